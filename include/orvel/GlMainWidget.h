@@ -1,0 +1,64 @@
+#ifndef ORVEL_GLMAINWIDGET_H
+#define ORVEL_GLMAINWIDGET_H
+
+#include <orvel/GlScene.h>
+#include <orvel/SelectedEntity.h>
+
+#include <QOpenGLWidget>
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class GlLayer;
+class View;
+
+// The OpenGL widget of a view: draws its scene (edges as lines, nodes as filled shapes with
+// alpha blending, labels large enough to read, metanode contents inside metanodes) and picks
+// what lies under a point or in a rectangle of widget pixels. Mouse tracking is on, so hover
+// moves reach the event filters installed on it.
+class GlMainWidget : public QOpenGLWidget {
+  Q_OBJECT
+
+ public:
+  explicit GlMainWidget(QWidget* parent = nullptr, View* view = nullptr);
+  ~GlMainWidget() override;
+
+  GlScene* getScene() { return &scene; }
+  View* getView() const { return view; }
+
+  // Draws a frame now. graphChanged tells that the graph or its properties may have changed.
+  void draw(bool graphChanged = true);
+
+  // The topmost node (or, when no node, edge) at widget point (x, y) of layer (null: "Main").
+  bool pickNodesEdges(int x, int y, SelectedEntity& selectedEntity, GlLayer* layer = nullptr,
+                      bool pickNodes = true, bool pickEdges = true);
+  // The nodes and the edges met by the rectangle of widget pixels [x, x + width) x
+  // [y, y + height), each list topmost (last drawn) first.
+  bool pickNodesEdges(int x, int y, int width, int height,
+                      std::vector<SelectedEntity>& selectedNodes,
+                      std::vector<SelectedEntity>& selectedEdges, GlLayer* layer = nullptr,
+                      bool pickNodes = true, bool pickEdges = true);
+
+ signals:
+  void viewDrawn(orv::GlMainWidget* widget, bool graphChanged);
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int width, int height) override;
+  void paintGL() override;
+
+ private:
+  class Renderer;
+  class PickIndex;
+
+  View* view;
+  GlScene scene;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<PickIndex> pickIndex;
+};
+
+}  // namespace orv
+
+#endif

@@ -1,0 +1,56 @@
+#ifndef ORVEL_GLSCENE_H
+#define ORVEL_GLSCENE_H
+
+#include <orvel/BoundingBox.h>
+#include <orvel/Color.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class GlGraphComposite;
+class GlLayer;
+class GlMetaNodeRenderer;
+class Graph;
+
+// The layers a GlMainWidget draws, back to front, and the graph composite of the scene. A
+// scene always has the layer "Main", which draws the graph composite.
+class GlScene {
+ public:
+  GlScene();
+  ~GlScene();
+  GlScene(const GlScene&) = delete;
+  GlScene& operator=(const GlScene&) = delete;
+
+  // A new layer drawn after the existing ones; the scene owns it.
+  GlLayer* createLayer(const std::string& name);
+  // The layer of that name, or null.
+  GlLayer* getLayer(const std::string& name) const;
+  const std::vector<std::unique_ptr<GlLayer>>& getLayers() const { return layers; }
+
+  // The composite drawing the graph of layer "Main"; null until a graph is set.
+  GlGraphComposite* getGlGraphComposite() const { return graphComposite.get(); }
+  // Shows graph in layer "Main" (null shows nothing); the composite is created on first use.
+  void setGraph(Graph* graph, GlMetaNodeRenderer* metaNodeRenderer = nullptr);
+
+  // Applies the viewport, in widget pixels, to the camera of every layer.
+  void setViewport(int x, int y, int width, int height);
+  // The box of everything layer "Main" draws (empty when it draws nothing).
+  BoundingBox getMainBoundingBox();
+  // Frames the whole drawing of layer "Main".
+  void centerScene();
+
+  const Color& getBackgroundColor() const { return backgroundColor; }
+  void setBackgroundColor(const Color& color) { backgroundColor = color; }
+
+ private:
+  std::vector<std::unique_ptr<GlLayer>> layers;
+  std::unique_ptr<GlGraphComposite> graphComposite;
+  Color backgroundColor;
+};
+
+}  // namespace orv
+
+#endif

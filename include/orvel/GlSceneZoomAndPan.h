@@ -1,0 +1,51 @@
+#ifndef ORVEL_GLSCENEZOOMANDPAN_H
+#define ORVEL_GLSCENEZOOMANDPAN_H
+
+#include <orvel/BoundingBox.h>
+#include <orvel/Camera.h>
+
+#include <cmath>
+#include <string>
+
+namespace orv {
+
+class GlMainWidget;
+
+// The camera path from the current view of a layer to a target box, after van Wijk and Nuij,
+// "Smooth and efficient zooming and panning" (InfoVis 2003). With optimalPath set the path is
+// their optimal one, with velocity V and parameter rho; otherwise the camera pans and zooms
+// linearly. The animation has int(animationDuration / 40 + 1) steps after step 0; step 0 is
+// the starting camera and the last step frames the target box exactly.
+class GlSceneZoomAndPan {
+ public:
+  GlSceneZoomAndPan(GlMainWidget* glWidget, const BoundingBox& boundingBox,
+                    const std::string& layerName = "Main", bool optimalPath = true,
+                    double velocity = 1.1, double p = std::sqrt(1.6));
+  virtual ~GlSceneZoomAndPan();
+
+  void setAnimationDuration(double duration) { animationDuration = duration; }
+  double getAnimationDuration() const { return animationDuration; }
+  int getNbAnimationSteps() const { return static_cast<int>(animationDuration / 40. + 1.); }
+
+  // Moves the layer's camera to step animationStep (0 .. getNbAnimationSteps()).
+  void zoomAndPanAnimationStep(int animationStep);
+
+ protected:
+  GlMainWidget* glWidget;
+  std::string layerName;
+  // Milliseconds; read at every step.
+  double animationDuration;
+  bool optimalPath;
+  double velocity;
+  double p;
+  Camera startCamera;
+  Camera targetCamera;
+  // The path's total length S and the terms of its closed form.
+  double pathLength;
+  double w0, w1, u1, r0;
+  bool pureZoom;
+};
+
+}  // namespace orv
+
+#endif

@@ -1,0 +1,24 @@
+#ifndef ORVEL_INTERACTORCOMPONENT_H
+#define ORVEL_INTERACTORCOMPONENT_H
+
+#include <QObject>
+
+namespace orv {
+
+class View;
+
+// One event-handling part of an InteractorComposite, installed as an event filter of the view's
+// widget.
+class InteractorComponent : public QObject {
+  Q_OBJECT
+
+ public:
+  // Called when the component is installed and after an undo.
+  virtual void init();
+  virtual void clear() {}
+  virtual void viewChanged(View* view) = 0;
+};
+
+}  // namespace orv
+
+#endif
