@@ -26,7 +26,7 @@ class Event {
     AFTER_SET_EDGE_VALUE,
     BEFORE_SET_ALL_EDGE_VALUE,
     AFTER_SET_ALL_EDGE_VALUE,
-    // Graph notifications; elementId is the node or edge concerned.
+    // Graph notifications; elementId is the node, edge or subgraph id concerned.
     ADD_NODE,
     DEL_NODE,
     ADD_EDGE,
@@ -34,7 +34,8 @@ class Event {
     ADD_SUBGRAPH,
     DEL_SUBGRAPH,
     ADD_LOCAL_PROPERTY,
-    SET_META_GRAPH,
+    SET_META_GRAPH,  // elementId is the node whose meta-graph was attached or detached
+    DEL_LOCAL_PROPERTY,
   };
 
   Event(Observable& sender, Type type, Detail detail = NONE, unsigned int elementId = UINT_MAX)

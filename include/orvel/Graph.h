@@ -6,6 +6,8 @@
 #include <orvel/Node.h>
 #include <orvel/Observable.h>
 
+#include <QSet>
+
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +24,11 @@ class PropertyInterface;
 //
 // A metanode is a node with a meta-graph attached; the attachment is known to every graph of the
 // hierarchy and is forgotten when the meta-graph is deleted.
+//
+// Ids of nodes, edges and graphs are given in sequence from 0 by the root and never reused.
+// Each graph's memory grows with its own elements only, not with the root's ids. Calls that
+// would break the invariants (an element the graph or its super graph lacks) change nothing and
+// write a warning naming the operation.
 class Graph : public Observable {
  public:
   // A new, empty root graph.
@@ -91,6 +98,7 @@ class Graph : public Observable {
   PropertyInterface* getProperty(const std::string& name) const;
   // Takes ownership of property; it replaces (and deletes) a local property of the same name.
   void addLocalProperty(const std::string& name, PropertyInterface* property);
+  // Deletes the local property of that name.
   void delLocalProperty(const std::string& name);
   std::vector<std::string> getLocalPropertyNames() const;
 
@@ -104,10 +112,10 @@ class Graph : public Observable {
 
  private:
   Graph(Graph* superGraph, const std::string& name);
-  void removeNodeFromDescendants(const node n);
-  void removeEdgeFromDescendants(const edge e);
   void appendNode(const node n);
   void appendEdge(const edge e);
+  void removeNodeHere(const node n);
+  void removeEdgeHere(const edge e);
   void forgetMetaGraph(const Graph* metaGraph);
 
   Graph* root;
@@ -115,15 +123,20 @@ class Graph : public Observable {
   unsigned int id;
   std::string name;
   std::vector<Graph*> children;
+  // The elements in insertion order, and the same ids hashed for contains().
   std::vector<node> nodeList;
   std::vector<edge> edgeList;
-  // Position of each element in nodeList/edgeList, by id.
-  std::unordered_map<unsigned int, unsigned int> nodePosition;
-  std::unordered_map<unsigned int, unsigned int> edgePosition;
+  QSet<unsigned int> nodeIds;
+  QSet<unsigned int> edgeIds;
   std::unordered_map<std::string, PropertyInterface*> localProperties;
+  // Set while the graph deletes itself, so that its dying subgraphs and properties do not
+  // report their removal to a graph that has already announced its own.
+  bool beingDestroyed = false;
 
-  // Root only: the ends of every edge, by edge id, the next free ids, and the metanodes.
+  // Root only: the ends of every edge and the edges of every node, by id, the next free ids,
+  // and the metanodes.
   std::vector<std::pair<node, node>> edgeEnds;
+  std::vector<std::vector<edge>> nodeEdges;
   unsigned int nextNodeId = 0;
   unsigned int nextGraphId = 0;
   std::unordered_map<unsigned int, Graph*> metaGraphs;

@@ -11,15 +11,21 @@ namespace orv {
 //
 // holdObservers()/unholdObservers() nest with a counter. While held, MODIFICATION events are
 // queued; at the last release each observer receives, through treatEvents, the events queued
-// for it in the order they were raised. DELETE events are always delivered at once, and the
-// queued events of a destroyed sender are dropped. Destroying an observer unregisters it.
+// for it in the order they were raised. Unheld events are delivered at once, also through
+// treatEvents. DELETE events are always delivered at once, and the queued events of a
+// destroyed sender are dropped. Destroying an observer unregisters it everywhere; an observer
+// removed or destroyed while events are being delivered receives nothing more. Observers may
+// add and remove observers while they are being notified.
 //
-// No callback comes from the destructor of a subclass: by the time ~Observable sends DELETE
-// the subclass part is gone, so observers must only compare the sender's address.
+// By the time ~Observable runs the subclass part is gone, so the DELETE it sends only tells the
+// sender's address. A subclass that must send DELETE while it is still intact calls
+// notifyDestruction() first in its own destructor; ~Observable then sends no second one.
 class Observable {
  public:
   Observable();
+  // A copy has its own, empty set of observers and observes nothing.
   Observable(const Observable&);
+  // Observers and observed objects stay those of the assigned-to object.
   Observable& operator=(const Observable&);
   virtual ~Observable();
 
@@ -28,6 +34,7 @@ class Observable {
   virtual void treatEvents(const std::vector<Event>& events);
   virtual void treatEvent(const Event& event);
 
+  // Adding an observer twice has no further effect.
   void addObserver(Observable* observer);
   void removeObserver(Observable* observer);
   bool hasObserver(const Observable* observer) const;
@@ -38,12 +45,18 @@ class Observable {
   static unsigned int observersHoldCounter();
 
  protected:
-  // Sends event to every observer, or queues it while observers are held.
+  // Sends event to every observer, or queues it while observers are held (DELETE excepted).
   void sendEvent(const Event& event);
+  // Sends DELETE now, once; for destructors of subclasses that must still be intact.
+  void notifyDestruction();
 
  private:
+  void deliverAtOnce(const Event& event);
+  static void deliverHeldEvents();
+
   std::vector<Observable*> observers;
   std::vector<Observable*> observed;
+  bool destructionNotified = false;
 };
 
 }  // namespace orv
