@@ -1,0 +1,21 @@
+#include <orvel/BooleanType.h>
+
+namespace orv {
+
+std::string BooleanType::toString(const RealType& value) {
+  return value ? "true" : "false";
+}
+
+bool BooleanType::fromString(RealType& value, const std::string& text) {
+  if (text != "true" && text != "false")
+    return false;
+  value = text == "true";
+  return true;
+}
+
+bool BooleanType::read(std::istream& is, RealType& value) {
+  std::string line;
+  return std::getline(is, line) && fromString(value, line);
+}
+
+}  // namespace orv
