@@ -18,7 +18,8 @@ class SizeProperty;
 BoundingBox nodeBoundingBox(const Coord& position, const Size& size, double rotationDegrees);
 
 // The box of the graph's drawn nodes, or of its selected nodes only when selection is given.
-// Empty when there is nothing to draw.
+// Empty when there is nothing to draw or no layout; a null size counts as (1,1,1), a null
+// rotation as 0.
 BoundingBox computeBoundingBox(const Graph* graph, const LayoutProperty* layout,
                                const SizeProperty* size, const DoubleProperty* rotation,
                                const BooleanProperty* selection = nullptr);
