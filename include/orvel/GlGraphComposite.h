@@ -13,12 +13,16 @@ class Graph;
 class GlGraphComposite {
  public:
   explicit GlGraphComposite(Graph* graph, GlMetaNodeRenderer* metaNodeRenderer = nullptr);
+  // The input data points into the composite's own parameters.
+  GlGraphComposite(const GlGraphComposite&) = delete;
+  GlGraphComposite& operator=(const GlGraphComposite&) = delete;
 
   GlGraphInputData* getInputData() { return &inputData; }
   const GlGraphInputData* getInputData() const { return &inputData; }
   Graph* getGraph() const { return inputData.getGraph(); }
   // Replaces the graph drawn; the parameters and the metanode renderer stay.
   void setGraph(Graph* graph);
+  void setMetaNodeRenderer(GlMetaNodeRenderer* metaNodeRenderer);
 
   const GlGraphRenderingParameters& getRenderingParameters() const { return parameters; }
   void setRenderingParameters(const GlGraphRenderingParameters& newParameters) {

@@ -46,12 +46,15 @@ class GlMainWidget : public QOpenGLWidget {
 
  protected:
   void initializeGL() override;
-  void resizeGL(int width, int height) override;
   void paintGL() override;
+  // Keeps the viewport of the scene's cameras on the widget's size, shown or not.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   class Renderer;
   class PickIndex;
+
+  GlLayer* pickedLayer(GlLayer* layer);
 
   View* view;
   GlScene scene;

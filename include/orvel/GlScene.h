@@ -35,7 +35,7 @@ class GlScene {
   // Shows graph in layer "Main" (null shows nothing); the composite is created on first use.
   void setGraph(Graph* graph, GlMetaNodeRenderer* metaNodeRenderer = nullptr);
 
-  // Applies the viewport, in widget pixels, to the camera of every layer.
+  // Applies the viewport, in widget pixels, to the camera of every layer, present and future.
   void setViewport(int x, int y, int width, int height);
   // The box of everything layer "Main" draws (empty when it draws nothing).
   BoundingBox getMainBoundingBox();
@@ -48,7 +48,8 @@ class GlScene {
  private:
   std::vector<std::unique_ptr<GlLayer>> layers;
   std::unique_ptr<GlGraphComposite> graphComposite;
-  Color backgroundColor;
+  Color backgroundColor{255, 255, 255, 255};
+  int viewport[4] = {0, 0, 1, 1};
 };
 
 }  // namespace orv

@@ -38,11 +38,21 @@ class GlSceneZoomAndPan {
   bool optimalPath;
   double velocity;
   double p;
+  BoundingBox targetBox;
+  // The layer's camera when the animation was built, and that camera framing the target box.
   Camera startCamera;
   Camera targetCamera;
-  // The path's total length S and the terms of its closed form.
-  double pathLength;
-  double w0, w1, u1, r0;
+
+ private:
+  Camera* layerCamera() const;
+  // The centre and the visible span (world units across the smaller viewport side) at
+  // fraction t of the path; false when the arithmetic gave a non-finite value.
+  bool optimalPathPoint(double t, Coord& center, double& span) const;
+  void linearPathPoint(double t, Coord& center, double& span) const;
+
+  // Spans at the start and at the end, distance between the centres, and the path's terms:
+  // its length S and r0 of the closed form.
+  double w0, w1, u1, r0, pathLength;
   bool pureZoom;
 };
 

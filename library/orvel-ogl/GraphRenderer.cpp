@@ -1,0 +1,327 @@
+#include "GraphRenderer.h"
+
+#include <orvel/Camera.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/DrawingTools.h>
+#include <orvel/GlGraphComposite.h>
+#include <orvel/GlLayer.h>
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QOpenGLContext>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orv {
+
+namespace {
+
+constexpr double degreesToRadians = 3.14159265358979323846 / 180;
+// Nodes at least this many pixels across get an outline, and metanodes show their content.
+constexpr double outlinePixels = 8;
+constexpr double contentPixels = 4;
+// Label text takes at most this share of its node's height and width.
+constexpr double labelHeightShare = 0.5;
+constexpr double labelWidthShare = 0.9;
+constexpr double largestLabelPixels = 128;
+
+const char* const vertexShader = R"(
+ATTRIBUTE vec2 position;
+ATTRIBUTE vec4 color;
+uniform mat4 matrix;
+VARYING_OUT vec4 fragmentColor;
+void main() {
+  gl_Position = matrix * vec4(position, 0.0, 1.0);
+  fragmentColor = color;
+}
+)";
+
+const char* const fragmentShader = R"(
+VARYING_IN vec4 fragmentColor;
+FRAGMENT_OUTPUT_DECLARATION
+void main() {
+  FRAGMENT_OUTPUT = fragmentColor;
+}
+)";
+
+bool overlaps(const BoundingBox& a, double minX, double minY, double maxX, double maxY) {
+  return minX <= a[1][0] && maxX >= a[0][0] && minY <= a[1][1] && maxY >= a[0][1];
+}
+
+Color darker(const Color& color) {
+  return Color(color.getR() * 3 / 5, color.getG() * 3 / 5, color.getB() * 3 / 5, color.getA());
+}
+
+}  // namespace
+
+bool GlMainWidget::Renderer::initialize() {
+  initializeOpenGLFunctions();
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  bool coreProfile = context->format().profile() == QSurfaceFormat::CoreProfile;
+  QByteArray vertexHeader = coreProfile ? "#version 330 core\n#define ATTRIBUTE in\n"
+                                          "#define VARYING_OUT out\n"
+                                        : "#version 120\n#define ATTRIBUTE attribute\n"
+                                          "#define VARYING_OUT varying\n";
+  QByteArray fragmentHeader = coreProfile
+                                  ? "#version 330 core\n#define VARYING_IN in\n"
+                                    "#define FRAGMENT_OUTPUT_DECLARATION out vec4 fragmentOutput;\n"
+                                    "#define FRAGMENT_OUTPUT fragmentOutput\n"
+                                  : "#version 120\n#define VARYING_IN varying\n"
+                                    "#define FRAGMENT_OUTPUT_DECLARATION\n"
+                                    "#define FRAGMENT_OUTPUT gl_FragColor\n";
+  program.bindAttributeLocation("position", 0);
+  program.bindAttributeLocation("color", 1);
+  if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexHeader + vertexShader) ||
+      !program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentHeader + fragmentShader) ||
+      !program.link()) {
+    qWarning("GlMainWidget: the drawing shaders do not build, nothing will be drawn: %s",
+             qPrintable(program.log()));
+    return false;
+  }
+  vertexBuffer.create();
+  vertexBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
+  vertexArray.create();
+  ready = true;
+  return true;
+}
+
+void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
+                                       double devicePixelRatio) {
+  const Color& background = scene.getBackgroundColor();
+  glClearColor(background.getR() / 255.f, background.getG() / 255.f, background.getB() / 255.f,
+               background.getA() / 255.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  labels.clear();
+  if (!ready)
+    return;
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Colours blend by their alpha; the frame's own alpha stays opaque.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  program.bind();
+  QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
+  vertexBuffer.bind();
+  for (const auto& layer : scene.getLayers()) {
+    GlGraphComposite* composite = layer->getGraphComposite();
+    if (!layer->isVisible() || !composite || !composite->getGraph())
+      continue;
+    const Camera& camera = layer->getCamera();
+    view = View{&camera, camera.visibleWorldBox(), camera.pixelsPerUnit()};
+    vertices.clear();
+    const GlGraphInputData* data = composite->getInputData();
+    const GlGraphRenderingParameters& parameters = composite->getRenderingParameters();
+    appendGraph(composite->getGraph(), parameters, data->getMetaNodeRenderer(), Transform(),
+                parameters.getMetaNodeDepth(), parameters.isViewNodeLabel());
+    if (vertices.empty())
+      continue;
+
+    float matrix[16];
+    camera.projectionViewMatrix(matrix);
+    program.setUniformValue("matrix", QMatrix4x4(matrix).transposed());
+    glViewport(
+        int(camera.viewportX() * devicePixelRatio),
+        int((widgetHeight - camera.viewportY() - camera.viewportHeight()) * devicePixelRatio),
+        int(camera.viewportWidth() * devicePixelRatio),
+        int(camera.viewportHeight() * devicePixelRatio));
+    vertexBuffer.allocate(vertices.data(), int(vertices.size() * sizeof(Vertex)));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+  }
+  vertexBuffer.release();
+  program.release();
+  glDisable(GL_BLEND);
+}
+
+void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingParameters& parameters,
+                                         GlMetaNodeRenderer* metaNodeRenderer,
+                                         const Transform& transform, unsigned int depth,
+                                         bool collectLabels) {
+  LayoutProperty* layout = graph->getProperty<LayoutProperty>("viewLayout");
+  SizeProperty* size = graph->getProperty<SizeProperty>("viewSize");
+  DoubleProperty* rotation = graph->getProperty<DoubleProperty>("viewRotation");
+  ColorProperty* color = graph->getProperty<ColorProperty>("viewColor");
+  if (!layout || !size || !rotation || !color)
+    return;
+  StringProperty* label = collectLabels ? graph->getProperty<StringProperty>("viewLabel") : nullptr;
+
+  // The visible part of the world in this graph's own coordinates, and its pixel size there.
+  const BoundingBox& visible = view.visibleBox;
+  double minX = (visible[0][0] - transform.offsetX) / transform.scale;
+  double minY = (visible[0][1] - transform.offsetY) / transform.scale;
+  double maxX = (visible[1][0] - transform.offsetX) / transform.scale;
+  double maxY = (visible[1][1] - transform.offsetY) / transform.scale;
+  double pixelsPerUnit = view.pixelsPerUnit * transform.scale;
+  float halfPixel = float(0.5 / pixelsPerUnit);
+  auto toWorldX = [&](double x) { return float(transform.offsetX + x * transform.scale); };
+  auto toWorldY = [&](double y) { return float(transform.offsetY + y * transform.scale); };
+
+  if (parameters.isDisplayEdges()) {
+    for (edge e : graph->edges()) {
+      const std::pair<node, node>& ends = graph->ends(e);
+      const Coord& from = layout->getNodeValue(ends.first);
+      const Coord& to = layout->getNodeValue(ends.second);
+      if (std::max(from[0], to[0]) < minX || std::min(from[0], to[0]) > maxX ||
+          std::max(from[1], to[1]) < minY || std::min(from[1], to[1]) > maxY)
+        continue;
+      Color edgeColor = color->getEdgeValue(e);
+      if (edgeColor.getA() == 0)
+        continue;
+      appendSegment(toWorldX(from[0]), toWorldY(from[1]), toWorldX(to[0]), toWorldY(to[1]),
+                    float(halfPixel * transform.scale), edgeColor);
+    }
+  }
+  if (!parameters.isDisplayNodes())
+    return;
+
+  bool showContent = metaNodeRenderer && parameters.isDisplayMetaNodes() && depth > 0;
+  for (node n : graph->nodes()) {
+    const Coord& position = layout->getNodeValue(n);
+    const Size& nodeSize = size->getNodeValue(n);
+    double degrees = rotation->getNodeValue(n);
+    BoundingBox box = nodeBoundingBox(position, nodeSize, degrees);
+    if (!box.isValid() || !overlaps(box, minX, minY, maxX, maxY))
+      continue;
+    Color nodeColor = color->getNodeValue(n);
+    float halfWidth = std::max(std::abs(nodeSize[0]) / 2, halfPixel);
+    float halfHeight = std::max(std::abs(nodeSize[1]) / 2, halfPixel);
+    double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * pixelsPerUnit;
+
+    if (nodeColor.getA() > 0) {
+      double radians = degrees * degreesToRadians;
+      float c = float(std::cos(radians)), s = float(std::sin(radians));
+      auto corner = [&](float along, float across, float out[2]) {
+        out[0] = toWorldX(position[0] + along * c - across * s);
+        out[1] = toWorldY(position[1] + along * s + across * c);
+      };
+      float corners[4][2];
+      corner(-halfWidth, -halfHeight, corners[0]);
+      corner(halfWidth, -halfHeight, corners[1]);
+      corner(halfWidth, halfHeight, corners[2]);
+      corner(-halfWidth, halfHeight, corners[3]);
+      appendQuad(corners, nodeColor);
+      if (pixelsAcross >= outlinePixels) {
+        Color outline = darker(nodeColor);
+        float width = float(2 * halfPixel * transform.scale);
+        for (int i = 0; i < 4; ++i) {
+          const float* a = corners[i];
+          const float* b = corners[(i + 1) % 4];
+          appendSegment(a[0], a[1], b[0], b[1], width / 2, outline);
+        }
+      }
+    }
+
+    if (showContent && pixelsAcross >= contentPixels && graph->hasMetaGraph(n)) {
+      Graph* metaGraph = graph->getMetaGraph(n);
+      if (metaGraph) {
+        BoundingBox content =
+            computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>("viewLayout"),
+                               metaGraph->getProperty<SizeProperty>("viewSize"),
+                               metaGraph->getProperty<DoubleProperty>("viewRotation"), nullptr);
+        if (content.isValid()) {
+          // The largest box with the content's proportions, centred in the node's box.
+          double scaleX = content.width() > 0 ? box.width() / content.width()
+                                              : std::numeric_limits<double>::infinity();
+          double scaleY = content.height() > 0 ? box.height() / content.height()
+                                               : std::numeric_limits<double>::infinity();
+          double scale = std::min(scaleX, scaleY);
+          if (scale > 0 && std::isfinite(scale)) {
+            Coord nodeCenter = box.center();
+            Coord contentCenter = content.center();
+            Transform inner;
+            inner.scale = transform.scale * scale;
+            inner.offsetX =
+                transform.offsetX + transform.scale * (nodeCenter[0] - scale * contentCenter[0]);
+            inner.offsetY =
+                transform.offsetY + transform.scale * (nodeCenter[1] - scale * contentCenter[1]);
+            appendGraph(metaGraph, parameters, metaNodeRenderer, inner, depth - 1, false);
+          }
+        }
+      }
+    }
+
+    if (label && nodeColor.getA() > 0 &&
+        2 * halfHeight * pixelsPerUnit * labelHeightShare >=
+            parameters.getMinimumLabelPixelSize()) {
+      const std::string& text = label->getNodeValue(n);
+      if (!text.empty())
+        collectLabel(text, position[0], position[1], 2 * halfWidth, 2 * halfHeight, nodeColor,
+                     parameters.getMinimumLabelPixelSize());
+    }
+  }
+}
+
+void GlMainWidget::Renderer::appendQuad(const float corners[4][2], const Color& color) {
+  static const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : order) {
+    Vertex vertex{corners[i][0], corners[i][1], {color[0], color[1], color[2], color[3]}};
+    vertices.push_back(vertex);
+  }
+}
+
+void GlMainWidget::Renderer::appendSegment(float x0, float y0, float x1, float y1, float halfWidth,
+                                           const Color& color) {
+  float dx = x1 - x0, dy = y1 - y0;
+  float length = std::hypot(dx, dy);
+  if (!(length > 0))
+    return;
+  float normalX = -dy / length * halfWidth, normalY = dx / length * halfWidth;
+  const float corners[4][2] = {{x0 + normalX, y0 + normalY},
+                               {x1 + normalX, y1 + normalY},
+                               {x1 - normalX, y1 - normalY},
+                               {x0 - normalX, y0 - normalY}};
+  appendQuad(corners, color);
+}
+
+void GlMainWidget::Renderer::collectLabel(const std::string& text, float x, float y, float width,
+                                          float height, const Color& nodeColor,
+                                          float minimumPixelSize) {
+  const Camera& camera = *view.camera;
+  Coord topLeft = camera.worldToScreen(Coord(x - width / 2, y + height / 2));
+  Coord bottomRight = camera.worldToScreen(Coord(x + width / 2, y - height / 2));
+  QRectF rect(QPointF(std::min(topLeft[0], bottomRight[0]), std::min(topLeft[1], bottomRight[1])),
+              QPointF(std::max(topLeft[0], bottomRight[0]), std::max(topLeft[1], bottomRight[1])));
+  QString labelText = QString::fromStdString(text);
+  double pixelSize = std::min(rect.height() * labelHeightShare, largestLabelPixels);
+  QFont font;
+  font.setPixelSize(std::max(1, int(pixelSize)));
+  double textWidth = QFontMetricsF(font).horizontalAdvance(labelText);
+  if (textWidth > rect.width() * labelWidthShare)
+    pixelSize *= rect.width() * labelWidthShare / textWidth;
+  if (pixelSize < minimumPixelSize)
+    return;
+  // Dark text on light nodes and light text on dark ones; it fades with its node.
+  int luminance = (299 * nodeColor.getR() + 587 * nodeColor.getG() + 114 * nodeColor.getB()) / 1000;
+  unsigned char shade = luminance > 128 ? 0 : 255;
+  labels.push_back(
+      {rect, labelText, float(pixelSize), Color(shade, shade, shade, nodeColor.getA())});
+}
+
+void GlMainWidget::Renderer::paintLabels(QPainter& painter) const {
+  QFont font;
+  for (const Label& item : labels) {
+    font.setPixelSize(std::max(1, int(item.pixelSize)));
+    painter.setFont(font);
+    painter.setPen(
+        QColor(item.color.getR(), item.color.getG(), item.color.getB(), item.color.getA()));
+    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextDontClip, item.text);
+  }
+}
+
+}  // namespace orv
