@@ -1,0 +1,27 @@
+#ifndef ORVEL_NAVIGATOR_GRAPHFILELOADER_H
+#define ORVEL_NAVIGATOR_GRAPHFILELOADER_H
+
+#include "Hierarchy.h"
+
+#include <QByteArray>
+
+#include <string>
+
+namespace navigator {
+
+// Opens a graph file of either kind, told apart by its content: XML is read as GraphML,
+// anything that begins like a DOT graph as DOT.
+class GraphFileLoader {
+ public:
+  // Larger files are refused before reading.
+  static constexpr qint64 maximumFileSize = qint64(512) * 1024 * 1024;
+
+  // Throws GraphFileError naming the file (and the line where it can).
+  static Hierarchy load(const std::string& path);
+  // The same for content already read; fileName names it in messages and the outermost level.
+  static Hierarchy load(const QByteArray& content, const std::string& fileName);
+};
+
+}  // namespace navigator
+
+#endif

@@ -1,0 +1,451 @@
+#include "GraphMlReader.h"
+
+#include "ColorText.h"
+#include "GraphFileError.h"
+
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <optional>
+
+namespace navigator {
+
+namespace {
+
+// Deeper nesting than this is refused rather than risking the stack on a hostile file.
+constexpr int maximumNestingDepth = 500;
+
+// What a <key> declares, recognised by its attr.name.
+enum class KeyRole { Other, X, Y, Width, Height, Size, Label, Color, Red, Green, Blue };
+
+KeyRole roleOfAttributeName(const QString& attributeName) {
+  static const QHash<QString, KeyRole> roles = {{"x", KeyRole::X},
+                                                {"y", KeyRole::Y},
+                                                {"width", KeyRole::Width},
+                                                {"w", KeyRole::Width},
+                                                {"height", KeyRole::Height},
+                                                {"h", KeyRole::Height},
+                                                {"size", KeyRole::Size},
+                                                {"label", KeyRole::Label},
+                                                {"name", KeyRole::Label},
+                                                {"color", KeyRole::Color},
+                                                {"colour", KeyRole::Color},
+                                                {"fill", KeyRole::Color},
+                                                {"fillcolor", KeyRole::Color},
+                                                {"r", KeyRole::Red},
+                                                {"g", KeyRole::Green},
+                                                {"b", KeyRole::Blue}};
+  return roles.value(attributeName.trimmed().toLower(), KeyRole::Other);
+}
+
+struct Key {
+  KeyRole role = KeyRole::Other;
+  QString forWhat;
+  std::optional<QString> defaultValue;
+};
+
+// Values gathered for one node or edge from its <data> children.
+struct DataValues {
+  std::optional<double> x, y, width, height, size, red, green, blue;
+  std::optional<QString> label, color;
+  // From the yFiles graphics of the active realizer.
+  std::optional<orv::Coord> topLeft;
+  std::optional<orv::Size> boxSize;
+  std::optional<QString> fill;
+  bool fillTransparent = false;
+  std::optional<QString> graphicsLabel;
+};
+
+QString firstNonEmptyLine(const QString& text) {
+  for (const QString& line : text.split('\n')) {
+    const QString trimmed = line.trimmed();
+    if (!trimmed.isEmpty())
+      return trimmed;
+  }
+  return QString();
+}
+
+struct PendingEdge {
+  QString source;
+  QString target;
+  std::optional<orv::Color> color;
+  int line;
+};
+
+class Parser {
+ public:
+  Parser(const QByteArray& content, const std::string& fileName)
+      : xml(content), fileName(fileName) {}
+
+  HierarchyDescription parse() {
+    if (!xml.readNextStartElement())
+      failOnXml("no XML element found");
+    if (xml.name() != QLatin1String("graphml"))
+      fail(line(), "not a GraphML file: the root element is <" +
+                       xml.name().toString().toStdString() + ">, not <graphml>");
+    bool sawGraph = false;
+    while (xml.readNextStartElement()) {
+      if (xml.name() == QLatin1String("key")) {
+        readKey();
+      } else if (xml.name() == QLatin1String("graph")) {
+        sawGraph = true;
+        readGraph(0, 1);
+      } else {
+        xml.skipCurrentElement();
+      }
+    }
+    failOnXml("");
+    if (!sawGraph)
+      fail(0, "the GraphML file has no <graph>");
+    if (description.nodes.empty())
+      fail(0, "the graph is empty: it has no nodes");
+    resolveEdges();
+    return std::move(description);
+  }
+
+ private:
+  int line() const { return static_cast<int>(xml.lineNumber()); }
+
+  [[noreturn]] void fail(int atLine, const std::string& reason) {
+    throw GraphFileError(fileName, atLine, reason);
+  }
+
+  // Throws when the XML stream failed; reasonIfFine is used when it did not but the caller
+  // cannot go on.
+  void failOnXml(const std::string& reasonIfFine) {
+    if (xml.hasError())
+      fail(line(), "malformed XML: " + xml.errorString().toStdString());
+    if (!reasonIfFine.empty())
+      fail(line(), reasonIfFine);
+  }
+
+  void readKey() {
+    const QXmlStreamAttributes attributes = xml.attributes();
+    Key key;
+    key.role = roleOfAttributeName(attributes.value("attr.name").toString());
+    key.forWhat = attributes.value("for").toString();
+    const QString id = attributes.value("id").toString();
+    while (xml.readNextStartElement()) {
+      if (xml.name() == QLatin1String("default"))
+        key.defaultValue = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+      else
+        xml.skipCurrentElement();
+    }
+    keys.insert(id, key);
+  }
+
+  void readGraph(int level, int depth) {
+    if (depth > maximumNestingDepth)
+      fail(line(), "graphs are nested more than " + std::to_string(maximumNestingDepth) + " deep");
+    while (xml.readNextStartElement()) {
+      if (xml.name() == QLatin1String("node"))
+        readNode(level, depth);
+      else if (xml.name() == QLatin1String("edge"))
+        readEdge();
+      else
+        xml.skipCurrentElement();
+    }
+  }
+
+  void readNode(int level, int depth) {
+    const int nodeLine = line();
+    const QString id = xml.attributes().value("id").toString();
+    if (id.isEmpty())
+      fail(nodeLine, "a <node> has no id");
+    const auto known = nodeIndexById.constFind(id);
+    if (known != nodeIndexById.cend()) {
+      const auto& first = description.nodes[static_cast<size_t>(*known)];
+      if (isOpenAncestor(*known))
+        fail(nodeLine, "node '" + id.toStdString() + "' is nested inside itself (line " +
+                           std::to_string(first.line) + ")");
+      fail(nodeLine, "duplicate node id '" + id.toStdString() + "' (first declared in line " +
+                         std::to_string(first.line) + ")");
+    }
+    const int index = description.addNode(level, id.toStdString(), nodeLine);
+    nodeIndexById.insert(id, index);
+    openNodes.push_back(index);
+    DataValues values;
+    while (xml.readNextStartElement()) {
+      if (xml.name() == QLatin1String("data")) {
+        readData(values, "node");
+      } else if (xml.name() == QLatin1String("graph")) {
+        int nested = description.nodes[static_cast<size_t>(index)].nestedLevel;
+        if (nested < 0)
+          nested = description.addNestedLevel(index);
+        readGraph(nested, depth + 1);
+      } else {
+        xml.skipCurrentElement();
+      }
+    }
+    openNodes.pop_back();
+    applyDefaults(values, "node");
+    applyNodeValues(description.nodes[static_cast<size_t>(index)], values);
+  }
+
+  bool isOpenAncestor(int index) const {
+    for (int open : openNodes)
+      if (open == index)
+        return true;
+    return false;
+  }
+
+  void readEdge() {
+    const QXmlStreamAttributes attributes = xml.attributes();
+    PendingEdge edge;
+    edge.line = line();
+    edge.source = attributes.value("source").toString();
+    edge.target = attributes.value("target").toString();
+    DataValues values;
+    while (xml.readNextStartElement()) {
+      if (xml.name() == QLatin1String("data"))
+        readData(values, "edge");
+      else
+        xml.skipCurrentElement();
+    }
+    applyDefaults(values, "edge");
+    if (values.color)
+      edge.color = parseColor(*values.color);
+    if (!edge.color && values.fill)
+      edge.color = parseColor(*values.fill);
+    pendingEdges.push_back(edge);
+  }
+
+  // Reads one <data> element; the yFiles graphics are nested elements, the others plain text.
+  void readData(DataValues& values, const char* owner) {
+    const QString keyId = xml.attributes().value("key").toString();
+    const auto key = keys.find(keyId);
+    const KeyRole role = key == keys.end() ? KeyRole::Other : key->role;
+    if (role == KeyRole::Other) {
+      readGraphics(values, std::string(owner) == "node");
+      return;
+    }
+    const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    auto setNumber = [&](std::optional<double>& field) {
+      if (isNumber)
+        field = number;
+    };
+    switch (role) {
+      case KeyRole::X:
+        setNumber(values.x);
+        break;
+      case KeyRole::Y:
+        setNumber(values.y);
+        break;
+      case KeyRole::Width:
+        setNumber(values.width);
+        break;
+      case KeyRole::Height:
+        setNumber(values.height);
+        break;
+      case KeyRole::Size:
+        setNumber(values.size);
+        break;
+      case KeyRole::Red:
+        setNumber(values.red);
+        break;
+      case KeyRole::Green:
+        setNumber(values.green);
+        break;
+      case KeyRole::Blue:
+        setNumber(values.blue);
+        break;
+      case KeyRole::Label:
+        values.label = text;
+        break;
+      case KeyRole::Color:
+        values.color = text;
+        break;
+      case KeyRole::Other:
+        break;
+    }
+  }
+
+  // Walks the yFiles graphics inside a <data>. A group node has several realizers (open and
+  // closed); only the one named by Realizers' "active" attribute counts.
+  void readGraphics(DataValues& values, bool ofNode) {
+    int realizerDepth = -1;
+    int activeRealizer = 0;
+    int realizerIndex = -1;
+    int depth = 0;
+    while (!xml.atEnd()) {
+      const QXmlStreamReader::TokenType token = xml.readNext();
+      if (token == QXmlStreamReader::EndElement) {
+        if (depth == 0)
+          return;
+        if (depth == realizerDepth)
+          realizerDepth = -1;
+        --depth;
+        continue;
+      }
+      if (token != QXmlStreamReader::StartElement)
+        continue;
+      ++depth;
+      const QStringView name = xml.name();
+      const QXmlStreamAttributes attributes = xml.attributes();
+      if (name == QLatin1String("Realizers")) {
+        realizerDepth = depth;
+        activeRealizer = attributes.value("active").toInt();
+        realizerIndex = -1;
+        continue;
+      }
+      if (realizerDepth >= 0 && depth == realizerDepth + 1)
+        ++realizerIndex;
+      const bool inactive = realizerDepth >= 0 && realizerIndex != activeRealizer;
+      if (inactive || !ofNode) {
+        if (!inactive && name == QLatin1String("LineStyle") && attributes.hasAttribute("color"))
+          values.fill = attributes.value("color").toString();
+        continue;
+      }
+      if (name == QLatin1String("Geometry")) {
+        values.topLeft =
+            orv::Coord(attributes.value("x").toFloat(), attributes.value("y").toFloat());
+        values.boxSize =
+            orv::Size(attributes.value("width").toFloat(), attributes.value("height").toFloat(), 1);
+      } else if (name == QLatin1String("Fill")) {
+        if (attributes.hasAttribute("color"))
+          values.fill = attributes.value("color").toString();
+        values.fillTransparent = attributes.value("transparent") == QLatin1String("true");
+      } else if (name == QLatin1String("NodeLabel") && !values.graphicsLabel) {
+        const QString text =
+            firstNonEmptyLine(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+        --depth;
+        if (!text.isEmpty())
+          values.graphicsLabel = text;
+      }
+    }
+  }
+
+  // Keys with a <default> apply to the elements that carry no data for them.
+  void applyDefaults(DataValues& values, const QString& owner) {
+    for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
+      if (!key->defaultValue || key->role == KeyRole::Other)
+        continue;
+      if (key->forWhat != owner && key->forWhat != QLatin1String("all"))
+        continue;
+      const QString text = key->defaultValue->trimmed();
+      bool isNumber = false;
+      const double number = text.toDouble(&isNumber);
+      auto fill = [&](std::optional<double>& field) {
+        if (!field && isNumber)
+          field = number;
+      };
+      switch (key->role) {
+        case KeyRole::X:
+          fill(values.x);
+          break;
+        case KeyRole::Y:
+          fill(values.y);
+          break;
+        case KeyRole::Width:
+          fill(values.width);
+          break;
+        case KeyRole::Height:
+          fill(values.height);
+          break;
+        case KeyRole::Size:
+          fill(values.size);
+          break;
+        case KeyRole::Red:
+          fill(values.red);
+          break;
+        case KeyRole::Green:
+          fill(values.green);
+          break;
+        case KeyRole::Blue:
+          fill(values.blue);
+          break;
+        case KeyRole::Label:
+          if (!values.label)
+            values.label = text;
+          break;
+        case KeyRole::Color:
+          if (!values.color)
+            values.color = text;
+          break;
+        case KeyRole::Other:
+          break;
+      }
+    }
+  }
+
+  static void applyNodeValues(HierarchyDescription::Node& node, const DataValues& values) {
+    if (values.x && values.y) {
+      node.position = orv::Coord(static_cast<float>(*values.x), static_cast<float>(*values.y));
+    } else if (values.topLeft && values.boxSize) {
+      // The editor's y axis points down the screen; the drawing's points up.
+      node.position = orv::Coord(values.topLeft->getX() + values.boxSize->getW() / 2,
+                                 -(values.topLeft->getY() + values.boxSize->getH() / 2));
+    }
+    if (values.width && values.height)
+      node.size =
+          orv::Size(static_cast<float>(*values.width), static_cast<float>(*values.height), 1);
+    else if (values.size)
+      node.size = orv::Size(static_cast<float>(*values.size), static_cast<float>(*values.size), 1);
+    else if (values.boxSize)
+      node.size = *values.boxSize;
+    if (node.size && (!(node.size->getW() > 0) || !(node.size->getH() > 0)))
+      node.size.reset();
+
+    if (values.color)
+      node.color = parseColor(*values.color);
+    if (!node.color && values.red && values.green && values.blue)
+      node.color = orv::Color(clampComponent(*values.red), clampComponent(*values.green),
+                              clampComponent(*values.blue));
+    if (!node.color && values.fill) {
+      node.color = parseColor(*values.fill);
+      // A see-through fill keeps a faint box, so the node can still be seen and clicked.
+      if (node.color && values.fillTransparent)
+        node.color->setA(48);
+    }
+    if (values.label)
+      node.label = values.label->toStdString();
+    else if (values.graphicsLabel)
+      node.label = values.graphicsLabel->toStdString();
+  }
+
+  static unsigned char clampComponent(double value) {
+    if (!(value > 0))
+      return 0;
+    if (value > 255)
+      return 255;
+    return static_cast<unsigned char>(value);
+  }
+
+  void resolveEdges() {
+    description.edges.reserve(pendingEdges.size());
+    for (const PendingEdge& pending : pendingEdges) {
+      const int source = endIndex(pending.source, "source", pending.line);
+      const int target = endIndex(pending.target, "target", pending.line);
+      const int index = description.addEdge(source, target, pending.line);
+      description.edges[static_cast<size_t>(index)].color = pending.color;
+    }
+  }
+
+  int endIndex(const QString& id, const char* end, int edgeLine) {
+    if (id.isEmpty())
+      fail(edgeLine, std::string("an <edge> has no ") + end);
+    const auto found = nodeIndexById.constFind(id);
+    if (found == nodeIndexById.cend())
+      fail(edgeLine, std::string("the edge's ") + end + " '" + id.toStdString() +
+                         "' is not a node of the file");
+    return *found;
+  }
+
+  QXmlStreamReader xml;
+  std::string fileName;
+  HierarchyDescription description;
+  QHash<QString, Key> keys;
+  QHash<QString, int> nodeIndexById;
+  std::vector<int> openNodes;
+  std::vector<PendingEdge> pendingEdges;
+};
+
+}  // namespace
+
+HierarchyDescription GraphMlReader::read(const QByteArray& content, const std::string& fileName) {
+  return Parser(content, fileName).parse();
+}
+
+}  // namespace navigator

@@ -1,0 +1,34 @@
+#include "HierarchyDescription.h"
+
+namespace navigator {
+
+int HierarchyDescription::addNode(int level, const std::string& id, int line) {
+  Node record;
+  record.id = id;
+  record.level = level;
+  record.line = line;
+  nodes.push_back(std::move(record));
+  const int index = static_cast<int>(nodes.size()) - 1;
+  levels[level].nodes.push_back(index);
+  return index;
+}
+
+int HierarchyDescription::addNestedLevel(int owner) {
+  Level level;
+  level.owner = owner;
+  levels.push_back(level);
+  const int index = static_cast<int>(levels.size()) - 1;
+  nodes[owner].nestedLevel = index;
+  return index;
+}
+
+int HierarchyDescription::addEdge(int source, int target, int line) {
+  Edge record;
+  record.source = source;
+  record.target = target;
+  record.line = line;
+  edges.push_back(record);
+  return static_cast<int>(edges.size()) - 1;
+}
+
+}  // namespace navigator

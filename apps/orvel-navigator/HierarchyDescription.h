@@ -1,0 +1,56 @@
+#ifndef ORVEL_NAVIGATOR_HIERARCHYDESCRIPTION_H
+#define ORVEL_NAVIGATOR_HIERARCHYDESCRIPTION_H
+
+#include <orvel/Color.h>
+#include <orvel/Coord.h>
+#include <orvel/Size.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace navigator {
+
+// A hierarchical graph as a file describes it, before it becomes a graph model: the readers
+// fill it in, HierarchyBuilder turns it into graphs. Levels and nodes refer to each other by
+// index. Level 0 is the outermost graph; every other level is the nested graph of one node.
+struct HierarchyDescription {
+  struct Level {
+    // The node whose nested graph this level is; -1 for the outermost level.
+    int owner = -1;
+    std::vector<int> nodes;
+  };
+  struct Node {
+    std::string id;
+    int level = 0;
+    // The level nested in this node, -1 when it has none (an empty nested graph is a level).
+    int nestedLevel = -1;
+    // Centre of the node, in the coordinates of its level.
+    std::optional<orv::Coord> position;
+    std::optional<orv::Size> size;
+    std::optional<orv::Color> color;
+    std::string label;
+    // Line of the file that declares the node, 0 when unknown.
+    int line = 0;
+  };
+  struct Edge {
+    int source = -1;
+    int target = -1;
+    std::optional<orv::Color> color;
+    int line = 0;
+  };
+
+  std::vector<Level> levels{Level()};
+  std::vector<Node> nodes;
+  std::vector<Edge> edges;
+
+  // Appends a node to a level and returns its index.
+  int addNode(int level, const std::string& id, int line = 0);
+  // Appends a new, empty level nested in node owner and returns its index.
+  int addNestedLevel(int owner);
+  int addEdge(int source, int target, int line = 0);
+};
+
+}  // namespace navigator
+
+#endif
