@@ -97,6 +97,8 @@ bool GlSceneZoomAndPan::optimalPathPoint(double t, Coord& center, double& span) 
   double distance = 0;
   if (pureZoom) {
     span = w0 * std::exp((w1 < w0 ? -1 : 1) * rho * s);
+    // What is left of the pan is below rounding; it follows the zoom's progress.
+    distance = t * u1;
   } else {
     double coshAtS = std::cosh(rho * s + r0);
     span = w0 * std::cosh(r0) / coshAtS;

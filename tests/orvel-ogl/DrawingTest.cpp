@@ -1,0 +1,181 @@
+#include "DrawnGraph.h"
+
+#include <orvel/Observable.h>
+
+#include <QColor>
+
+#include <cstdlib>
+#include <string>
+
+using orv::Color;
+using orv::Coord;
+using orv::Size;
+
+namespace {
+
+const Color red(255, 0, 0);
+const Color green(0, 200, 0);
+const Color blue(0, 0, 255);
+
+::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const Color& expected,
+                                   int tolerance = 3) {
+  QColor actual = image.pixelColor(x, y);
+  if (std::abs(actual.red() - expected.getR()) <= tolerance &&
+      std::abs(actual.green() - expected.getG()) <= tolerance &&
+      std::abs(actual.blue() - expected.getB()) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "pixel (" << x << ", " << y << ") is (" << actual.red() << ", " << actual.green()
+         << ", " << actual.blue() << "), expected " << expected;
+}
+
+int darkPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 100)
+        ++count;
+  return count;
+}
+
+using Drawing = DrawnGraph;
+
+TEST_F(Drawing, NodeColourBlendsOverTheBackgroundByItsAlpha) {
+  orv::node n = addNode(shown, Coord(100, 100), Size(40, 40), red);
+  struct Case {
+    unsigned char alpha;
+    Color expected;
+  };
+  for (const Case& c : {Case{255, red}, Case{0, Color(255, 255, 255)},
+                        Case{128, Color(255, 127, 127)}, Case{255, red}}) {
+    SCOPED_TRACE(int(c.alpha));
+    // Held observers, as during a fade: the frame must still show the current colour.
+    orv::Observable::holdObservers();
+    color->setNodeValue(n, Color(255, 0, 0, c.alpha));
+    QImage image = frame();
+    orv::Observable::unholdObservers();
+    EXPECT_TRUE(pixelIs(image, 100, 100, c.expected));
+    EXPECT_TRUE(pixelIs(image, 10, 10, Color(255, 255, 255)));
+  }
+}
+
+TEST_F(Drawing, BackgroundComesFromTheScene) {
+  widget->getScene()->setBackgroundColor(blue);
+  EXPECT_TRUE(pixelIs(frame(), 50, 50, blue));
+}
+
+TEST_F(Drawing, EdgesAreLinesInTheirColourUnderTheNodes) {
+  orv::node a = addNode(shown, Coord(20, 100), Size(10, 10), red);
+  orv::node b = addNode(shown, Coord(180, 100), Size(10, 10), red);
+  addEdge(shown, a, b, green);
+  QImage image = frame();
+  EXPECT_TRUE(pixelIs(image, 100, 100, green));
+  EXPECT_TRUE(pixelIs(image, 100, 96, Color(255, 255, 255)));
+  EXPECT_TRUE(pixelIs(image, 20, 100, red));
+}
+
+TEST_F(Drawing, LaterNodesAreDrawnOnTop) {
+  addNode(shown, Coord(100, 100), Size(60, 60), red);
+  addNode(shown, Coord(110, 100), Size(20, 20), blue);
+  QImage image = frame();
+  EXPECT_TRUE(pixelIs(image, 110, 100, blue));
+  EXPECT_TRUE(pixelIs(image, 80, 100, red));
+}
+
+// A metanode of 100 x 50 whose content, two nodes 30 apart, measures 40 x 10: scaled by 2.5
+// to fit the node's width, it is 25 high and centred in the node.
+class MetaNodeDrawing : public DrawnGraph {
+ protected:
+  void SetUp() override {
+    DrawnGraph::SetUp();
+    content = root->addSubGraph("content");
+    addNode(content, Coord(0, 0), Size(10, 10), red);
+    addNode(content, Coord(30, 0), Size(10, 10), green);
+    metaNode = addNode(shown, Coord(100, 100), Size(100, 50), blue);
+    shown->setMetaGraph(metaNode, content);
+  }
+
+  orv::Graph* content = nullptr;
+  orv::node metaNode;
+};
+
+TEST_F(MetaNodeDrawing, ShowsItsContentScaledToFitWithItsProportions) {
+  QImage image = frame();
+  EXPECT_TRUE(pixelIs(image, 63, 100, red));
+  EXPECT_TRUE(pixelIs(image, 137, 100, green));
+  // Between the content nodes, and above and below the content's box: the metanode itself.
+  EXPECT_TRUE(pixelIs(image, 100, 100, blue));
+  EXPECT_TRUE(pixelIs(image, 63, 85, blue));
+  EXPECT_TRUE(pixelIs(image, 63, 115, blue));
+  // The content stays while the metanode fades out.
+  color->setNodeValue(metaNode, Color(0, 0, 255, 0));
+  image = frame();
+  EXPECT_TRUE(pixelIs(image, 63, 100, red));
+  EXPECT_TRUE(pixelIs(image, 100, 100, Color(255, 255, 255)));
+}
+
+TEST_F(MetaNodeDrawing, ContentNeedsARendererThePermissionAndDepth) {
+  struct Case {
+    std::string name;
+    bool renderer;
+    bool displayMetaNodes;
+    unsigned int depth;
+    bool contentShown;
+  };
+  for (const Case& c :
+       {Case{"all allowed", true, true, 1, true}, Case{"no renderer", false, true, 3, false},
+        Case{"not displayed", true, false, 3, false}, Case{"depth 0", true, true, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    widget->getScene()->setGraph(shown, c.renderer ? &metaNodeRenderer : nullptr);
+    orv::GlGraphRenderingParameters parameters = composite()->getRenderingParameters();
+    parameters.setDisplayMetaNodes(c.displayMetaNodes);
+    parameters.setMetaNodeDepth(c.depth);
+    composite()->setRenderingParameters(parameters);
+    EXPECT_TRUE(pixelIs(frame(), 63, 100, c.contentShown ? red : blue));
+  }
+}
+
+TEST_F(MetaNodeDrawing, NestedContentIsDrawnDownToTheDepth) {
+  // The green content node becomes a metanode holding one yellow node.
+  orv::node greenNode = content->nodes().back();
+  orv::Graph* inner = root->addSubGraph("inner");
+  addNode(inner, Coord(500, 500), Size(4, 4), Color(255, 255, 0));
+  content->setMetaGraph(greenNode, inner);
+  struct Case {
+    unsigned int depth;
+    Color expected;
+  };
+  for (const Case& c : {Case{1, green}, Case{2, Color(255, 255, 0)}}) {
+    SCOPED_TRACE(c.depth);
+    orv::GlGraphRenderingParameters parameters = composite()->getRenderingParameters();
+    parameters.setMetaNodeDepth(c.depth);
+    composite()->setRenderingParameters(parameters);
+    EXPECT_TRUE(pixelIs(frame(), 137, 100, c.expected));
+  }
+}
+
+TEST_F(Drawing, LabelsAppearOnlyWhenLargeEnoughToRead) {
+  orv::node n = addNode(shown, Coord(100, 100), Size(120, 60), Color(255, 255, 255));
+  label->setNodeValue(n, "Label");
+  struct Case {
+    std::string name;
+    double zoom;
+    float minimumPixelSize;
+    bool shown;
+  };
+  for (const Case& c : {Case{"large", 1, 8, true}, Case{"zoomed out", 0.1, 8, false},
+                        Case{"minimum raised", 1, 40, false}, Case{"zoomed in", 3, 40, true}}) {
+    SCOPED_TRACE(c.name);
+    mainCamera().setZoomFactor(c.zoom);
+    orv::GlGraphRenderingParameters parameters = composite()->getRenderingParameters();
+    parameters.setMinimumLabelPixelSize(c.minimumPixelSize);
+    composite()->setRenderingParameters(parameters);
+    int dark = darkPixels(frame());
+    if (c.shown)
+      EXPECT_GT(dark, 20);
+    else
+      EXPECT_EQ(dark, 0);
+  }
+}
+
+}  // namespace
