@@ -1,0 +1,357 @@
+#include "MetaNodeNavigationInteractor.h"
+
+#include <orvel/Color.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/DrawingTools.h>
+#include <orvel/GlBoundingBoxSceneVisitor.h>
+#include <orvel/GlGraphComposite.h>
+#include <orvel/GlGraphInputData.h>
+#include <orvel/GlGraphRenderingParameters.h>
+#include <orvel/GlLayer.h>
+#include <orvel/GlMainWidget.h>
+#include <orvel/GlNode.h>
+#include <orvel/GlScene.h>
+#include <orvel/MousePanNZoomNavigator.h>
+#include <orvel/NodeLinkDiagramComponent.h>
+#include <orvel/Observable.h>
+#include <orvel/PluginLister.h>
+#include <orvel/SelectedEntity.h>
+
+#include <QCursor>
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSizePolicy>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace orv;
+
+// Built after the category constants of this file, so the registry finds them and the icon
+// resource ready when it first sees the factory.
+MetaNodeNavigationInteractorFactory MetaNodeNavigationInteractorFactoryInitializer;
+
+MetaNodeNavigationInteractorFactory::MetaNodeNavigationInteractorFactory() {
+  PluginLister::registerPlugin(this);
+}
+
+Plugin* MetaNodeNavigationInteractorFactory::createPluginObject(PluginContext* context) {
+  return new MetaNodeNavigationInteractor(context);
+}
+
+MetaNodeNavigationInteractor::MetaNodeNavigationInteractor(const PluginContext*)
+    : InteractorComposite(QIcon(":/i_metanodenavigation.png"), "MetaNodeNavigation") {}
+
+MetaNodeNavigationInteractor::~MetaNodeNavigationInteractor() = default;
+
+bool MetaNodeNavigationInteractor::isCompatible(const std::string& viewName) {
+  return viewName == "Node Link Diagram view";
+}
+
+QWidget* MetaNodeNavigationInteractor::configurationWidget() const {
+  QLabel* label =
+      new QLabel(QString("<h3>Meta nodes navigation interactor</h3>") +
+                 QString::fromLatin1("Interactor to navigate on a meta node hierarchy<br><br>") +
+                 QString::fromLatin1("<b>Mouse left</b> go inside a metanode<br>") +
+                 QString::fromLatin1("<b>Ctrl + Mouse left</b> go outside a metanode"));
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignTop);
+  label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  return label;
+}
+
+unsigned int MetaNodeNavigationInteractor::priority() const {
+  return 0;
+}
+
+void MetaNodeNavigationInteractor::construct() {
+  push_back(new MousePanNZoomNavigator());
+  push_back(new MetaNodeNavigationInteractorComponent());
+}
+
+std::string MetaNodeNavigationInteractor::name() const {
+  return "MetaNodeNavigationInteractor";
+}
+std::string MetaNodeNavigationInteractor::author() const {
+  return "Orvel Team";
+}
+std::string MetaNodeNavigationInteractor::date() const {
+  return "08/02/2010";
+}
+std::string MetaNodeNavigationInteractor::info() const {
+  return "MetaNode Navigation Interactor";
+}
+std::string MetaNodeNavigationInteractor::release() const {
+  return "1.0";
+}
+std::string MetaNodeNavigationInteractor::orvelRelease() const {
+  return "4.0";
+}
+std::string MetaNodeNavigationInteractor::group() const {
+  return "Navigation";
+}
+
+MyQtGlSceneZoomAndPanAnimator::~MyQtGlSceneZoomAndPanAnimator() = default;
+
+void MyQtGlSceneZoomAndPanAnimator::zoomAndPanAnimStepSlot(int animationStep) {
+  const int nbAnimationSteps = static_cast<int>(animationDuration / 40. + 1.);
+  const float decAlpha = (alphaEnd - alphaBegin) / nbAnimationSteps;
+  if (ColorProperty* colorProp = graph->getProperty<ColorProperty>("viewColor")) {
+    Color color = colorProp->getNodeValue(n);
+    // The last step writes the end alpha itself: the truncated line can stop one short of it,
+    // and each enter-and-leave would then darken the metanode for good.
+    color.setA(animationStep == nbAnimationSteps
+                   ? static_cast<unsigned char>(alphaEnd)
+                   : static_cast<unsigned char>(decAlpha * animationStep + alphaBegin));
+    colorProp->setNodeValue(n, color);
+  }
+  GlSceneZoomAndPan::zoomAndPanAnimationStep(animationStep);
+  view->draw(nullptr);
+}
+
+// Forwards the deletion of a history graph to the component. DELETE events arrive at once,
+// even while observers are held, and the sender is only compared by address.
+class MetaNodeNavigationInteractorComponent::HistoryGraphObserver : public Observable {
+ public:
+  explicit HistoryGraphObserver(MetaNodeNavigationInteractorComponent* component)
+      : component(component) {}
+
+  void treatEvent(const Event& event) override {
+    if (event.type() == Event::DELETE)
+      component->forgetGraph(event.sender());
+  }
+
+ private:
+  MetaNodeNavigationInteractorComponent* component;
+};
+
+namespace {
+
+const char* const mainLayerName = "Main";
+
+Graph* displayedGraph(GlMainWidget* glw) {
+  GlGraphComposite* composite = glw->getScene()->getGlGraphComposite();
+  return composite == nullptr ? nullptr : composite->getInputData()->getGraph();
+}
+
+// The half extents of the largest box with the proportions of contentSize (x and y) that fits
+// in a box of half extents halfSize. A drawing without area keeps the metanode's box, and one
+// that is flat in x or in y gives a box flat in that direction, so the target stays finite.
+Coord proportionalHalfExtents(Coord size, const Coord& contentSize, bool contentIsValid) {
+  const bool contentHasWidth = std::isfinite(contentSize[0]) && contentSize[0] > 0;
+  const bool contentHasHeight = std::isfinite(contentSize[1]) && contentSize[1] > 0;
+  if (!contentIsValid || !(size[0] > 0) || !(size[1] > 0) ||
+      (!contentHasWidth && !contentHasHeight))
+    return size;
+  if (!contentHasWidth) {
+    size[0] = 0;
+    return size;
+  }
+  if (!contentHasHeight) {
+    size[1] = 0;
+    return size;
+  }
+  const float rx = size[0] / contentSize[0];
+  const float ry = size[1] / contentSize[1];
+  if (rx < ry)
+    size[1] = size[1] * (rx / ry);
+  else
+    size[0] = size[0] * (ry / rx);
+  return size;
+}
+
+// The box the camera zooms onto when entering metaNode: its drawn box, shrunk to the
+// proportions of its meta-graph's drawing.
+BoundingBox enteringTargetBox(GlMainWidget* glw, node metaNode, Graph* metaGraph) {
+  GlGraphInputData* inputData = glw->getScene()->getGlGraphComposite()->getInputData();
+  const BoundingBox boundingBox = GlNode(metaNode.id).getBoundingBox(inputData);
+  const Coord middle = boundingBox.center();
+  const Coord halfSize = (boundingBox[1] - boundingBox[0]) / 2.f;
+
+  GlGraphRenderingParameters metaParameters = *inputData->getRenderingParameters();
+  GlGraphInputData metaData(metaGraph, &metaParameters, nullptr);
+  const BoundingBox bboxes =
+      computeBoundingBox(metaGraph, metaData.getElementLayout(), metaData.getElementSize(),
+                         metaData.getElementRotation(), nullptr);
+  const Coord contentSize = bboxes[1] - bboxes[0];
+
+  const Coord size = proportionalHalfExtents(halfSize, contentSize, bboxes.isValid());
+  return BoundingBox(middle - size, middle + size);
+}
+
+}  // namespace
+
+MetaNodeNavigationInteractorComponent::MetaNodeNavigationInteractorComponent()
+    : nldc(nullptr), historyGraphObserver(std::make_unique<HistoryGraphObserver>(this)) {}
+
+MetaNodeNavigationInteractorComponent::MetaNodeNavigationInteractorComponent(
+    const MetaNodeNavigationInteractorComponent&)
+    : MetaNodeNavigationInteractorComponent() {}
+
+MetaNodeNavigationInteractorComponent::~MetaNodeNavigationInteractorComponent() = default;
+
+void MetaNodeNavigationInteractorComponent::viewChanged(View* view) {
+  nldc = dynamic_cast<NodeLinkDiagramComponent*>(view);
+}
+
+bool MetaNodeNavigationInteractorComponent::eventFilter(QObject* widget, QEvent* e) {
+  if (e->type() != QEvent::MouseMove && e->type() != QEvent::MouseButtonPress)
+    return false;
+  GlMainWidget* glw = qobject_cast<GlMainWidget*>(widget);
+  if (nldc == nullptr || glw == nullptr)
+    return false;
+
+  QMouseEvent* qMouseEv = static_cast<QMouseEvent*>(e);
+  if (e->type() == QEvent::MouseMove)
+    return setCursorForPointer(glw, qMouseEv);
+  // The whole modifier set is compared: Ctrl + Shift + left still enters.
+  if (qMouseEv->button() == Qt::LeftButton && qMouseEv->modifiers() != Qt::ControlModifier)
+    return enterMetaNode(glw, qMouseEv);
+  return leaveMetaNode(glw);
+}
+
+bool MetaNodeNavigationInteractorComponent::setCursorForPointer(GlMainWidget* glw,
+                                                                QMouseEvent* qMouseEv) {
+  const QPoint pointer = qMouseEv->position().toPoint();
+  Graph* graph = displayedGraph(glw);
+  SelectedEntity entity;
+  if (graph != nullptr && glw->pickNodesEdges(pointer.x(), pointer.y(), entity, nullptr) &&
+      entity.getEntityType() == SelectedEntity::NODE_SELECTED &&
+      graph->hasMetaGraph(node(entity.getComplexEntityId()))) {
+    glw->setCursor(QCursor(Qt::CrossCursor));
+    return true;
+  }
+  glw->setCursor(QCursor(Qt::ArrowCursor));
+  return false;
+}
+
+bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
+                                                          QMouseEvent* qMouseEv) {
+  Graph* graph = displayedGraph(glw);
+  if (graph == nullptr)
+    return true;
+
+  const QPoint pointer = qMouseEv->position().toPoint();
+  std::vector<SelectedEntity> tmpNodes;
+  std::vector<SelectedEntity> tmpEdges;
+  glw->pickNodesEdges(pointer.x() - 1, pointer.y() - 1, 3, 3, tmpNodes, tmpEdges, nullptr);
+
+  node metaNode;
+  for (const SelectedEntity& entity : tmpNodes) {
+    const node candidate(entity.getComplexEntityId());
+    if (graph->hasMetaGraph(candidate)) {
+      metaNode = candidate;
+      break;
+    }
+  }
+  if (!metaNode.isValid())
+    return true;
+  Graph* metaGraph = graph->getMetaGraph(metaNode);
+  if (metaGraph == nullptr)
+    return true;
+
+  const BoundingBox newBoundingBox = enteringTargetBox(glw, metaNode, metaGraph);
+
+  if (std::find(graphHierarchy.begin(), graphHierarchy.end(), graph) == graphHierarchy.end())
+    graph->addObserver(historyGraphObserver.get());
+  graphHierarchy.push_back(graph);
+
+  // Without a colour property of that name there is no alpha to fade or to restore.
+  ColorProperty* colorProp = graph->getProperty<ColorProperty>("viewColor");
+  const float alphaOrigin = colorProp == nullptr ? 0.f : colorProp->getNodeValue(metaNode).getA();
+
+  Observable::holdObservers();
+  {
+    MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
+    navigator.animateZoomAndPan();
+  }
+  cameraHierarchy.push_back(glw->getScene()->getLayer(mainLayerName)->getCamera());
+  nodeHierarchy.push_back(metaNode);
+
+  Color color;
+  if (colorProp != nullptr) {
+    color = colorProp->getNodeValue(metaNode);
+    color.setA(static_cast<unsigned char>(alphaOrigin));
+  }
+  nldc->requestChangeGraph(metaGraph);
+  nldc->afterGraphChange();
+  if (colorProp != nullptr)
+    colorProp->setNodeValue(metaNode, color);
+  Observable::unholdObservers();
+  return true;
+}
+
+bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
+  if (graphHierarchy.empty())
+    return false;
+
+  Graph* oldGraph = graphHierarchy.back();
+  graphHierarchy.pop_back();
+  const Camera camera = cameraHierarchy.back();
+  cameraHierarchy.pop_back();
+  const node n = nodeHierarchy.back();
+  nodeHierarchy.pop_back();
+  stopObservingIfForgotten(oldGraph);
+
+  // A metanode deleted since the entering has no colour left to fade in.
+  const bool metaNodeExists = oldGraph->contains(n);
+  float alphaOrigin = 0.f;
+  Observable::holdObservers();
+  ColorProperty* colorProp = oldGraph->getProperty<ColorProperty>("viewColor");
+  if (colorProp != nullptr && metaNodeExists) {
+    alphaOrigin = colorProp->getNodeValue(n).getA();
+    Color color = colorProp->getNodeValue(n);
+    color.setA(0);
+    colorProp->setNodeValue(n, color);
+  }
+  Observable::unholdObservers();
+
+  nldc->requestChangeGraph(oldGraph);
+
+  GlLayer* mainLayer = glw->getScene()->getLayer(mainLayerName);
+  Camera& mainCamera = mainLayer->getCamera();
+  mainCamera.setCenter(camera.getCenter());
+  mainCamera.setEyes(camera.getEyes());
+  mainCamera.setSceneRadius(camera.getSceneRadius(), BoundingBox());
+  mainCamera.setUp(camera.getUp());
+  mainCamera.setZoomFactor(camera.getZoomFactor());
+  glw->draw(false);
+
+  BoundingBox boundingBox;
+  {
+    GlBoundingBoxSceneVisitor visitor(glw->getScene()->getGlGraphComposite()->getInputData());
+    mainLayer->acceptVisitor(&visitor);
+    boundingBox = visitor.getBoundingBox();
+  }
+
+  if (metaNodeExists) {
+    MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, boundingBox, oldGraph, n, alphaOrigin);
+    navigator.animateZoomAndPan();
+  } else {
+    QtGlSceneZoomAndPanAnimator navigator(glw, boundingBox, mainLayerName, true, 1.1,
+                                          1.2649110640673518);
+    navigator.animateZoomAndPan();
+  }
+  return true;
+}
+
+void MetaNodeNavigationInteractorComponent::forgetGraph(const Observable* deletedGraph) {
+  for (std::size_t i = graphHierarchy.size(); i-- > 0;) {
+    if (static_cast<Observable*>(graphHierarchy[i]) != deletedGraph)
+      continue;
+    graphHierarchy.erase(graphHierarchy.begin() + static_cast<std::ptrdiff_t>(i));
+    // An entering still animating has pushed its graph but not yet its camera and metanode.
+    if (i < cameraHierarchy.size())
+      cameraHierarchy.erase(cameraHierarchy.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < nodeHierarchy.size())
+      nodeHierarchy.erase(nodeHierarchy.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void MetaNodeNavigationInteractorComponent::stopObservingIfForgotten(Graph* graph) {
+  if (std::find(graphHierarchy.begin(), graphHierarchy.end(), graph) == graphHierarchy.end())
+    graph->removeObserver(historyGraphObserver.get());
+}

@@ -1,0 +1,589 @@
+#include "PluginLoading.h"
+
+#include <MetaNodeNavigationInteractor/MetaNodeNavigationInteractor.h>
+#include <orvel/BoundingBox.h>
+#include <orvel/Camera.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/GlBoundingBoxSceneVisitor.h>
+#include <orvel/GlGraphComposite.h>
+#include <orvel/GlLayer.h>
+#include <orvel/GlMainWidget.h>
+#include <orvel/GlScene.h>
+#include <orvel/Graph.h>
+#include <orvel/InteractorComposite.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/NodeLinkDiagramComponent.h>
+#include <orvel/Observable.h>
+#include <orvel/QtGlSceneZoomAndPanAnimator.h>
+#include <orvel/SizeProperty.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace orv;
+
+namespace {
+
+const std::vector<int> fadeOutFrom255 = {255, 245, 235, 225, 215, 205, 196, 186, 176,
+                                         166, 156, 147, 137, 127, 117, 107, 98,  88,
+                                         78,  68,  58,  49,  39,  29,  19,  9,   0};
+const std::vector<int> fadeInTo255 = {0,   9,   19,  29,  39,  49,  58,  68,  78,
+                                      88,  98,  107, 117, 127, 137, 147, 156, 166,
+                                      176, 186, 196, 205, 215, 225, 235, 245, 255};
+// int(1000 / 40 + 1) steps after step 0.
+const std::size_t framesPerAnimation = 27;
+
+// Keeps every event an observed object sends, in order.
+class EventRecorder : public Observable {
+ public:
+  void treatEvent(const Event& event) override { events.push_back(event); }
+  // The values written to node n so far.
+  std::size_t writesTo(node n) const {
+    return static_cast<std::size_t>(
+        std::count_if(events.begin(), events.end(), [n](const Event& e) {
+          return e.detail() == Event::AFTER_SET_NODE_VALUE && e.elementId() == n.id;
+        }));
+  }
+  std::vector<Event> events;
+};
+
+// What the screen showed at one frame.
+struct Frame {
+  Graph* graph;
+  int alpha;
+  Camera camera;
+  unsigned int holdCounter;
+  std::size_t writesSeen;
+};
+
+// A view that is not a node-link diagram.
+class OtherView : public View {
+ public:
+  std::string name() const override { return "Other view"; }
+  QWidget* getWidget() override { return nullptr; }
+  void setGraph(Graph* g) override { graph = g; }
+  Graph* getGraph() const override { return graph; }
+  void draw(QObject*) override {}
+
+ private:
+  Graph* graph = nullptr;
+};
+
+bool isFinite(const Coord& c) {
+  return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
+}
+
+void expectSameFraming(const Camera& actual, const Camera& expected) {
+  for (unsigned int i = 0; i < 3; ++i)
+    EXPECT_NEAR(actual.getCenter()[i], expected.getCenter()[i], 1e-3);
+  EXPECT_NEAR(actual.getSceneRadius() / actual.getZoomFactor(),
+              expected.getSceneRadius() / expected.getZoomFactor(), 1e-3);
+}
+
+// A three-level hierarchy as the viewer builds it: every level is a subgraph of the root, which
+// holds the view properties. "top" shows metanode m1 (red), plain nodes p and q joined by an
+// edge; m1 opens "level1" with metanode m2 (blue) and two plain nodes; m2 opens "level2".
+class MetaNodeNavigation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { QtGlSceneZoomAndPanAnimator::setStepInterval(0); }
+
+  void SetUp() override {
+    root = std::make_unique<Graph>("root");
+    layout = root->getLocalProperty<LayoutProperty>("viewLayout");
+    sizes = root->getLocalProperty<SizeProperty>("viewSize");
+    colors = root->getLocalProperty<ColorProperty>("viewColor");
+
+    top = root->addSubGraph("top");
+    level1 = root->addSubGraph("level1");
+    level2 = root->addSubGraph("level2");
+    m1 = addNode(top, Coord(0, 0, 0), Size(10, 10, 1), Color(255, 0, 0, 255));
+    p = addNode(top, Coord(30, 0, 0), Size(6, 6, 1), Color(0, 160, 0, 255));
+    q = addNode(top, Coord(30, 30, 0), Size(6, 6, 1), Color(0, 160, 0, 255));
+    pq = top->addEdge(p, q);
+    addNode(level1, Coord(0, 0, 0), Size(2, 2, 1), Color(90, 90, 90, 255));
+    addNode(level1, Coord(20, 0, 0), Size(2, 2, 1), Color(90, 90, 90, 255));
+    m2 = addNode(level1, Coord(20, 20, 0), Size(4, 4, 1), Color(0, 0, 255, 255));
+    addNode(level2, Coord(0, 0, 0), Size(1, 1, 1), Color(90, 90, 90, 255));
+    addNode(level2, Coord(10, 10, 0), Size(1, 1, 1), Color(90, 90, 90, 255));
+    top->setMetaGraph(m1, level1);
+    level1->setMetaGraph(m2, level2);
+
+    view = std::make_unique<NodeLinkDiagramComponent>();
+    view->getWidget()->resize(400, 400);
+    view->setGraph(top);
+    view->getWidget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->getWidget()));
+    glw = view->getGlMainWidget();
+
+    interactor = createNavigationInteractor();
+    ASSERT_NE(interactor, nullptr);
+    ASSERT_TRUE(interactor->isCompatible(view->name()));
+    interactor->construct();
+    view->setActiveInteractor(interactor.get());
+    component = navigationComponentOf(*interactor);
+
+    colors->addObserver(&recorder);
+    QObject::connect(glw, &GlMainWidget::viewDrawn, [this] { recordFrame(); });
+  }
+
+  void TearDown() override {
+    if (view)
+      view->setActiveInteractor(nullptr);
+    interactor.reset();
+    view.reset();
+    root.reset();
+  }
+
+  static MetaNodeNavigationInteractorComponent* navigationComponentOf(Interactor& interactor) {
+    auto& composite = dynamic_cast<InteractorComposite&>(interactor);
+    // The composite keeps its components in order: the navigator, then the navigation.
+    return static_cast<MetaNodeNavigationInteractorComponent*>(composite.components().at(1));
+  }
+
+  node addNode(Graph* graph, const Coord& position, const Size& size, const Color& color) {
+    const node n = graph->addNode();
+    layout->setNodeValue(n, position);
+    sizes->setNodeValue(n, size);
+    colors->setNodeValue(n, color);
+    return n;
+  }
+
+  Camera& mainCamera() { return glw->getScene()->getLayer("Main")->getCamera(); }
+
+  QPoint screenPoint(const Coord& world) {
+    const Coord screen = mainCamera().worldToScreen(world);
+    return QPoint(static_cast<int>(std::lround(screen[0])),
+                  static_cast<int>(std::lround(screen[1])));
+  }
+  QPoint screenPoint(node n) { return screenPoint(layout->getNodeValue(n)); }
+
+  void recordFrame() {
+    frames.push_back({view->getGraph(), colors->getNodeValue(watchedNode).getA(), mainCamera(),
+                      Observable::observersHoldCounter(), recorder.writesTo(watchedNode)});
+  }
+
+  std::vector<int> frameAlphas(std::size_t first, std::size_t count) const {
+    std::vector<int> alphas;
+    for (std::size_t i = first; i < first + count && i < frames.size(); ++i)
+      alphas.push_back(frames[i].alpha);
+    return alphas;
+  }
+
+  // A real click delivered to the widget through its event filters.
+  void click(const QPoint& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(glw, button, modifiers, point);
+  }
+  void enter(node metaNode) {
+    const std::size_t depth = component->getGraphHierarchy().size();
+    click(screenPoint(metaNode));
+    ASSERT_EQ(component->getGraphHierarchy().size(), depth + 1);
+  }
+  void leave() { click(QPoint(5, 5), Qt::ControlModifier); }
+
+  bool sendToFilter(QEvent& event) { return component->eventFilter(glw, &event); }
+  bool press(const QPoint& point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+             QEvent::Type type = QEvent::MouseButtonPress) {
+    QMouseEvent event(type, point, glw->mapToGlobal(point), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                      modifiers);
+    return sendToFilter(event);
+  }
+
+  void expectStacksOfDepth(std::size_t depth) {
+    EXPECT_EQ(component->getGraphHierarchy().size(), depth);
+    EXPECT_EQ(component->getCameraHierarchy().size(), depth);
+    EXPECT_EQ(component->getNodeHierarchy().size(), depth);
+  }
+
+  std::unique_ptr<Graph> root;
+  LayoutProperty* layout = nullptr;
+  SizeProperty* sizes = nullptr;
+  ColorProperty* colors = nullptr;
+  Graph* top = nullptr;
+  Graph* level1 = nullptr;
+  Graph* level2 = nullptr;
+  node m1, p, q, m2;
+  edge pq;
+  std::unique_ptr<NodeLinkDiagramComponent> view;
+  GlMainWidget* glw = nullptr;
+  std::unique_ptr<Interactor> interactor;
+  MetaNodeNavigationInteractorComponent* component = nullptr;
+  EventRecorder recorder;
+  node watchedNode;
+  std::vector<Frame> frames;
+};
+
+TEST_F(MetaNodeNavigation, HoverShowsTheCrossOverAMetanodeAndTheArrowElsewhere) {
+  const struct {
+    const char* name;
+    Coord world;
+    Qt::CursorShape cursor;
+    bool consumed;
+  } cases[] = {
+      {"metanode", Coord(2, 2, 0), Qt::CrossCursor, true},
+      {"plain node", Coord(30, 0, 0), Qt::ArrowCursor, false},
+      {"edge", Coord(30, 15, 0), Qt::ArrowCursor, false},
+      {"empty space", Coord(12, 25, 0), Qt::ArrowCursor, false},
+  };
+  for (const auto& row : cases) {
+    glw->setCursor(Qt::WaitCursor);
+    const QPoint point = screenPoint(row.world);
+    QMouseEvent move(QEvent::MouseMove, point, glw->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    EXPECT_EQ(sendToFilter(move), row.consumed) << row.name;
+    EXPECT_EQ(glw->cursor().shape(), row.cursor) << row.name;
+  }
+  expectStacksOfDepth(0);
+}
+
+TEST_F(MetaNodeNavigation, EnteringFadesTheMetanodeOutWhileZoomingOntoItThenShowsItsMetaGraph) {
+  colors->setNodeValue(m1, Color(200, 100, 50, 255));
+  watchedNode = m1;
+  recorder.events.clear();
+  const Coord m1Centre = layout->getNodeValue(m1);
+  std::vector<QRgb> m1Pixels;
+  QObject::connect(glw, &GlMainWidget::viewDrawn, [&] {
+    if (view->getGraph() == top)
+      m1Pixels.push_back(glw->grabFramebuffer().pixel(screenPoint(m1Centre)));
+  });
+
+  enter(m1);
+
+  EXPECT_EQ(view->getGraph(), level1);
+  expectStacksOfDepth(1);
+  EXPECT_EQ(component->getGraphHierarchy()[0], top);
+  EXPECT_EQ(component->getNodeHierarchy()[0], m1);
+  ASSERT_GE(frames.size(), framesPerAnimation);
+  EXPECT_EQ(frameAlphas(0, framesPerAnimation), fadeOutFrom255);
+  // The camera stored is the one that framed the metanode when its meta-graph replaced it.
+  expectSameFraming(component->getCameraHierarchy()[0], frames[framesPerAnimation - 1].camera);
+  Camera framedOnM1 = frames[0].camera;
+  framedOnM1.frame(BoundingBox(Coord(-5, -5, -0.5f), Coord(5, 5, 0.5f)));
+  expectSameFraming(component->getCameraHierarchy()[0], framedOnM1);
+
+  // Observers were held over the whole transition, fade and graph switch included.
+  for (const Frame& frame : frames) {
+    EXPECT_GE(frame.holdCounter, 1u);
+    EXPECT_EQ(frame.writesSeen, 0u);
+  }
+  EXPECT_EQ(Observable::observersHoldCounter(), 0u);
+  EXPECT_EQ(recorder.writesTo(m1), framesPerAnimation + 1);
+
+  EXPECT_EQ(colors->getNodeValue(m1), Color(200, 100, 50, 255));
+
+  // On screen the metanode went from its colour to the white background.
+  ASSERT_GE(m1Pixels.size(), framesPerAnimation);
+  EXPECT_NEAR(qRed(m1Pixels.front()), 200, 8);
+  EXPECT_NEAR(qGreen(m1Pixels.front()), 100, 8);
+  EXPECT_GE(qGreen(m1Pixels[framesPerAnimation - 1]), 245);
+  EXPECT_GE(qBlue(m1Pixels[framesPerAnimation - 1]), 245);
+}
+
+TEST_F(MetaNodeNavigation, LeavingShowsTheOuterGraphFromTheStoredCameraAndFadesTheMetanodeIn) {
+  colors->setNodeValue(m1, Color(200, 100, 50, 255));
+  mainCamera().setZoomFactor(mainCamera().getZoomFactor() * 2);
+  const Camera beforeEntering = mainCamera();
+  enter(m1);
+  const Camera stored = component->getCameraHierarchy()[0];
+  watchedNode = m1;
+  frames.clear();
+  recorder.events.clear();
+
+  leave();
+
+  EXPECT_EQ(view->getGraph(), top);
+  expectStacksOfDepth(0);
+  ASSERT_EQ(frames.size(), framesPerAnimation + 1);
+  // One frame of the outer graph, framed as at the end of the entering, metanode invisible.
+  EXPECT_EQ(frames[0].graph, top);
+  EXPECT_EQ(frames[0].alpha, 0);
+  expectSameFraming(frames[0].camera, stored);
+  EXPECT_EQ(frameAlphas(1, framesPerAnimation), fadeInTo255);
+  // Observers are not held during the fade: each step is seen as it is written.
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].holdCounter, 0u) << i;
+    EXPECT_EQ(frames[i].writesSeen, i + 1) << i;
+  }
+  EXPECT_EQ(colors->getNodeValue(m1), Color(200, 100, 50, 255));
+
+  // The camera ends on the whole drawing, not where it was before entering.
+  GlBoundingBoxSceneVisitor visitor(glw->getScene()->getGlGraphComposite()->getInputData());
+  glw->getScene()->getLayer("Main")->acceptVisitor(&visitor);
+  Camera framedOnAll = mainCamera();
+  framedOnAll.frame(visitor.getBoundingBox());
+  expectSameFraming(mainCamera(), framedOnAll);
+  EXPECT_GT(std::abs(mainCamera().getZoomFactor() / mainCamera().getSceneRadius() -
+                     beforeEntering.getZoomFactor() / beforeEntering.getSceneRadius()),
+            1e-3);
+
+  const QRgb pixel = glw->grabFramebuffer().pixel(screenPoint(m1));
+  EXPECT_NEAR(qRed(pixel), 200, 8);
+  EXPECT_NEAR(qGreen(pixel), 100, 8);
+  EXPECT_NEAR(qBlue(pixel), 50, 8);
+}
+
+TEST_F(MetaNodeNavigation, NestedLevelsAreLeftInReverseOrderEachFadingItsOwnMetanode) {
+  colors->setNodeValue(m2, Color(0, 0, 255, 120));
+  enter(m1);
+  enter(m2);
+  EXPECT_EQ(view->getGraph(), level2);
+  EXPECT_EQ(component->getGraphHierarchy(), (std::vector<Graph*>{top, level1}));
+  EXPECT_EQ(component->getNodeHierarchy(), (std::vector<node>{m1, m2}));
+
+  watchedNode = m2;
+  leave();
+  EXPECT_EQ(view->getGraph(), level1);
+  expectStacksOfDepth(1);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().alpha, 120);
+  EXPECT_EQ(colors->getNodeValue(m2), Color(0, 0, 255, 120));
+
+  leave();
+  EXPECT_EQ(view->getGraph(), top);
+  expectStacksOfDepth(0);
+  EXPECT_EQ(colors->getNodeValue(m1), Color(255, 0, 0, 255));
+}
+
+TEST_F(MetaNodeNavigation, PressesAreDispatchedByButtonAndWholeModifierSet) {
+  enum Target { OnMetanode, OnPlainNode, OnEmptySpace };
+  const struct {
+    const char* name;
+    bool withHistory;
+    QEvent::Type type;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+    Target target;
+    bool consumed;
+    int depthChange;
+  } cases[] = {
+      {"ctrl+left, no history", false, QEvent::MouseButtonPress, Qt::LeftButton,
+       Qt::ControlModifier, OnMetanode, false, 0},
+      {"right, no history", false, QEvent::MouseButtonPress, Qt::RightButton, Qt::NoModifier,
+       OnMetanode, false, 0},
+      {"middle, no history", false, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::NoModifier,
+       OnMetanode, false, 0},
+      {"ctrl+left, history", true, QEvent::MouseButtonPress, Qt::LeftButton, Qt::ControlModifier,
+       OnEmptySpace, true, -1},
+      {"right, history", true, QEvent::MouseButtonPress, Qt::RightButton, Qt::NoModifier,
+       OnEmptySpace, true, -1},
+      {"middle, history", true, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::NoModifier,
+       OnEmptySpace, true, -1},
+      {"shift+right, history", true, QEvent::MouseButtonPress, Qt::RightButton, Qt::ShiftModifier,
+       OnEmptySpace, true, -1},
+      {"ctrl+shift+left", false, QEvent::MouseButtonPress, Qt::LeftButton,
+       Qt::ControlModifier | Qt::ShiftModifier, OnMetanode, true, 1},
+      {"shift+left", false, QEvent::MouseButtonPress, Qt::LeftButton, Qt::ShiftModifier, OnMetanode,
+       true, 1},
+      {"alt+left", false, QEvent::MouseButtonPress, Qt::LeftButton, Qt::AltModifier, OnMetanode,
+       true, 1},
+      {"left on a plain node", false, QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier,
+       OnPlainNode, true, 0},
+      {"left on empty space", false, QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier,
+       OnEmptySpace, true, 0},
+      {"double click", false, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::NoModifier,
+       OnMetanode, false, 0},
+      {"double click, history", true, QEvent::MouseButtonDblClick, Qt::LeftButton,
+       Qt::ControlModifier, OnEmptySpace, false, 0},
+      {"release", false, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoModifier, OnMetanode,
+       false, 0},
+      {"release, history", true, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoModifier,
+       OnEmptySpace, false, 0},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    if (row.withHistory)
+      enter(m1);
+    const std::size_t depth = component->getGraphHierarchy().size();
+    Graph* shown = view->getGraph();
+    const Coord world = row.target == OnMetanode    ? layout->getNodeValue(m1)
+                        : row.target == OnPlainNode ? layout->getNodeValue(p)
+                                                    : Coord(12, 25, 0);
+    EXPECT_EQ(press(screenPoint(world), row.button, row.modifiers, row.type), row.consumed);
+    EXPECT_EQ(static_cast<int>(component->getGraphHierarchy().size()),
+              static_cast<int>(depth) + row.depthChange);
+    if (row.depthChange == 0) {
+      EXPECT_EQ(view->getGraph(), shown);
+    }
+    while (!component->getGraphHierarchy().empty())
+      press(QPoint(1, 1), Qt::RightButton, Qt::NoModifier);
+    EXPECT_EQ(view->getGraph(), top);
+  }
+
+  QWheelEvent wheel(QPointF(screenPoint(m1)), QPointF(glw->mapToGlobal(screenPoint(m1))), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  EXPECT_FALSE(sendToFilter(wheel));
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+  EXPECT_FALSE(sendToFilter(key));
+  expectStacksOfDepth(0);
+}
+
+TEST_F(MetaNodeNavigation, EnteringAimsAtTheLargestBoxWithTheMetaGraphProportions) {
+  const struct {
+    const char* name;
+    Coord metanodeCentre;
+    Size metanodeSize;
+    BoundingBox target;
+  } cases[] = {
+      {"wide metanode", Coord(5, 2, 1), Size(10, 4, 2),
+       BoundingBox(Coord(3, 0, 0), Coord(7, 4, 2))},
+      {"tall metanode", Coord(5, 5, 1), Size(4, 10, 2),
+       BoundingBox(Coord(3, 3, 0), Coord(7, 7, 2))},
+  };
+  // A 20 x 20 drawing: two points of no size at opposite corners.
+  Graph* square = root->addSubGraph("square");
+  addNode(square, Coord(0, 0, 0), Size(0, 0, 0), Color());
+  addNode(square, Coord(20, 20, 0), Size(0, 0, 0), Color());
+  top->setMetaGraph(m1, square);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    layout->setNodeValue(m1, row.metanodeCentre);
+    sizes->setNodeValue(m1, row.metanodeSize);
+    view->setGraph(top);
+    Camera expected = mainCamera();
+    expected.frame(row.target);
+
+    enter(m1);
+    expectSameFraming(component->getCameraHierarchy().back(), expected);
+    leave();
+  }
+}
+
+TEST_F(MetaNodeNavigation, AMetaGraphWithoutWidthOrHeightStillGivesAFiniteTarget) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<Coord, Size>> nodes;
+  } cases[] = {
+      {"no nodes", {}},
+      {"one node of no size", {{Coord(3, 3, 0), Size(0, 0, 0)}}},
+      {"a vertical line", {{Coord(0, 0, 0), Size(0, 0, 0)}, {Coord(0, 10, 0), Size(0, 0, 0)}}},
+      {"a horizontal line", {{Coord(0, 0, 0), Size(0, 0, 0)}, {Coord(10, 0, 0), Size(0, 0, 0)}}},
+  };
+  int index = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Graph* metaGraph = root->addSubGraph("flat" + std::to_string(index++));
+    for (const auto& [position, size] : row.nodes)
+      addNode(metaGraph, position, size, Color());
+    top->setMetaGraph(m1, metaGraph);
+
+    enter(m1);
+    EXPECT_EQ(view->getGraph(), metaGraph);
+    const Camera& stored = component->getCameraHierarchy().back();
+    EXPECT_TRUE(isFinite(stored.getCenter()));
+    EXPECT_TRUE(std::isfinite(stored.getZoomFactor()));
+    EXPECT_TRUE(std::isfinite(stored.getSceneRadius()));
+    // The target stays centred on the metanode.
+    EXPECT_NEAR(stored.getCenter()[0], 0, 1e-3);
+    EXPECT_NEAR(stored.getCenter()[1], 0, 1e-3);
+
+    leave();
+    EXPECT_EQ(view->getGraph(), top);
+    EXPECT_TRUE(isFinite(mainCamera().getCenter()));
+    EXPECT_EQ(colors->getNodeValue(m1).getA(), 255);
+  }
+}
+
+TEST_F(MetaNodeNavigation, HistoryForgetsAGraphDeletedBetweenEnteringAndLeaving) {
+  enter(m1);
+  enter(m2);
+  // level1, the graph to go back to first, goes away while level2 is shown.
+  root->delSubGraph(level1);
+  level1 = nullptr;
+  EXPECT_EQ(component->getGraphHierarchy(), std::vector<Graph*>{top});
+  EXPECT_EQ(component->getNodeHierarchy(), std::vector<node>{m1});
+  EXPECT_EQ(component->getCameraHierarchy().size(), 1u);
+
+  leave();
+  EXPECT_EQ(view->getGraph(), top);
+  expectStacksOfDepth(0);
+  EXPECT_EQ(colors->getNodeValue(m1).getA(), 255);
+
+  top->setMetaGraph(m1, level2);
+  enter(m1);
+  root->delSubGraph(top);
+  top = nullptr;
+  expectStacksOfDepth(0);
+  EXPECT_FALSE(press(QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier));
+}
+
+TEST_F(MetaNodeNavigation, LeavingAfterTheMetanodeWasDeletedReturnsWithoutWritingItsColour) {
+  enter(m1);
+  root->delNode(m1);
+  recorder.events.clear();
+
+  leave();
+  EXPECT_EQ(view->getGraph(), top);
+  expectStacksOfDepth(0);
+  EXPECT_EQ(recorder.writesTo(m1), 0u);
+}
+
+TEST_F(MetaNodeNavigation, EventsPassOnUntouchedBeforeViewChangedAndOnOtherViews) {
+  std::unique_ptr<Interactor> idle = createNavigationInteractor();
+  idle->construct();
+  MetaNodeNavigationInteractorComponent* idleComponent = navigationComponentOf(*idle);
+  OtherView otherView;
+  otherView.setGraph(top);
+  const QPoint onM1 = screenPoint(m1);
+
+  for (View* viewGiven : {static_cast<View*>(nullptr), static_cast<View*>(&otherView)}) {
+    if (viewGiven != nullptr)
+      idleComponent->viewChanged(viewGiven);
+    glw->setCursor(Qt::WaitCursor);
+    QMouseEvent move(QEvent::MouseMove, onM1, glw->mapToGlobal(onM1), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    EXPECT_FALSE(idleComponent->eventFilter(glw, &move));
+    QMouseEvent pressLeft(QEvent::MouseButtonPress, onM1, glw->mapToGlobal(onM1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(idleComponent->eventFilter(glw, &pressLeft));
+    EXPECT_EQ(glw->cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(idleComponent->getGraphHierarchy().empty());
+    EXPECT_EQ(view->getGraph(), top);
+  }
+}
+
+TEST_F(MetaNodeNavigation, AViewColorThatIsNoColourPropertyNavigatesWithoutFading) {
+  top->addLocalProperty("viewColor", new DoubleProperty(top, "viewColor"));
+  recorder.events.clear();
+
+  enter(m1);
+  EXPECT_EQ(view->getGraph(), level1);
+  leave();
+  EXPECT_EQ(view->getGraph(), top);
+  expectStacksOfDepth(0);
+  EXPECT_EQ(recorder.writesTo(m1), 0u);
+}
+
+TEST_F(MetaNodeNavigation, EnterAndLeaveGiveBackTheExactAlpha) {
+  for (const int alpha : {53, 61, 106, 251, 1, 0}) {
+    SCOPED_TRACE(alpha);
+    colors->setNodeValue(m1, Color(255, 0, 0, static_cast<unsigned char>(alpha)));
+    enter(m1);
+    EXPECT_EQ(colors->getNodeValue(m1).getA(), alpha);
+    watchedNode = m1;
+    frames.clear();
+    recorder.events.clear();
+    leave();
+    ASSERT_EQ(frames.size(), framesPerAnimation + 1);
+    EXPECT_EQ(frames.back().alpha, alpha);
+    // Every step writes, even when the alpha does not change.
+    EXPECT_EQ(recorder.writesTo(m1), framesPerAnimation + 1);
+    for (std::size_t i = 1; i + 1 < frames.size(); ++i)
+      EXPECT_LE(frames[i].alpha, alpha) << i;
+    EXPECT_EQ(colors->getNodeValue(m1), Color(255, 0, 0, static_cast<unsigned char>(alpha)));
+  }
+}
+
+}  // namespace
