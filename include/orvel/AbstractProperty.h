@@ -7,6 +7,7 @@
 #include <orvel/MutableContainer.h>
 #include <orvel/Node.h>
 #include <orvel/PropertyInterface.h>
+#include <orvel/SignatureText.h>
 #include <orvel/TypedValueContainer.h>
 
 #include <string>

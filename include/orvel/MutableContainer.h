@@ -3,6 +3,7 @@
 
 #include <orvel/DataMem.h>
 #include <orvel/Iterator.h>
+#include <orvel/SignatureText.h>
 #include <orvel/StoredType.h>
 #include <orvel/TypedValueContainer.h>
 

@@ -243,8 +243,9 @@ template <class Tnode, class Tedge>
 void AbstractProperty<Tnode, Tedge>::setMetaValueCalculator(
     PropertyInterface::MetaValueCalculator* mvCalc) {
   if (mvCalc != nullptr && dynamic_cast<MetaValueCalculator*>(mvCalc) == nullptr) {
-    qWarning() << "Warning : " << Q_FUNC_INFO << " ... invalid conversion of "
-               << typeid(mvCalc).name() << "into " << typeid(MetaValueCalculator*).name();
+    qWarning() << "Warning : " << signatureText(Q_FUNC_INFO).c_str()
+               << " ... invalid conversion of " << typeid(mvCalc).name() << "into "
+               << typeid(MetaValueCalculator*).name();
     std::abort();
   }
   metaValueCalculator = mvCalc;

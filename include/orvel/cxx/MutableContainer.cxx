@@ -29,7 +29,9 @@ MutableContainer<TYPE>::~MutableContainer() {
       hData = nullptr;
       break;
     default:
-      qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      delete vData;
+      delete hData;
       break;
   }
   StoredType<TYPE>::destroy(defaultValue);
@@ -47,7 +49,13 @@ void MutableContainer<TYPE>::setAll(const TYPE& value) {
       vData = new VectorStorage();
       break;
     default:
-      qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+      // Whichever form was live, start again from a sound empty vector form.
+      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      delete hData;
+      hData = nullptr;
+      if (vData == nullptr)
+        vData = new VectorStorage();
+      vData->clear();
       break;
   }
   StoredType<TYPE>::destroy(defaultValue);
@@ -118,7 +126,7 @@ void MutableContainer<TYPE>::set(const unsigned int i, const TYPE& value) {
         break;
       }
       default:
-        qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+        qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
         break;
     }
     return;
@@ -142,7 +150,7 @@ void MutableContainer<TYPE>::set(const unsigned int i, const TYPE& value) {
       break;
     }
     default:
-      qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
       break;
   }
 }
@@ -164,7 +172,7 @@ typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::get(
       return StoredType<TYPE>::get(found.value());
     }
     default:
-      qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
       return StoredType<TYPE>::get(defaultValue);
   }
 }
@@ -191,7 +199,7 @@ typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(const unsig
       return StoredType<TYPE>::get(found.value());
     }
     default:
-      qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
       return StoredType<TYPE>::get(defaultValue);
   }
 }
@@ -249,7 +257,7 @@ void MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, unsign
         hashtovect();
       break;
     default:
-      qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
       break;
   }
 }
@@ -267,7 +275,7 @@ IteratorValue* MutableContainer<TYPE>::findAllValues(const TYPE& value, bool equ
     case HASH:
       return new IteratorHash<TYPE>(value, equal, hData);
     default:
-      qWarning() << Q_FUNC_INFO << "unexpected state value (serious bug)";
+      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
       return nullptr;
   }
 }
