@@ -13,8 +13,9 @@ class InteractorComponent : public QObject {
   Q_OBJECT
 
  public:
-  // Called when the component is installed and after an undo.
+  // Called when the component is installed and after an undo; does nothing by default.
   virtual void init();
+  // Called when the component is uninstalled, to drop what it keeps for the view.
   virtual void clear() {}
   virtual void viewChanged(View* view) = 0;
 };

@@ -2,6 +2,7 @@
 #define ORVEL_VIEW_H
 
 #include <QObject>
+#include <QPointer>
 
 #include <string>
 
@@ -26,17 +27,24 @@ class View : public QObject {
   // Redraws the view. source names the object whose change asks for it; null redraws it all.
   virtual void draw(QObject* source = nullptr) = 0;
 
-  // Makes interactor (not owned; null removes it) drive this view: it is told the view and
-  // installed on the view's widget; the previous one is uninstalled.
+  // Makes interactor (not owned; null removes it) drive this view: the previous one is
+  // uninstalled, then interactor is told the view and installed on the view's widget, whose
+  // cursor becomes the interactor's. An interactor that is not compatible with the view's name
+  // is refused with a warning, and the previous one stays.
   void setActiveInteractor(Interactor* interactor);
-  Interactor* getActiveInteractor() const { return activeInteractor; }
+  // Null once the interactor has been destroyed.
+  Interactor* getActiveInteractor() const;
 
  signals:
   // Tells which graph the view shows, after every change of it.
   void graphShown(orv::Graph* graph);
 
+ protected:
+  // Uninstalls the active interactor; a subclass calls it before it destroys its widget.
+  void releaseActiveInteractor();
+
  private:
-  Interactor* activeInteractor = nullptr;
+  QPointer<Interactor> activeInteractor;
 };
 
 }  // namespace orv

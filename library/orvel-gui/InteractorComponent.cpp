@@ -1,0 +1,7 @@
+#include <orvel/InteractorComponent.h>
+
+namespace orv {
+
+void InteractorComponent::init() {}
+
+}  // namespace orv
