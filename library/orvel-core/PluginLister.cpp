@@ -168,10 +168,12 @@ std::vector<PluginLoadError> PluginLister::loadPluginsFromDir(const std::string&
   std::vector<PluginLoadError> errors;
   std::error_code failure;
   const fs::file_status status = fs::status(folder, failure);
+  if (status.type() == fs::file_type::not_found) {
+    errors.push_back({folder, "no such plug-in folder"});
+    return errors;
+  }
   if (failure || !fs::is_directory(status)) {
-    errors.push_back({folder, failure              ? failure.message()
-                              : fs::exists(status) ? "not a folder"
-                                                   : "no such plug-in folder"});
+    errors.push_back({folder, failure ? failure.message() : "not a folder"});
     return errors;
   }
   std::vector<std::string> libraries;

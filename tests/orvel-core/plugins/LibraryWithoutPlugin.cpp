@@ -1,0 +1,4 @@
+// A valid shared library that registers nothing.
+int libraryWithoutPluginAnswer() {
+  return 42;
+}
