@@ -1,0 +1,177 @@
+#include "DrawnGraph.h"
+
+#include <orvel/Observable.h>
+#include <orvel/SelectedEntity.h>
+
+#include <string>
+#include <vector>
+
+using orv::Color;
+using orv::Coord;
+using orv::SelectedEntity;
+using orv::Size;
+
+namespace {
+
+// World (x, y) is widget pixel (x, 200 - y). Nodes a and b are joined by a horizontal edge at
+// y = 50 on screen; c and, on top of it, d overlap around (100, 150).
+class Picking : public DrawnGraph {
+ protected:
+  void SetUp() override {
+    DrawnGraph::SetUp();
+    a = addNode(shown, Coord(50, 150), Size(20, 20), Color(255, 0, 0));
+    b = addNode(shown, Coord(150, 150), Size(20, 20), Color(255, 0, 0));
+    ab = addEdge(shown, a, b, Color(0, 0, 0));
+    c = addNode(shown, Coord(100, 50), Size(30, 30), Color(0, 255, 0));
+    d = addNode(shown, Coord(100, 50), Size(20, 20), Color(0, 0, 255));
+  }
+
+  SelectedEntity pickAt(int x, int y) {
+    SelectedEntity entity;
+    widget->pickNodesEdges(x, y, entity);
+    return entity;
+  }
+
+  orv::node a, b, c, d;
+  orv::edge ab;
+};
+
+SelectedEntity nodeEntity(orv::Graph* graph, orv::node n) {
+  return SelectedEntity(graph, n.id, SelectedEntity::NODE_SELECTED);
+}
+
+SelectedEntity edgeEntity(orv::Graph* graph, orv::edge e) {
+  return SelectedEntity(graph, e.id, SelectedEntity::EDGE_SELECTED);
+}
+
+TEST_F(Picking, PointFindsTheTopmostNodeThenEdges) {
+  struct Case {
+    std::string name;
+    int x, y;
+    SelectedEntity expected;
+  };
+  const SelectedEntity nothing;
+  for (const Case& k :
+       {Case{"node centre", 50, 50, nodeEntity(shown, a)},
+        Case{"node's last pixel", 59, 59, nodeEntity(shown, a)},
+        Case{"beside the node", 50, 61, nothing},
+        Case{"on the edge", 100, 50, edgeEntity(shown, ab)},
+        Case{"2 pixels off the edge", 100, 52, edgeEntity(shown, ab)},
+        Case{"6 pixels off the edge", 100, 56, nothing}, Case{"empty space", 20, 180, nothing},
+        Case{"overlap: the node on top", 100, 150, nodeEntity(shown, d)},
+        Case{"only the node below", 113, 150, nodeEntity(shown, c)}}) {
+    SCOPED_TRACE(k.name);
+    SelectedEntity entity;
+    bool found = widget->pickNodesEdges(k.x, k.y, entity);
+    EXPECT_EQ(found, k.expected.getEntityType() != SelectedEntity::UNKNOW_SELECTED);
+    EXPECT_EQ(entity, k.expected);
+  }
+}
+
+TEST_F(Picking, PointCanLeaveOutNodesOrEdges) {
+  SelectedEntity entity;
+  EXPECT_FALSE(widget->pickNodesEdges(50, 50, entity, nullptr, false, false));
+  EXPECT_TRUE(widget->pickNodesEdges(57, 50, entity, nullptr, false, true));
+  EXPECT_EQ(entity, edgeEntity(shown, ab));
+  EXPECT_FALSE(widget->pickNodesEdges(100, 50, entity, nullptr, true, false));
+}
+
+TEST_F(Picking, SquareFindsEverythingItMeetsTopmostFirst) {
+  struct Case {
+    std::string name;
+    int x, y, width, height;
+    std::vector<SelectedEntity> nodes, edges;
+  };
+  for (const Case& k : {
+           Case{"overlap", 99, 149, 3, 3, {nodeEntity(shown, d), nodeEntity(shown, c)}, {}},
+           Case{"edge", 99, 49, 3, 3, {}, {edgeEntity(shown, ab)}},
+           Case{"node and edge", 58, 49, 3, 3, {nodeEntity(shown, a)}, {edgeEntity(shown, ab)}},
+           Case{"empty", 10, 10, 3, 3, {}, {}},
+           Case{"everything",
+                0,
+                0,
+                200,
+                200,
+                {nodeEntity(shown, d), nodeEntity(shown, c), nodeEntity(shown, b),
+                 nodeEntity(shown, a)},
+                {edgeEntity(shown, ab)}},
+           Case{"no area", 99, 149, 0, 3, {}, {}},
+       }) {
+    SCOPED_TRACE(k.name);
+    std::vector<SelectedEntity> nodes, edges;
+    bool found = widget->pickNodesEdges(k.x, k.y, k.width, k.height, nodes, edges);
+    EXPECT_EQ(found, !k.nodes.empty() || !k.edges.empty());
+    EXPECT_EQ(nodes, k.nodes);
+    EXPECT_EQ(edges, k.edges);
+  }
+}
+
+TEST_F(Picking, FollowsTheCameraThroughZoomAndPan) {
+  mainCamera().zoomAtScreenPoint(2, Coord(30, 30));
+  mainCamera().panByScreenDelta(15, -10);
+  Coord screen = mainCamera().worldToScreen(Coord(50, 150));
+  EXPECT_EQ(pickAt(int(screen[0]), int(screen[1])), nodeEntity(shown, a));
+  // Twice as large now: 15 world units from the centre is 30 pixels, outside.
+  EXPECT_EQ(pickAt(int(screen[0]) + 25, int(screen[1])), edgeEntity(shown, ab));
+  EXPECT_EQ(pickAt(int(screen[0]), int(screen[1]) + 25).getEntityType(),
+            SelectedEntity::UNKNOW_SELECTED);
+}
+
+TEST_F(Picking, FollowsLayoutAndSizeChanges) {
+  EXPECT_EQ(pickAt(50, 50), nodeEntity(shown, a));
+  layout->setNodeValue(a, Coord(20, 20));
+  EXPECT_EQ(pickAt(50, 50).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
+  EXPECT_EQ(pickAt(20, 180), nodeEntity(shown, a));
+  size->setNodeValue(a, Size(80, 80));
+  EXPECT_EQ(pickAt(55, 145), nodeEntity(shown, a));
+  // A node 60 x 10 turned by 45 degrees: picked along its long axis, not in the corners of
+  // its bounding box.
+  rotation->setNodeValue(b, 45);
+  size->setNodeValue(b, Size(60, 10));
+  EXPECT_EQ(pickAt(165, 35), nodeEntity(shown, b));
+  EXPECT_EQ(pickAt(165, 65).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
+  std::vector<SelectedEntity> nodes, edges;
+  widget->pickNodesEdges(164, 64, 3, 3, nodes, edges);
+  EXPECT_TRUE(nodes.empty());
+  // Held notifications reach the index at their release.
+  orv::Observable::holdObservers();
+  layout->setNodeValue(b, Coord(150, 20));
+  orv::Observable::unholdObservers();
+  EXPECT_EQ(pickAt(150, 180), nodeEntity(shown, b));
+}
+
+TEST_F(Picking, FollowsNewElementsAndTheGraphShown) {
+  orv::node e = addNode(shown, Coord(180, 180), Size(10, 10), Color(0, 0, 0));
+  EXPECT_EQ(pickAt(180, 20), nodeEntity(shown, e));
+  shown->delNode(e);
+  EXPECT_EQ(pickAt(180, 20).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
+
+  orv::Graph* other = root->addSubGraph("other");
+  other->addNode(c);
+  // Switching graphs, even while observers are held, shows the new graph at once.
+  orv::Observable::holdObservers();
+  widget->getScene()->setGraph(other, &metaNodeRenderer);
+  EXPECT_EQ(pickAt(100, 150), nodeEntity(other, c));
+  EXPECT_EQ(pickAt(50, 50).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
+  orv::Observable::unholdObservers();
+}
+
+TEST_F(Picking, IgnoresTheContentOfMetanodes) {
+  orv::Graph* content = root->addSubGraph("content");
+  addNode(content, Coord(20, 20), Size(10, 10), Color(0, 0, 0));
+  shown->setMetaGraph(a, content);
+  EXPECT_EQ(pickAt(20, 180).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
+  EXPECT_EQ(pickAt(50, 50), nodeEntity(shown, a));
+}
+
+TEST_F(Picking, SurvivesTheDeletionOfTheGraphShown) {
+  EXPECT_EQ(pickAt(50, 50), nodeEntity(shown, a));
+  widget->getScene()->setGraph(nullptr);
+  root->delSubGraph(shown);
+  SelectedEntity entity;
+  EXPECT_FALSE(widget->pickNodesEdges(50, 50, entity));
+  std::vector<SelectedEntity> nodes, edges;
+  EXPECT_FALSE(widget->pickNodesEdges(0, 0, 200, 200, nodes, edges));
+}
+
+}  // namespace
