@@ -1,0 +1,32 @@
+#ifndef ORVEL_NAVIGATOR_HEADLESSRUN_H
+#define ORVEL_NAVIGATOR_HEADLESSRUN_H
+
+#include <QString>
+
+#include <optional>
+
+namespace navigator {
+
+class NavigatorWindow;
+
+// The command-line modes: they show the window, do their work without the user and report.
+class HeadlessRun {
+ public:
+  // Shows the window, draws the opening view and writes the window as a PNG. Returns the
+  // error, or nothing on success.
+  static std::optional<QString> writeScreenshot(NavigatorWindow& window, const QString& file);
+
+  // Shows the window, then enters the first metanode of the outermost graph with a click at its
+  // place on the screen and leaves it with Ctrl + click, writing every frame drawn as
+  // folder/frame-00000.png, frame-00001.png, ... Animation steps follow each other without
+  // waiting. Returns the number of frames written, or the error.
+  struct Recording {
+    int frames = 0;
+    std::optional<QString> error;
+  };
+  static Recording recordNavigation(NavigatorWindow& window, const QString& folder);
+};
+
+}  // namespace navigator
+
+#endif

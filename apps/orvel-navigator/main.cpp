@@ -1,0 +1,136 @@
+#include "GraphFileError.h"
+#include "GraphFileLoader.h"
+#include "HeadlessRun.h"
+#include "NavigatorWindow.h"
+
+#include <orvel/PluginLister.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void printError(const QString& message) {
+  std::fprintf(stderr, "orvel-navigator: %s\n", qPrintable(message));
+}
+
+bool hasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("orvel-navigator");
+  QCoreApplication::setApplicationVersion(ORVEL_VERSION);
+
+  // Parsed before the application exists, so that --help and --version work without a display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Navigates hierarchical graphs: click a metanode to enter it, Ctrl + click (or any other "
+      "button) to leave it. Opens nested GraphML and DOT with clusters; without a file it shows "
+      "a demo hierarchy.");
+  const QCommandLineOption helpOption = parser.addHelpOption();
+  const QCommandLineOption versionOption = parser.addVersionOption();
+  const QCommandLineOption pluginsOption(
+      "plugins", "Load the plug-ins of <dir> (default: <executable dir>/../lib/orvel/plugins).",
+      "dir");
+  const QCommandLineOption screenshotOption(
+      "screenshot", "Draw the opening view into the PNG <file> and exit.", "file");
+  const QCommandLineOption recordOption(
+      "record",
+      "Enter the first metanode and leave it again, writing every frame as a PNG into <dir>, "
+      "and exit.",
+      "dir");
+  parser.addOptions({pluginsOption, screenshotOption, recordOption});
+  parser.addPositionalArgument("file", "A GraphML or DOT file to open.", "[file]");
+  if (!parser.parse(arguments)) {
+    printError(parser.errorText() + " (see --help)");
+    return 2;
+  }
+  if (parser.isSet(helpOption)) {
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    return 0;
+  }
+  if (parser.isSet(versionOption)) {
+    std::printf("orvel-navigator %s\n", ORVEL_VERSION);
+    return 0;
+  }
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    printError("give at most one file (see --help)");
+    return 2;
+  }
+  const bool headless = parser.isSet(screenshotOption) || parser.isSet(recordOption);
+  if (parser.isSet(screenshotOption) && parser.isSet(recordOption)) {
+    printError("--screenshot and --record cannot be combined");
+    return 2;
+  }
+  if (!hasDisplay()) {
+    printError(
+        "there is no display (DISPLAY is not set): run it under xvfb-run, or through "
+        "scripts/run, which does so and writes a screenshot");
+    return 2;
+  }
+
+  QApplication application(argc, argv);
+  const QString pluginFolder =
+      parser.isSet(pluginsOption)
+          ? parser.value(pluginsOption)
+          : QDir(QCoreApplication::applicationDirPath()).filePath("../lib/orvel/plugins");
+  const auto pluginErrors =
+      orv::PluginLister::loadPluginsFromDir(QDir::cleanPath(pluginFolder).toStdString());
+  for (const auto& error : pluginErrors)
+    printError(QStringLiteral("plug-in %1 failed to load: %2")
+                   .arg(QString::fromStdString(error.file), QString::fromStdString(error.message)));
+
+  navigator::NavigatorWindow window;
+  window.reportPluginErrors(pluginErrors);
+  if (files.isEmpty()) {
+    window.showDemo();
+  } else if (headless) {
+    try {
+      window.showHierarchy(navigator::GraphFileLoader::load(files.front().toStdString()),
+                           QFileInfo(files.front()).fileName());
+    } catch (const navigator::GraphFileError& error) {
+      printError(QString::fromStdString(error.what()));
+      return 1;
+    }
+  } else if (auto error = window.openFile(files.front())) {
+    printError(*error);
+  }
+
+  if (parser.isSet(screenshotOption)) {
+    const QString file = parser.value(screenshotOption);
+    if (auto error = navigator::HeadlessRun::writeScreenshot(window, file)) {
+      printError(*error);
+      return 1;
+    }
+    std::printf("orvel-navigator: wrote the screenshot %s\n",
+                qPrintable(QFileInfo(file).absoluteFilePath()));
+    return 0;
+  }
+  if (parser.isSet(recordOption)) {
+    const QString folder = parser.value(recordOption);
+    const auto recording = navigator::HeadlessRun::recordNavigation(window, folder);
+    if (recording.error) {
+      printError(*recording.error);
+      return 1;
+    }
+    std::printf("orvel-navigator: wrote %d frames to %s\n", recording.frames,
+                qPrintable(QFileInfo(folder).absoluteFilePath()));
+    return 0;
+  }
+  window.show();
+  return application.exec();
+}
