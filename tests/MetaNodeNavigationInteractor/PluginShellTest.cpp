@@ -1,6 +1,5 @@
 #include "PluginLoading.h"
 
-#include <MetaNodeNavigationInteractor/MetaNodeNavigationInteractor.h>
 #include <orvel/InteractorComposite.h>
 #include <orvel/MousePanNZoomNavigator.h>
 #include <orvel/PluginLister.h>
@@ -31,9 +30,10 @@ const char* const helpText =
     "<b>Mouse left</b> go inside a metanode<br>"
     "<b>Ctrl + Mouse left</b> go outside a metanode";
 
+// By the dynamic type's name: the test does not link the plug-in that holds its type
+// information.
 bool isNavigationComponent(const InteractorComponent* component) {
-  return std::string(typeid(*component).name()) ==
-         typeid(MetaNodeNavigationInteractorComponent).name();
+  return std::string(typeid(*component).name()) == "37MetaNodeNavigationInteractorComponent";
 }
 
 TEST(NavigationPlugin, RegistersItsDescriptionWhenLoadedFromTheFolder) {
