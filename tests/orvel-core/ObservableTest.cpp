@@ -174,6 +174,25 @@ TEST_F(ObservableTest, SenderDeletedByAnObserverStopsItsDelivery) {
   EXPECT_EQ(later.received[0].type(), Event::DELETE);
 }
 
+TEST_F(ObservableTest, SenderDeletedDuringHeldDeliveryLosesItsRemainingEvents) {
+  auto doomed = std::make_unique<Sender>();
+  Sender survivor;
+  RecordingObserver deleter, later;
+  survivor.addObserver(&deleter);
+  doomed->addObserver(&later);
+  survivor.addObserver(&later);
+  deleter.onEvent = [&](const Event&) { doomed.reset(); };
+  Observable::holdObservers();
+  survivor.send(Event::ADD_NODE, 1);
+  doomed->send(Event::ADD_NODE, 2);
+  survivor.send(Event::ADD_NODE, 3);
+  Observable::unholdObservers();
+  ASSERT_EQ(later.batches.size(), 2u);
+  EXPECT_EQ(later.batches[0][0].type(), Event::DELETE);
+  EXPECT_EQ(later.batches[1], (std::vector<Event>{modification(survivor, Event::ADD_NODE, 1),
+                                                  modification(survivor, Event::ADD_NODE, 3)}));
+}
+
 TEST_F(ObservableTest, EventsRaisedDuringHeldDeliveryAreDeliveredToo) {
   Sender first, second;
   RecordingObserver relay, recorder;
