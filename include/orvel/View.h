@@ -1,6 +1,7 @@
 #ifndef ORVEL_VIEW_H
 #define ORVEL_VIEW_H
 
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 
@@ -48,5 +49,9 @@ class View : public QObject {
 };
 
 }  // namespace orv
+
+// Lets graphShown travel through queued connections and signal spies.
+Q_DECLARE_OPAQUE_POINTER(orv::Graph*)
+Q_DECLARE_METATYPE(orv::Graph*)
 
 #endif
