@@ -7,7 +7,9 @@
 #include <orvel/StoredType.h>
 #include <orvel/TypedValueContainer.h>
 
-#include <QHash>
+#include <QtGlobal>
+
+#include <absl/container/flat_hash_map.h>
 
 #include <deque>
 #include <utility>
@@ -38,7 +40,8 @@ class MutableContainer {
  public:
   typedef typename StoredType<TYPE>::Value Value;
   typedef std::deque<Value> VectorStorage;
-  typedef QHash<unsigned int, Value> HashStorage;
+  // Chosen for its find speed and its one control byte per slot (see bench/orvel-core).
+  typedef absl::flat_hash_map<unsigned int, Value> HashStorage;
 
   MutableContainer();
   ~MutableContainer();
@@ -67,6 +70,8 @@ class MutableContainer {
     return double(sizeof(Value)) / (2.0 * double(sizeof(std::pair<unsigned int, Value>)));
   }
 
+  // Kept out of the inline reads, which only pass their signature.
+  Q_DECL_COLD_FUNCTION static void reportUnexpectedState(const char* signature);
   void vectset(const unsigned int i, Value value);
   void vecttohash();
   void hashtovect();

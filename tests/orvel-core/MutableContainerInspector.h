@@ -54,10 +54,10 @@ struct MutableContainerInspector {
     } else if (c.state == MutableContainer<TYPE>::HASH) {
       if (c.hData == nullptr || c.vData != nullptr)
         return "hash form without only a map";
-      for (auto entry = c.hData->cbegin(); entry != c.hData->cend(); ++entry) {
-        if (Traits::equal(entry.value(), c.defaultValue))
+      for (const auto& entry : *c.hData) {
+        if (Traits::equal(entry.second, c.defaultValue))
           return "default value in the map";
-        if (entry.key() < c.minIndex || entry.key() > c.maxIndex)
+        if (entry.first < c.minIndex || entry.first > c.maxIndex)
           return "key outside range";
         ++nonDefault;
       }

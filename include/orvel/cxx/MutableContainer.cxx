@@ -18,6 +18,11 @@ MutableContainer<TYPE>::MutableContainer()
       compressing(false) {}
 
 template <typename TYPE>
+void MutableContainer<TYPE>::reportUnexpectedState(const char* signature) {
+  qWarning() << signatureText(signature).c_str() << "unexpected state value (serious bug)";
+}
+
+template <typename TYPE>
 MutableContainer<TYPE>::~MutableContainer() {
   switch (state) {
     case VECT:
@@ -29,7 +34,7 @@ MutableContainer<TYPE>::~MutableContainer() {
       hData = nullptr;
       break;
     default:
-      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      reportUnexpectedState(Q_FUNC_INFO);
       delete vData;
       delete hData;
       break;
@@ -50,7 +55,7 @@ void MutableContainer<TYPE>::setAll(const TYPE& value) {
       break;
     default:
       // Whichever form was live, start again from a sound empty vector form.
-      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      reportUnexpectedState(Q_FUNC_INFO);
       delete hData;
       hData = nullptr;
       if (vData == nullptr)
@@ -119,14 +124,14 @@ void MutableContainer<TYPE>::set(const unsigned int i, const TYPE& value) {
       case HASH: {
         auto found = hData->find(i);
         if (found != hData->end()) {
-          StoredType<TYPE>::destroy(found.value());
+          StoredType<TYPE>::destroy(found->second);
           hData->erase(found);
           --elementInserted;
         }
         break;
       }
       default:
-        qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+        reportUnexpectedState(Q_FUNC_INFO);
         break;
     }
     return;
@@ -140,23 +145,24 @@ void MutableContainer<TYPE>::set(const unsigned int i, const TYPE& value) {
       auto found = hData->find(i);
       if (found == hData->end()) {
         ++elementInserted;
-        hData->insert(i, StoredType<TYPE>::clone(value));
+        hData->emplace(i, StoredType<TYPE>::clone(value));
       } else {
-        StoredType<TYPE>::destroy(found.value());
-        found.value() = StoredType<TYPE>::clone(value);
+        StoredType<TYPE>::destroy(found->second);
+        found->second = StoredType<TYPE>::clone(value);
       }
       maxIndex = std::max(maxIndex, i);
       minIndex = std::min(minIndex, i);
       break;
     }
     default:
-      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      reportUnexpectedState(Q_FUNC_INFO);
       break;
   }
 }
 
+// Reads are inline, also where the library holds the instance: a read is a direct look-up.
 template <typename TYPE>
-typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::get(
+inline typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::get(
     const unsigned int i) const {
   if (maxIndex == UINT_MAX)
     return StoredType<TYPE>::get(defaultValue);
@@ -166,20 +172,20 @@ typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::get(
         return StoredType<TYPE>::get(defaultValue);
       return StoredType<TYPE>::get((*vData)[i - minIndex]);
     case HASH: {
-      auto found = hData->constFind(i);
-      if (found == hData->cend())
+      auto found = hData->find(i);
+      if (found == hData->end())
         return StoredType<TYPE>::get(defaultValue);
-      return StoredType<TYPE>::get(found.value());
+      return StoredType<TYPE>::get(found->second);
     }
     default:
-      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      reportUnexpectedState(Q_FUNC_INFO);
       return StoredType<TYPE>::get(defaultValue);
   }
 }
 
 template <typename TYPE>
-typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(const unsigned int i,
-                                                                     bool& notDefault) const {
+inline typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(
+    const unsigned int i, bool& notDefault) const {
   notDefault = false;
   if (maxIndex == UINT_MAX)
     return StoredType<TYPE>::get(defaultValue);
@@ -192,14 +198,14 @@ typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(const unsig
       return StoredType<TYPE>::get(cell);
     }
     case HASH: {
-      auto found = hData->constFind(i);
-      if (found == hData->cend())
+      auto found = hData->find(i);
+      if (found == hData->end())
         return StoredType<TYPE>::get(defaultValue);
       notDefault = true;
-      return StoredType<TYPE>::get(found.value());
+      return StoredType<TYPE>::get(found->second);
     }
     default:
-      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      reportUnexpectedState(Q_FUNC_INFO);
       return StoredType<TYPE>::get(defaultValue);
   }
 }
@@ -214,7 +220,7 @@ void MutableContainer<TYPE>::vecttohash() {
   for (unsigned int i = minIndex; i <= maxIndex; ++i) {
     const Value& cell = (*vData)[i - minIndex];
     if (!StoredType<TYPE>::equal(cell, defaultValue)) {
-      hData->insert(i, cell);
+      hData->emplace(i, cell);
       newMaxIndex = std::max(newMaxIndex, i);
       newMinIndex = std::min(newMinIndex, i);
       ++elementInserted;
@@ -234,9 +240,9 @@ void MutableContainer<TYPE>::hashtovect() {
   maxIndex = UINT_MAX;
   elementInserted = 0;
   state = VECT;
-  for (auto entry = hData->cbegin(); entry != hData->cend(); ++entry) {
-    if (!StoredType<TYPE>::equal(entry.value(), defaultValue))
-      vectset(entry.key(), entry.value());
+  for (const auto& entry : *hData) {
+    if (!StoredType<TYPE>::equal(entry.second, defaultValue))
+      vectset(entry.first, entry.second);
   }
   delete hData;
   hData = nullptr;
@@ -257,7 +263,7 @@ void MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, unsign
         hashtovect();
       break;
     default:
-      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      reportUnexpectedState(Q_FUNC_INFO);
       break;
   }
 }
@@ -275,7 +281,7 @@ IteratorValue* MutableContainer<TYPE>::findAllValues(const TYPE& value, bool equ
     case HASH:
       return new IteratorHash<TYPE>(value, equal, hData);
     default:
-      qWarning() << signatureText(Q_FUNC_INFO).c_str() << "unexpected state value (serious bug)";
+      reportUnexpectedState(Q_FUNC_INFO);
       return nullptr;
   }
 }
@@ -331,7 +337,7 @@ IteratorHash<TYPE>::IteratorHash(const TYPE& value, bool equal,
 
 template <typename TYPE>
 void IteratorHash<TYPE>::skipUnmatched() {
-  while (it != hData->cend() && StoredType<TYPE>::equal(it.value(), _value) != _equal)
+  while (it != hData->cend() && StoredType<TYPE>::equal(it->second, _value) != _equal)
     ++it;
 }
 
@@ -342,7 +348,7 @@ bool IteratorHash<TYPE>::hasNext() {
 
 template <typename TYPE>
 unsigned int IteratorHash<TYPE>::next() {
-  const unsigned int current = it.key();
+  const unsigned int current = it->first;
   ++it;
   skipUnmatched();
   return current;
@@ -350,7 +356,7 @@ unsigned int IteratorHash<TYPE>::next() {
 
 template <typename TYPE>
 unsigned int IteratorHash<TYPE>::nextValue(DataMem& val) {
-  static_cast<TypedValueContainer<TYPE>&>(val).value = StoredType<TYPE>::get(it.value());
+  static_cast<TypedValueContainer<TYPE>&>(val).value = StoredType<TYPE>::get(it->second);
   return next();
 }
 
