@@ -77,7 +77,8 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
         break;
       }
   if (hierarchy && !metanode.isValid()) {
-    recording.error = QStringLiteral("the graph has no metanode to enter");
+    recording.error = QStringLiteral("%1 has no metanode to enter")
+                          .arg(QString::fromStdString(hierarchy->top()->getName()));
     return recording;
   }
   if (!window.hasNavigation()) {

@@ -46,6 +46,8 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   splitter->addWidget(viewWidget);
   splitter->setStretchFactor(0, 1);
   connect(nodeLinkView.get(), &orv::View::graphShown, this, &NavigatorWindow::showPathOf);
+  connect(nodeLinkView->getGlMainWidget(), &orv::GlMainWidget::viewDrawn, this,
+          &NavigatorWindow::followDrawnGraph);
 
   createMenus();
   installNavigation();
@@ -193,7 +195,13 @@ QString NavigatorWindow::pathText() const {
   return pathBar->text();
 }
 
+void NavigatorWindow::followDrawnGraph() {
+  if (nodeLinkView && nodeLinkView->getGraph() != graphOfPath)
+    showPathOf(nodeLinkView->getGraph());
+}
+
 void NavigatorWindow::showPathOf(orv::Graph* shown) {
+  graphOfPath = shown;
   QStringList names;
   if (shownHierarchy)
     for (const std::string& name : shownHierarchy->pathTo(shown))

@@ -64,6 +64,8 @@ class NavigatorWindow : public QMainWindow {
  private slots:
   void chooseFile();
   void showPathOf(orv::Graph* shown);
+  // Leaving a metanode switches the graph without announcing it: each frame tells.
+  void followDrawnGraph();
 
  private:
   void createMenus();
@@ -79,6 +81,7 @@ class NavigatorWindow : public QMainWindow {
   QWidget* helpWidget = nullptr;
   QString navigationProblem;
   bool userMovedView = false;
+  orv::Graph* graphOfPath = nullptr;
 };
 
 }  // namespace navigator

@@ -94,6 +94,10 @@ struct StructureCase {
   std::string expectedOutline;
 };
 
+void PrintTo(const StructureCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class ReadsStructure : public ::testing::TestWithParam<StructureCase> {};
 
 TEST_P(ReadsStructure, BuildsLevelsMetanodesAndDrawnEdges) {
@@ -230,6 +234,10 @@ struct BadCase {
   // What the message must contain after "<file>:" (a line, when there is one, then the reason).
   std::string expectedPattern;
 };
+
+void PrintTo(const BadCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class RefusesBadFile : public ::testing::TestWithParam<BadCase> {};
 

@@ -1,0 +1,174 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct ViewerRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+ViewerRun runViewer(const QStringList& arguments, const QProcessEnvironment& environment =
+                                                      QProcessEnvironment::systemEnvironment()) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(ORVEL_NAVIGATOR_EXECUTABLE, arguments);
+  ViewerRun run;
+  if (!process.waitForFinished(120000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << "the viewer did not finish: " << arguments.join(' ').toStdString();
+    return run;
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  run.err = QString::fromLocal8Bit(process.readAllStandardError());
+  return run;
+}
+
+QString dataFile(const QString& name) {
+  const char* folder = std::getenv("ORVEL_TEST_DATA");
+  return QString(folder ? folder : "data") + "/" + name;
+}
+
+struct OptionCase {
+  const char* name;
+  QStringList arguments;
+  int exitCode;
+  const char* stdoutPattern;
+  const char* stderrPattern;
+};
+
+void PrintTo(const OptionCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class CommandLine : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(CommandLine, ExitsWithTheStatusAndMessageExpected) {
+  const OptionCase& row = GetParam();
+  QTemporaryDir folder;
+  QStringList arguments;
+  for (QString argument : row.arguments)
+    arguments << argument.replace("@TMP", folder.path());
+  QFile broken(folder.filePath("broken.dot"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("digraph {\n  a -> b\n  c -> -> d\n}\n");
+  broken.close();
+  QFile flat(folder.filePath("flat.dot"));
+  ASSERT_TRUE(flat.open(QIODevice::WriteOnly));
+  flat.write("graph { a -- b }\n");
+  flat.close();
+
+  const ViewerRun run = runViewer(arguments);
+  EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+  EXPECT_TRUE(QRegularExpression(row.stdoutPattern).match(run.out).hasMatch())
+      << run.out.toStdString();
+  EXPECT_TRUE(QRegularExpression(row.stderrPattern).match(run.err).hasMatch())
+      << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLine,
+    ::testing::Values(
+        OptionCase{"Version", {"--version"}, 0, "^orvel-navigator 4\\.0\\.0\\n$", "^$"},
+        OptionCase{"Help", {"--help"}, 0, "--screenshot <file>[\\s\\S]*--record <dir>", ""},
+        OptionCase{"UnknownOption", {"--colour"}, 2, "^$", "Unknown option 'colour'"},
+        OptionCase{"TwoFiles", {"a.dot", "b.dot"}, 2, "^$", "at most one file"},
+        OptionCase{"MissingFile",
+                   {"@TMP/missing.graphml", "--screenshot", "@TMP/s.png"},
+                   1,
+                   "^$",
+                   "missing\\.graphml: no such file"},
+        OptionCase{"SyntaxErrorNamesTheLine",
+                   {"@TMP/broken.dot", "--screenshot", "@TMP/s.png"},
+                   1,
+                   "^$",
+                   "broken\\.dot:3: not a valid DOT file"},
+        OptionCase{"RecordWithoutThePlugIn",
+                   {"--plugins", "@TMP", "--record", "@TMP/frames"},
+                   1,
+                   "^$",
+                   "the navigation plug-in is not loaded"},
+        OptionCase{"RecordAGraphWithoutMetanodes",
+                   {"@TMP/flat.dot", "--record", "@TMP/frames"},
+                   1,
+                   "^$",
+                   "flat\\.dot has no metanode to enter"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineScreenshot, WritesTheOpeningViewAndReportsPlugInFailures) {
+  QTemporaryDir folder;
+  const QString plugins = folder.filePath("plugins");
+  ASSERT_TRUE(QDir().mkpath(plugins));
+  ASSERT_TRUE(QFile::copy(ORVEL_PLUGIN_BUILD_DIR "/libmetanodenavigationinteractor-4.0.0.so",
+                          plugins + "/libmetanodenavigationinteractor-4.0.0.so"));
+  QFile broken(plugins + "/libbroken.so");
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a library");
+  broken.close();
+
+  const QString shot = folder.filePath("city.png");
+  const ViewerRun run =
+      runViewer({dataFile("city-transport.graphml"), "--plugins", plugins, "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("wrote the screenshot " + shot)) << run.out.toStdString();
+  EXPECT_TRUE(
+      QRegularExpression("plug-in .*libbroken\\.so failed to load: .+").match(run.err).hasMatch())
+      << run.err.toStdString();
+
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  // The red airport, the blue and green districts: each colour of the file is drawn.
+  int airport = 0, north = 0, south = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) {
+      const QRgb pixel = image.pixel(x, y);
+      airport += pixel == qRgb(0xc0, 0x50, 0x4d);
+      north += pixel == qRgb(0x4f, 0x81, 0xbd);
+      south += pixel == qRgb(0x9b, 0xbb, 0x59);
+    }
+  EXPECT_GT(airport, 100);
+  EXPECT_GT(north, 1000);
+  EXPECT_GT(south, 1000);
+}
+
+TEST(CommandLineRecording, WritesEveryFrameOfEnteringAndLeaving) {
+  QTemporaryDir folder;
+  const QString frames = folder.filePath("frames");
+  const ViewerRun run = runViewer({"--record", frames});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList files = QDir(frames).entryList({"frame-*.png"}, QDir::Files, QDir::Name);
+  EXPECT_TRUE(run.out.contains(QString("wrote %1 frames").arg(files.size())))
+      << run.out.toStdString();
+  // The opening frame, 26 steps in and 26 steps out of a one-second animation, and the switches.
+  ASSERT_GE(files.size(), 53);
+  EXPECT_EQ(files.front(), "frame-00000.png");
+  const QImage first(QDir(frames).filePath(files.front()));
+  const QImage middle(QDir(frames).filePath(files[files.size() / 2]));
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first.size(), middle.size());
+  EXPECT_NE(first, middle);
+}
+
+TEST(CommandLineWithoutDisplay, ExplainsHowToRunHeadless) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.remove("QT_QPA_PLATFORM");
+  const ViewerRun run = runViewer({}, environment);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.err.contains("there is no display")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("xvfb-run")) << run.err.toStdString();
+}
+
+}  // namespace
