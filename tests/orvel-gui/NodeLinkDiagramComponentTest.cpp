@@ -62,6 +62,21 @@ TEST_F(View, RequestChangeGraphFramesTheWholeDrawingForTheWidgetSizeBeforeAnyPai
     EXPECT_TRUE(isRed(image, screenPoint(mainCamera(), layout->getNodeValue(n))));
 }
 
+TEST_F(View, MetanodesShowTheirContent) {
+  orv::Graph* content = root->addSubGraph("content");
+  addNode(content, Coord(0, 0), Size(10, 10));
+  orv::Graph* outer = root->addSubGraph("outer");
+  orv::node metaNode = addNode(outer, Coord(0, 0), Size(100, 50), Color(0, 0, 255));
+  outer->setMetaGraph(metaNode, content);
+  show();
+  view->setGraph(outer);
+  QImage image = frame();
+  // The content, scaled to the metanode's height, in the middle; the metanode beside it.
+  EXPECT_TRUE(isRed(image, QPointF(150, 100)));
+  QColor beside = image.pixelColor(20, 100);
+  EXPECT_TRUE(beside.blue() > 200 && beside.red() < 60) << beside.name().toStdString();
+}
+
 TEST_F(View, AfterGraphChangeTellsTheGraphShownAndDraws) {
   orv::Graph* graph = root->addSubGraph("g");
   addNode(graph, Coord(0, 0), Size(10, 10));
