@@ -168,7 +168,8 @@ inline typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::get
     return StoredType<TYPE>::get(defaultValue);
   switch (state) {
     case VECT:
-      if (i > maxIndex || i < minIndex)
+      // One unsigned comparison tests minIndex <= i <= maxIndex.
+      if (i - minIndex > maxIndex - minIndex)
         return StoredType<TYPE>::get(defaultValue);
       return StoredType<TYPE>::get((*vData)[i - minIndex]);
     case HASH: {
@@ -191,7 +192,7 @@ inline typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(
     return StoredType<TYPE>::get(defaultValue);
   switch (state) {
     case VECT: {
-      if (i > maxIndex || i < minIndex)
+      if (i - minIndex > maxIndex - minIndex)
         return StoredType<TYPE>::get(defaultValue);
       const Value& cell = (*vData)[i - minIndex];
       notDefault = !StoredType<TYPE>::equal(cell, defaultValue);
