@@ -28,7 +28,8 @@ class GlMainWidget : public QOpenGLWidget {
   GlScene* getScene() { return &scene; }
   View* getView() const { return view; }
 
-  // Draws a frame now. graphChanged tells that the graph or its properties may have changed.
+  // Draws a frame now, into the widget's framebuffer, and schedules its display. graphChanged
+  // tells that the graph or its properties may have changed.
   void draw(bool graphChanged = true);
 
   // The topmost node (or, when no node, edge) at widget point (x, y) of layer (null: "Main").
@@ -55,11 +56,14 @@ class GlMainWidget : public QOpenGLWidget {
   class PickIndex;
 
   GlLayer* pickedLayer(GlLayer* layer);
+  void renderFrame();
 
   View* view;
   GlScene scene;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<PickIndex> pickIndex;
+  // draw() rendered the framebuffer's content since the last paint; the paint shows it as is.
+  bool frameIsFresh = false;
 };
 
 }  // namespace orv

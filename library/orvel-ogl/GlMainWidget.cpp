@@ -6,7 +6,6 @@
 #include "GraphRenderer.h"
 #include "PickIndex.h"
 
-#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -23,6 +22,9 @@ constexpr double edgePickPixels = 3;
 GlMainWidget::GlMainWidget(QWidget* parent, View* view)
     : QOpenGLWidget(parent), view(view), pickIndex(std::make_unique<PickIndex>()) {
   setMouseTracking(true);
+  // The framebuffer keeps its content between paints, so that a frame drawn by draw() can be
+  // shown without drawing it again.
+  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   scene.setViewport(0, 0, width(), height());
 }
 
@@ -35,9 +37,18 @@ GlMainWidget::~GlMainWidget() {
   }
 }
 
+// Not repaint() alone: Qt skips repaints while the previous frame is on its way to the screen.
 void GlMainWidget::draw(bool graphChanged) {
-  if (isVisible())
+  if (!renderer && isVisible()) {
+    // The first paint creates the context and the renderer, and draws.
     repaint();
+  } else if (renderer && context()) {
+    makeCurrent();
+    renderFrame();
+    doneCurrent();
+    frameIsFresh = true;
+    update();
+  }
   emit viewDrawn(this, graphChanged);
 }
 
@@ -47,17 +58,23 @@ void GlMainWidget::initializeGL() {
 }
 
 void GlMainWidget::resizeEvent(QResizeEvent* event) {
+  frameIsFresh = false;
   scene.setViewport(0, 0, event->size().width(), event->size().height());
   QOpenGLWidget::resizeEvent(event);
 }
 
 void GlMainWidget::paintGL() {
-  renderer->drawScene(scene, height(), devicePixelRatioF());
-  if (renderer->hasLabels()) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    renderer->paintLabels(painter);
+  if (frameIsFresh) {
+    frameIsFresh = false;
+    return;
   }
+  renderFrame();
+}
+
+void GlMainWidget::renderFrame() {
+  renderer->drawScene(scene, height(), devicePixelRatioF());
+  if (renderer->hasLabels())
+    renderer->paintLabels(size(), devicePixelRatioF());
 }
 
 GlLayer* GlMainWidget::pickedLayer(GlLayer* layer) {

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QOpenGLContext>
+#include <QOpenGLPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -119,6 +120,7 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
     const Camera& camera = layer->getCamera();
     view = View{&camera, camera.visibleWorldBox(), camera.pixelsPerUnit()};
     vertices.clear();
+    ranges.clear();
     const GlGraphInputData* data = composite->getInputData();
     const GlGraphRenderingParameters& parameters = composite->getRenderingParameters();
     appendGraph(composite->getGraph(), parameters, data->getMetaNodeRenderer(), Transform(),
@@ -140,7 +142,8 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    for (const DrawRange& range : ranges)
+      glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
     glDisableVertexAttribArray(0);
     glDisableVertexAttribArray(1);
   }
@@ -183,8 +186,7 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
       Color edgeColor = color->getEdgeValue(e);
       if (edgeColor.getA() == 0)
         continue;
-      appendSegment(toWorldX(from[0]), toWorldY(from[1]), toWorldX(to[0]), toWorldY(to[1]),
-                    float(halfPixel * transform.scale), edgeColor);
+      appendLine(toWorldX(from[0]), toWorldY(from[1]), toWorldX(to[0]), toWorldY(to[1]), edgeColor);
     }
   }
   if (!parameters.isDisplayNodes())
@@ -205,7 +207,8 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
 
     if (nodeColor.getA() > 0) {
       double radians = degrees * degreesToRadians;
-      float c = float(std::cos(radians)), s = float(std::sin(radians));
+      float c = degrees == 0 ? 1.f : float(std::cos(radians));
+      float s = degrees == 0 ? 0.f : float(std::sin(radians));
       auto corner = [&](float along, float across, float out[2]) {
         out[0] = toWorldX(position[0] + along * c - across * s);
         out[1] = toWorldY(position[1] + along * s + across * c);
@@ -222,7 +225,7 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
         for (int i = 0; i < 4; ++i) {
           const float* a = corners[i];
           const float* b = corners[(i + 1) % 4];
-          appendSegment(a[0], a[1], b[0], b[1], width / 2, outline);
+          appendBar(a[0], a[1], b[0], b[1], width / 2, outline);
         }
       }
     }
@@ -267,16 +270,26 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
   }
 }
 
-void GlMainWidget::Renderer::appendQuad(const float corners[4][2], const Color& color) {
-  static const int order[6] = {0, 1, 2, 0, 2, 3};
-  for (int i : order) {
-    Vertex vertex{corners[i][0], corners[i][1], {color[0], color[1], color[2], color[3]}};
-    vertices.push_back(vertex);
-  }
+void GlMainWidget::Renderer::appendVertex(GLenum mode, float x, float y, const Color& color) {
+  if (ranges.empty() || ranges.back().mode != mode)
+    ranges.push_back({mode, vertices.size(), 0});
+  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}});
+  ++ranges.back().count;
 }
 
-void GlMainWidget::Renderer::appendSegment(float x0, float y0, float x1, float y1, float halfWidth,
-                                           const Color& color) {
+void GlMainWidget::Renderer::appendQuad(const float corners[4][2], const Color& color) {
+  for (int i : {0, 1, 2, 0, 2, 3})
+    appendVertex(GL_TRIANGLES, corners[i][0], corners[i][1], color);
+}
+
+void GlMainWidget::Renderer::appendLine(float x0, float y0, float x1, float y1,
+                                        const Color& color) {
+  appendVertex(GL_LINES, x0, y0, color);
+  appendVertex(GL_LINES, x1, y1, color);
+}
+
+void GlMainWidget::Renderer::appendBar(float x0, float y0, float x1, float y1, float halfWidth,
+                                       const Color& color) {
   float dx = x1 - x0, dy = y1 - y0;
   float length = std::hypot(dx, dy);
   if (!(length > 0))
@@ -313,7 +326,12 @@ void GlMainWidget::Renderer::collectLabel(const std::string& text, float x, floa
       {rect, labelText, float(pixelSize), Color(shade, shade, shade, nodeColor.getA())});
 }
 
-void GlMainWidget::Renderer::paintLabels(QPainter& painter) const {
+void GlMainWidget::Renderer::paintLabels(const QSize& widgetSize, double devicePixelRatio) const {
+  // A paint device of our own: a QPainter on the widget itself only begins in a paint event.
+  QOpenGLPaintDevice device(widgetSize * devicePixelRatio);
+  device.setDevicePixelRatio(devicePixelRatio);
+  QPainter painter(&device);
+  painter.setRenderHint(QPainter::TextAntialiasing);
   QFont font;
   for (const Label& item : labels) {
     font.setPixelSize(std::max(1, int(item.pixelSize)));

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-class QPainter;
+class QSize;
 
 namespace orv {
 
@@ -22,11 +22,11 @@ class Camera;
 class GlGraphRenderingParameters;
 class GlMetaNodeRenderer;
 
-// Draws the layers of a scene with one batch of triangles per layer, built again at every
-// frame from the current property values, so that changes made while notifications are held
-// (a fading colour) show at once. Edges are thin quads rather than GL lines so that one batch
-// keeps the painter's order: a graph's edges, then its nodes, each metanode followed by its
-// content. Labels are collected on the way and painted over the frame with a QPainter.
+// Draws the layers of a scene from vertices built again at every frame from the current
+// property values, so that changes made while notifications are held (a fading colour) show at
+// once. The vertices form consecutive draw ranges that keep the painter's order: a graph's
+// edges as lines, then its nodes as triangles, each metanode followed by its content. Labels
+// are collected on the way and painted over the frame with a QPainter.
 class GlMainWidget::Renderer : protected QOpenGLFunctions {
  public:
   // Needs the widget's context current; false (and a warning) when the shaders do not build.
@@ -35,7 +35,8 @@ class GlMainWidget::Renderer : protected QOpenGLFunctions {
   // widgetHeight is in widget pixels, devicePixelRatio converts them to framebuffer pixels.
   void drawScene(const GlScene& scene, int widgetHeight, double devicePixelRatio);
   bool hasLabels() const { return !labels.empty(); }
-  void paintLabels(QPainter& painter) const;
+  // Paints the labels of the last drawScene over the bound framebuffer.
+  void paintLabels(const QSize& widgetSize, double devicePixelRatio) const;
 
  private:
   struct Vertex {
@@ -45,6 +46,11 @@ class GlMainWidget::Renderer : protected QOpenGLFunctions {
   // Maps a graph's own coordinates into the world of the layer: scale, then offset.
   struct Transform {
     double scale = 1, offsetX = 0, offsetY = 0;
+  };
+  // Consecutive vertices drawn with one mode, in the painter's order.
+  struct DrawRange {
+    GLenum mode;
+    size_t first, count;
   };
   struct Label {
     QRectF rect;
@@ -62,8 +68,14 @@ class GlMainWidget::Renderer : protected QOpenGLFunctions {
   void appendGraph(Graph* graph, const GlGraphRenderingParameters& parameters,
                    GlMetaNodeRenderer* metaNodeRenderer, const Transform& transform,
                    unsigned int depth, bool collectLabels);
+  // Vertices go to the current draw range while it has the same mode, else to a new one.
+  void appendVertex(GLenum mode, float x, float y, const Color& color);
+  // Four corners, in order round the quad; two triangles.
   void appendQuad(const float corners[4][2], const Color& color);
-  void appendSegment(float x0, float y0, float x1, float y1, float halfWidth, const Color& color);
+  // A one-pixel line.
+  void appendLine(float x0, float y0, float x1, float y1, const Color& color);
+  // A thin quad along a segment, which keeps to the triangles' draw range.
+  void appendBar(float x0, float y0, float x1, float y1, float halfWidth, const Color& color);
   void collectLabel(const std::string& text, float x, float y, float width, float height,
                     const Color& nodeColor, float minimumPixelSize);
 
@@ -72,6 +84,7 @@ class GlMainWidget::Renderer : protected QOpenGLFunctions {
   QOpenGLVertexArrayObject vertexArray;
   bool ready = false;
   std::vector<Vertex> vertices;
+  std::vector<DrawRange> ranges;
   std::vector<Label> labels;
   View view{};
 };
