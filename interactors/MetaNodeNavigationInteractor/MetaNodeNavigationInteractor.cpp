@@ -137,23 +137,17 @@ Graph* displayedGraph(GlMainWidget* glw) {
   return composite == nullptr ? nullptr : composite->getInputData()->getGraph();
 }
 
-// The half extents of the largest box with the proportions of contentSize (x and y) that fits
-// in a box of half extents halfSize. A drawing without area keeps the metanode's box, and one
-// that is flat in x or in y gives a box flat in that direction, so the target stays finite.
-Coord proportionalHalfExtents(Coord size, const Coord& contentSize, bool contentIsValid) {
-  const bool contentHasWidth = std::isfinite(contentSize[0]) && contentSize[0] > 0;
-  const bool contentHasHeight = std::isfinite(contentSize[1]) && contentSize[1] > 0;
-  if (!contentIsValid || !(size[0] > 0) || !(size[1] > 0) ||
-      (!contentHasWidth && !contentHasHeight))
+// The half extents of the largest box with the x and y proportions of the drawing box content
+// that fits in a box of half extents size. A drawing without extent, and a metanode without area,
+// keep the metanode's box. A drawing flat in x or in y makes the ratio of that side infinite, which
+// shrinks the side to 0: the box stays finite.
+Coord proportionalHalfExtents(Coord size, const BoundingBox& content) {
+  const Coord contentSize = content[1] - content[0];
+  const bool contentHasExtent = content.isValid() && std::isfinite(contentSize[0]) &&
+                                std::isfinite(contentSize[1]) &&
+                                (contentSize[0] > 0 || contentSize[1] > 0);
+  if (!contentHasExtent || !(size[0] > 0) || !(size[1] > 0))
     return size;
-  if (!contentHasWidth) {
-    size[0] = 0;
-    return size;
-  }
-  if (!contentHasHeight) {
-    size[1] = 0;
-    return size;
-  }
   const float rx = size[0] / contentSize[0];
   const float ry = size[1] / contentSize[1];
   if (rx < ry)
@@ -176,9 +170,7 @@ BoundingBox enteringTargetBox(GlMainWidget* glw, node metaNode, Graph* metaGraph
   const BoundingBox bboxes =
       computeBoundingBox(metaGraph, metaData.getElementLayout(), metaData.getElementSize(),
                          metaData.getElementRotation(), nullptr);
-  const Coord contentSize = bboxes[1] - bboxes[0];
-
-  const Coord size = proportionalHalfExtents(halfSize, contentSize, bboxes.isValid());
+  const Coord size = proportionalHalfExtents(halfSize, bboxes);
   return BoundingBox(middle - size, middle + size);
 }
 

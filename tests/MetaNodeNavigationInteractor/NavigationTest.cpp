@@ -430,6 +430,24 @@ TEST_F(MetaNodeNavigation, PressesAreDispatchedByButtonAndWholeModifierSet) {
   expectStacksOfDepth(0);
 }
 
+TEST_F(MetaNodeNavigation, APressEntersTheFirstMetanodePickedEvenUnderAPlainNode) {
+  // Drawn after m1, so picked before it: a plain node over one corner of m1 and another
+  // metanode over the opposite corner.
+  addNode(top, Coord(4, 4, 0), Size(4, 4, 1), Color(0, 160, 0, 255));
+  const node m3 = addNode(top, Coord(-4, -4, 0), Size(4, 4, 1), Color(0, 0, 255, 255));
+  top->setMetaGraph(m3, level2);
+  view->setGraph(top);
+
+  click(screenPoint(Coord(4, 4, 0)));
+  EXPECT_EQ(component->getNodeHierarchy(), std::vector<node>{m1});
+  EXPECT_EQ(view->getGraph(), level1);
+  leave();
+
+  click(screenPoint(Coord(-4, -4, 0)));
+  EXPECT_EQ(component->getNodeHierarchy(), std::vector<node>{m3});
+  EXPECT_EQ(view->getGraph(), level2);
+}
+
 TEST_F(MetaNodeNavigation, EnteringAimsAtTheLargestBoxWithTheMetaGraphProportions) {
   const struct {
     const char* name;
@@ -462,14 +480,20 @@ TEST_F(MetaNodeNavigation, EnteringAimsAtTheLargestBoxWithTheMetaGraphProportion
 }
 
 TEST_F(MetaNodeNavigation, AMetaGraphWithoutWidthOrHeightStillGivesAFiniteTarget) {
+  const BoundingBox m1Box(Coord(-5, -5, -0.5f), Coord(5, 5, 0.5f));
   const struct {
     const char* name;
     std::vector<std::pair<Coord, Size>> nodes;
+    BoundingBox target;
   } cases[] = {
-      {"no nodes", {}},
-      {"one node of no size", {{Coord(3, 3, 0), Size(0, 0, 0)}}},
-      {"a vertical line", {{Coord(0, 0, 0), Size(0, 0, 0)}, {Coord(0, 10, 0), Size(0, 0, 0)}}},
-      {"a horizontal line", {{Coord(0, 0, 0), Size(0, 0, 0)}, {Coord(10, 0, 0), Size(0, 0, 0)}}},
+      {"no nodes", {}, m1Box},
+      {"one node of no size", {{Coord(3, 3, 0), Size(0, 0, 0)}}, m1Box},
+      {"a vertical line",
+       {{Coord(0, 0, 0), Size(0, 0, 0)}, {Coord(0, 10, 0), Size(0, 0, 0)}},
+       BoundingBox(Coord(0, -5, -0.5f), Coord(0, 5, 0.5f))},
+      {"a horizontal line",
+       {{Coord(0, 0, 0), Size(0, 0, 0)}, {Coord(10, 0, 0), Size(0, 0, 0)}},
+       BoundingBox(Coord(-5, 0, -0.5f), Coord(5, 0, 0.5f))},
   };
   int index = 0;
   for (const auto& row : cases) {
@@ -478,6 +502,8 @@ TEST_F(MetaNodeNavigation, AMetaGraphWithoutWidthOrHeightStillGivesAFiniteTarget
     for (const auto& [position, size] : row.nodes)
       addNode(metaGraph, position, size, Color());
     top->setMetaGraph(m1, metaGraph);
+    Camera expected = mainCamera();
+    expected.frame(row.target);
 
     enter(m1);
     EXPECT_EQ(view->getGraph(), metaGraph);
@@ -485,9 +511,7 @@ TEST_F(MetaNodeNavigation, AMetaGraphWithoutWidthOrHeightStillGivesAFiniteTarget
     EXPECT_TRUE(isFinite(stored.getCenter()));
     EXPECT_TRUE(std::isfinite(stored.getZoomFactor()));
     EXPECT_TRUE(std::isfinite(stored.getSceneRadius()));
-    // The target stays centred on the metanode.
-    EXPECT_NEAR(stored.getCenter()[0], 0, 1e-3);
-    EXPECT_NEAR(stored.getCenter()[1], 0, 1e-3);
+    expectSameFraming(stored, expected);
 
     leave();
     EXPECT_EQ(view->getGraph(), top);
