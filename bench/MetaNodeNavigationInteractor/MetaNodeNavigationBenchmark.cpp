@@ -86,6 +86,7 @@ class Bench {
     view.setGraph(scene.top);
     view.getWidget()->show();
     QApplication::processEvents();
+    view.draw();
     glw = view.getGlMainWidget();
     Plugin* plugin = PluginLister::getPluginObject("MetaNodeNavigationInteractor");
     interactor.reset(dynamic_cast<Interactor*>(plugin));
@@ -183,13 +184,13 @@ BENCHMARK(BM_HostZoomAndPanStep)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
-    ->Iterations(4)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavigationFadingStep)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
-    ->Iterations(4)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 // Prints, after the usual report, the fading step's time as a ratio of the plain step's.
@@ -199,7 +200,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const std::string name = run.benchmark_name();
-      const std::string arg = name.substr(name.find('/'));
+      const std::size_t argStart = name.find('/') + 1;
+      const std::string arg = name.substr(argStart, name.find('/', argStart) - argStart);
       (name.rfind("BM_HostZoomAndPanStep", 0) == 0 ? baseline : candidate)[arg] =
           run.GetAdjustedRealTime();
     }
@@ -208,7 +210,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     for (const auto& [arg, time] : candidate)
       if (baseline.count(arg) && baseline[arg] > 0)
-        std::printf("ratio fading step / plain zoom-and-pan step %s: %.3f (fade share %.1f %%)\n",
+        std::printf("%s nodes: fading step / plain zoom-and-pan step = %.3f (fade share %.1f %%)\n",
                     arg.c_str(), time / baseline[arg], 100 * (time - baseline[arg]) / time);
   }
 
