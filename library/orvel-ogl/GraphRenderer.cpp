@@ -29,6 +29,12 @@ constexpr double degreesToRadians = 3.14159265358979323846 / 180;
 // Nodes at least this many pixels across get an outline, and metanodes show their content.
 constexpr double outlinePixels = 8;
 constexpr double contentPixels = 4;
+// Nodes smaller than this are drawn as square points: one vertex instead of two triangles,
+// which halves the cost of a frame full of small nodes under a software renderer. Each change
+// from triangles to points opens a draw range; past the maximum, small nodes stay triangles so
+// that mixed sizes cannot multiply the draw calls.
+constexpr double pointPixels = 3;
+constexpr int maximumPointRanges = 64;
 // Label text takes at most this share of its node's height and width.
 constexpr double labelHeightShare = 0.5;
 constexpr double labelWidthShare = 0.9;
@@ -37,11 +43,13 @@ constexpr double largestLabelPixels = 128;
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec4 color;
+ATTRIBUTE float pointSize;
 uniform mat4 matrix;
 VARYING_OUT vec4 fragmentColor;
 void main() {
   gl_Position = matrix * vec4(position, 0.0, 1.0);
   fragmentColor = color;
+  gl_PointSize = pointSize;
 }
 )";
 
@@ -80,6 +88,7 @@ bool GlMainWidget::Renderer::initialize() {
                                     "#define FRAGMENT_OUTPUT gl_FragColor\n";
   program.bindAttributeLocation("position", 0);
   program.bindAttributeLocation("color", 1);
+  program.bindAttributeLocation("pointSize", 2);
   if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexHeader + vertexShader) ||
       !program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentHeader + fragmentShader) ||
       !program.link()) {
@@ -104,6 +113,8 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
   if (!ready)
     return;
 
+  // GL_VERTEX_PROGRAM_POINT_SIZE in a compatibility context: the same value.
+  glEnable(GL_PROGRAM_POINT_SIZE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -118,7 +129,8 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
     if (!layer->isVisible() || !composite || !composite->getGraph())
       continue;
     const Camera& camera = layer->getCamera();
-    view = View{&camera, camera.visibleWorldBox(), camera.pixelsPerUnit()};
+    view = View{&camera, camera.visibleWorldBox(), camera.pixelsPerUnit(), devicePixelRatio};
+    pointRanges = 0;
     vertices.clear();
     ranges.clear();
     const GlGraphInputData* data = composite->getInputData();
@@ -137,15 +149,17 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
         int(camera.viewportWidth() * devicePixelRatio),
         int(camera.viewportHeight() * devicePixelRatio));
     vertexBuffer.allocate(vertices.data(), int(vertices.size() * sizeof(Vertex)));
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
+    for (GLuint attribute : {0, 1, 2})
+      glEnableVertexAttribArray(attribute);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
     for (const DrawRange& range : ranges)
       glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
-    glDisableVertexAttribArray(0);
-    glDisableVertexAttribArray(1);
+    for (GLuint attribute : {0, 1, 2})
+      glDisableVertexAttribArray(attribute);
   }
   vertexBuffer.release();
   program.release();
@@ -205,7 +219,12 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
     float halfHeight = std::max(std::abs(nodeSize[1]) / 2, halfPixel);
     double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * pixelsPerUnit;
 
-    if (nodeColor.getA() > 0) {
+    if (nodeColor.getA() > 0 && pixelsAcross < pointPixels && pointRanges < maximumPointRanges) {
+      if (ranges.empty() || ranges.back().mode != GL_POINTS)
+        ++pointRanges;
+      appendVertex(GL_POINTS, toWorldX(position[0]), toWorldY(position[1]), nodeColor,
+                   float(pixelsAcross * view.devicePixelRatio));
+    } else if (nodeColor.getA() > 0) {
       double radians = degrees * degreesToRadians;
       float c = degrees == 0 ? 1.f : float(std::cos(radians));
       float s = degrees == 0 ? 0.f : float(std::sin(radians));
@@ -270,10 +289,11 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
   }
 }
 
-void GlMainWidget::Renderer::appendVertex(GLenum mode, float x, float y, const Color& color) {
+void GlMainWidget::Renderer::appendVertex(GLenum mode, float x, float y, const Color& color,
+                                          float pointSize) {
   if (ranges.empty() || ranges.back().mode != mode)
     ranges.push_back({mode, vertices.size(), 0});
-  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}});
+  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize});
   ++ranges.back().count;
 }
 

@@ -25,8 +25,8 @@ class GlMetaNodeRenderer;
 // Draws the layers of a scene from vertices built again at every frame from the current
 // property values, so that changes made while notifications are held (a fading colour) show at
 // once. The vertices form consecutive draw ranges that keep the painter's order: a graph's
-// edges as lines, then its nodes as triangles, each metanode followed by its content. Labels
-// are collected on the way and painted over the frame with a QPainter.
+// edges as lines, then its nodes as triangles (points when tiny), each metanode followed by its
+// content. Labels are collected on the way and painted over the frame with a QPainter.
 class GlMainWidget::Renderer : protected QOpenGLFunctions {
  public:
   // Needs the widget's context current; false (and a warning) when the shaders do not build.
@@ -42,6 +42,8 @@ class GlMainWidget::Renderer : protected QOpenGLFunctions {
   struct Vertex {
     float x, y;
     unsigned char color[4];
+    // Framebuffer pixels; used by points only.
+    float pointSize;
   };
   // Maps a graph's own coordinates into the world of the layer: scale, then offset.
   struct Transform {
@@ -63,13 +65,14 @@ class GlMainWidget::Renderer : protected QOpenGLFunctions {
     const Camera* camera;
     BoundingBox visibleBox;
     double pixelsPerUnit;
+    double devicePixelRatio;
   };
 
   void appendGraph(Graph* graph, const GlGraphRenderingParameters& parameters,
                    GlMetaNodeRenderer* metaNodeRenderer, const Transform& transform,
                    unsigned int depth, bool collectLabels);
   // Vertices go to the current draw range while it has the same mode, else to a new one.
-  void appendVertex(GLenum mode, float x, float y, const Color& color);
+  void appendVertex(GLenum mode, float x, float y, const Color& color, float pointSize = 0);
   // Four corners, in order round the quad; two triangles.
   void appendQuad(const float corners[4][2], const Color& color);
   // A one-pixel line.
@@ -85,6 +88,8 @@ class GlMainWidget::Renderer : protected QOpenGLFunctions {
   bool ready = false;
   std::vector<Vertex> vertices;
   std::vector<DrawRange> ranges;
+  // Point ranges opened in the current layer.
+  int pointRanges = 0;
   std::vector<Label> labels;
   View view{};
 };

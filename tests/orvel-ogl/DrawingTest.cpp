@@ -41,21 +41,25 @@ int darkPixels(const QImage& image) {
 using Drawing = DrawnGraph;
 
 TEST_F(Drawing, NodeColourBlendsOverTheBackgroundByItsAlpha) {
-  orv::node n = addNode(shown, Coord(100, 100), Size(40, 40), red);
-  struct Case {
-    unsigned char alpha;
-    Color expected;
-  };
-  for (const Case& c : {Case{255, red}, Case{0, Color(255, 255, 255)},
-                        Case{128, Color(255, 127, 127)}, Case{255, red}}) {
-    SCOPED_TRACE(int(c.alpha));
-    // Held observers, as during a fade: the frame must still show the current colour.
-    orv::Observable::holdObservers();
-    color->setNodeValue(n, Color(255, 0, 0, c.alpha));
-    QImage image = frame();
-    orv::Observable::unholdObservers();
-    EXPECT_TRUE(pixelIs(image, 100, 100, c.expected));
-    EXPECT_TRUE(pixelIs(image, 10, 10, Color(255, 255, 255)));
+  // Large nodes are drawn as quads, nodes of a few pixels as points.
+  for (float side : {40.f, 2.f}) {
+    orv::node n = addNode(shown, Coord(100, 100), Size(side, side), red);
+    struct Case {
+      unsigned char alpha;
+      Color expected;
+    };
+    for (const Case& c : {Case{255, red}, Case{0, Color(255, 255, 255)},
+                          Case{128, Color(255, 127, 127)}, Case{255, red}}) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", alpha " << int(c.alpha));
+      // Held observers, as during a fade: the frame must still show the current colour.
+      orv::Observable::holdObservers();
+      color->setNodeValue(n, Color(255, 0, 0, c.alpha));
+      QImage image = frame();
+      orv::Observable::unholdObservers();
+      EXPECT_TRUE(pixelIs(image, 100, 100, c.expected));
+      EXPECT_TRUE(pixelIs(image, 10, 10, Color(255, 255, 255)));
+    }
+    shown->delNode(n);
   }
 }
 
@@ -75,11 +79,16 @@ TEST_F(Drawing, EdgesAreLinesInTheirColourUnderTheNodes) {
 }
 
 TEST_F(Drawing, LaterNodesAreDrawnOnTop) {
-  addNode(shown, Coord(100, 100), Size(60, 60), red);
+  addNode(shown, Coord(60, 100), Size(2, 2), green);
+  addNode(shown, Coord(100, 100), Size(100, 60), red);
   addNode(shown, Coord(110, 100), Size(20, 20), blue);
+  addNode(shown, Coord(80, 110), Size(2, 2), green);
   QImage image = frame();
   EXPECT_TRUE(pixelIs(image, 110, 100, blue));
-  EXPECT_TRUE(pixelIs(image, 80, 100, red));
+  EXPECT_TRUE(pixelIs(image, 70, 100, red));
+  // The small nodes: hidden below the large one, shown above it.
+  EXPECT_TRUE(pixelIs(image, 60, 100, red));
+  EXPECT_TRUE(pixelIs(image, 80, 90, green));
 }
 
 // A metanode of 100 x 50 whose content, two nodes 30 apart, measures 40 x 10: scaled by 2.5
