@@ -14,6 +14,9 @@ namespace {
 
 enum class Format { GraphMl, Dot, Unknown };
 
+// How much of the beginning decides the format.
+constexpr qint64 sniffedBytes = 4096;
+
 // Skips white space and DOT comments ("//", "#" lines, "/* */") from position.
 qsizetype skipBlankAndComments(const QByteArray& content, qsizetype position) {
   while (position < content.size()) {
@@ -37,7 +40,7 @@ Format formatOf(const QByteArray& content) {
   qsizetype position = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   position = skipBlankAndComments(content, position);
   const QByteArray start = content.mid(position, 24);
-  if (content.left(4096).contains('\0'))
+  if (content.left(sniffedBytes).contains('\0'))
     return Format::Unknown;
   if (start.startsWith('<'))
     return Format::GraphMl;
@@ -70,6 +73,10 @@ Hierarchy GraphFileLoader::load(const std::string& path) {
                              " MiB are read)");
   if (!file.open(QIODevice::ReadOnly))
     throw GraphFileError(path, 0, "cannot be read: " + file.errorString().toStdString());
+  // GraphML is streamed, so a large file is not held in memory whole; the beginning tells.
+  const QByteArray beginning = file.peek(sniffedBytes);
+  if (formatOf(beginning) == Format::GraphMl)
+    return HierarchyBuilder::build(GraphMlReader::read(&file, path), baseName(path));
   return load(file.readAll(), path);
 }
 

@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <tsl/robin_map.h>
+
 #include <optional>
+#include <string_view>
 
 namespace navigator {
 
@@ -65,17 +68,23 @@ QString firstNonEmptyLine(const QString& text) {
   return QString();
 }
 
+// An edge whose ends were not declared yet when it was read.
 struct PendingEdge {
+  int index;
   QString source;
   QString target;
-  std::optional<orv::Color> color;
-  int line;
 };
+
+std::u16string_view viewOf(QStringView text) {
+  return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                             static_cast<std::size_t>(text.size()));
+}
 
 class Parser {
  public:
   Parser(const QByteArray& content, const std::string& fileName)
       : xml(content), fileName(fileName) {}
+  Parser(QIODevice* device, const std::string& fileName) : xml(device), fileName(fileName) {}
 
   HierarchyDescription parse() {
     if (!xml.readNextStartElement())
@@ -89,6 +98,7 @@ class Parser {
         readKey();
       } else if (xml.name() == QLatin1String("graph")) {
         sawGraph = true;
+        collectDefaults();
         readGraph(0, 1);
       } else {
         xml.skipCurrentElement();
@@ -131,7 +141,28 @@ class Parser {
       else
         xml.skipCurrentElement();
     }
-    keys.insert(id, key);
+    keys.emplace_back(id, key);
+  }
+
+  const Key* findKey(QStringView id) const {
+    for (const auto& [keyId, key] : keys)
+      if (keyId == id)
+        return &key;
+    return nullptr;
+  }
+
+  void collectDefaults() {
+    nodeDefaults.clear();
+    edgeDefaults.clear();
+    for (const auto& [keyId, key] : keys) {
+      if (!key.defaultValue || key.role == KeyRole::Other)
+        continue;
+      const bool forAll = key.forWhat == QLatin1String("all");
+      if (forAll || key.forWhat == QLatin1String("node"))
+        nodeDefaults.push_back(key);
+      if (forAll || key.forWhat == QLatin1String("edge"))
+        edgeDefaults.push_back(key);
+    }
   }
 
   void readGraph(int level, int depth) {
@@ -152,17 +183,19 @@ class Parser {
     const QString id = xml.attributes().value("id").toString();
     if (id.isEmpty())
       fail(nodeLine, "a <node> has no id");
-    const auto known = nodeIndexById.constFind(id);
-    if (known != nodeIndexById.cend()) {
-      const auto& first = description.nodes[static_cast<size_t>(*known)];
-      if (isOpenAncestor(*known))
+    const auto known = nodeIndexById.find(viewOf(id));
+    if (known != nodeIndexById.end()) {
+      const auto& first = description.nodes[static_cast<size_t>(known->second)];
+      if (isOpenAncestor(known->second))
         fail(nodeLine, "node '" + id.toStdString() + "' is nested inside itself (line " +
                            std::to_string(first.line) + ")");
       fail(nodeLine, "duplicate node id '" + id.toStdString() + "' (first declared in line " +
                          std::to_string(first.line) + ")");
     }
     const int index = description.addNode(level, id.toStdString(), nodeLine);
-    nodeIndexById.insert(id, index);
+    // The map's keys view the characters of the ids kept here, which never move.
+    nodeIds.push_back(id);
+    nodeIndexById.emplace(viewOf(nodeIds.back()), index);
     openNodes.push_back(index);
     DataValues values;
     while (xml.readNextStartElement()) {
@@ -178,7 +211,7 @@ class Parser {
       }
     }
     openNodes.pop_back();
-    applyDefaults(values, "node");
+    applyDefaults(values, nodeDefaults);
     applyNodeValues(description.nodes[static_cast<size_t>(index)], values);
   }
 
@@ -191,10 +224,14 @@ class Parser {
 
   void readEdge() {
     const QXmlStreamAttributes attributes = xml.attributes();
-    PendingEdge edge;
-    edge.line = line();
-    edge.source = attributes.value("source").toString();
-    edge.target = attributes.value("target").toString();
+    const int edgeLine = line();
+    const QStringView sourceId = attributes.value("source");
+    const QStringView targetId = attributes.value("target");
+    const int source = knownNode(sourceId);
+    const int target = knownNode(targetId);
+    const int index = description.addEdge(source, target, edgeLine);
+    if (source < 0 || target < 0)
+      pendingEdges.push_back({index, sourceId.toString(), targetId.toString()});
     DataValues values;
     while (xml.readNextStartElement()) {
       if (xml.name() == QLatin1String("data"))
@@ -202,24 +239,28 @@ class Parser {
       else
         xml.skipCurrentElement();
     }
-    applyDefaults(values, "edge");
+    applyDefaults(values, edgeDefaults);
+    auto& edge = description.edges[static_cast<size_t>(index)];
     if (values.color)
       edge.color = parseColor(*values.color);
     if (!edge.color && values.fill)
       edge.color = parseColor(*values.fill);
-    pendingEdges.push_back(edge);
+  }
+
+  int knownNode(QStringView id) const {
+    const auto found = nodeIndexById.find(viewOf(id));
+    return found == nodeIndexById.end() ? -1 : found->second;
   }
 
   // Reads one <data> element; the yFiles graphics are nested elements, the others plain text.
   void readData(DataValues& values, const char* owner) {
-    const QString keyId = xml.attributes().value("key").toString();
-    const auto key = keys.find(keyId);
-    const KeyRole role = key == keys.end() ? KeyRole::Other : key->role;
+    const Key* key = findKey(xml.attributes().value("key"));
+    const KeyRole role = key ? key->role : KeyRole::Other;
     if (role == KeyRole::Other) {
       readGraphics(values, std::string(owner) == "node");
       return;
     }
-    const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    const QStringView text = readText();
     bool isNumber = false;
     const double number = text.toDouble(&isNumber);
     auto setNumber = [&](std::optional<double>& field) {
@@ -252,14 +293,34 @@ class Parser {
         setNumber(values.blue);
         break;
       case KeyRole::Label:
-        values.label = text;
+        values.label = text.toString();
         break;
       case KeyRole::Color:
-        values.color = text;
+        values.color = text.toString();
         break;
       case KeyRole::Other:
         break;
     }
+  }
+
+  // The text of the current element, trimmed, up to its end; readElementText would allocate a
+  // string for every value, this reuses one buffer.
+  QStringView readText() {
+    textBuffer.clear();
+    int depth = 0;
+    while (!xml.atEnd()) {
+      const QXmlStreamReader::TokenType token = xml.readNext();
+      if (token == QXmlStreamReader::Characters) {
+        textBuffer.append(xml.text());
+      } else if (token == QXmlStreamReader::StartElement) {
+        ++depth;
+      } else if (token == QXmlStreamReader::EndElement) {
+        if (depth == 0)
+          break;
+        --depth;
+      }
+    }
+    return QStringView(textBuffer).trimmed();
   }
 
   // Walks the yFiles graphics inside a <data>. A group node has several realizers (open and
@@ -318,20 +379,16 @@ class Parser {
   }
 
   // Keys with a <default> apply to the elements that carry no data for them.
-  void applyDefaults(DataValues& values, const QString& owner) {
-    for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
-      if (!key->defaultValue || key->role == KeyRole::Other)
-        continue;
-      if (key->forWhat != owner && key->forWhat != QLatin1String("all"))
-        continue;
-      const QString text = key->defaultValue->trimmed();
+  static void applyDefaults(DataValues& values, const std::vector<Key>& defaults) {
+    for (const Key& key : defaults) {
+      const QString text = key.defaultValue->trimmed();
       bool isNumber = false;
       const double number = text.toDouble(&isNumber);
       auto fill = [&](std::optional<double>& field) {
         if (!field && isNumber)
           field = number;
       };
-      switch (key->role) {
+      switch (key.role) {
         case KeyRole::X:
           fill(values.x);
           break;
@@ -414,38 +471,48 @@ class Parser {
   }
 
   void resolveEdges() {
-    description.edges.reserve(pendingEdges.size());
     for (const PendingEdge& pending : pendingEdges) {
-      const int source = endIndex(pending.source, "source", pending.line);
-      const int target = endIndex(pending.target, "target", pending.line);
-      const int index = description.addEdge(source, target, pending.line);
-      description.edges[static_cast<size_t>(index)].color = pending.color;
+      auto& edge = description.edges[static_cast<size_t>(pending.index)];
+      edge.source = endIndex(pending.source, "source", edge.line);
+      edge.target = endIndex(pending.target, "target", edge.line);
     }
   }
 
   int endIndex(const QString& id, const char* end, int edgeLine) {
     if (id.isEmpty())
       fail(edgeLine, std::string("an <edge> has no ") + end);
-    const auto found = nodeIndexById.constFind(id);
-    if (found == nodeIndexById.cend())
+    const int found = knownNode(id);
+    if (found < 0)
       fail(edgeLine, std::string("the edge's ") + end + " '" + id.toStdString() +
                          "' is not a node of the file");
-    return *found;
+    return found;
   }
 
   QXmlStreamReader xml;
   std::string fileName;
   HierarchyDescription description;
-  QHash<QString, Key> keys;
-  QHash<QString, int> nodeIndexById;
+  std::vector<std::pair<QString, Key>> keys;
+  std::vector<Key> nodeDefaults;
+  std::vector<Key> edgeDefaults;
+  std::vector<QString> nodeIds;
+  // Open addressing with stored hashes: every edge end is looked up here.
+  tsl::robin_map<std::u16string_view, int, std::hash<std::u16string_view>,
+                 std::equal_to<std::u16string_view>,
+                 std::allocator<std::pair<std::u16string_view, int>>, true>
+      nodeIndexById;
   std::vector<int> openNodes;
   std::vector<PendingEdge> pendingEdges;
+  QString textBuffer;
 };
 
 }  // namespace
 
 HierarchyDescription GraphMlReader::read(const QByteArray& content, const std::string& fileName) {
   return Parser(content, fileName).parse();
+}
+
+HierarchyDescription GraphMlReader::read(QIODevice* device, const std::string& fileName) {
+  return Parser(device, fileName).parse();
 }
 
 }  // namespace navigator

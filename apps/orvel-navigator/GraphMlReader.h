@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 #include <string>
 
 namespace navigator {
@@ -20,6 +22,8 @@ class GraphMlReader {
   // other than <graphml>, duplicate node ids, a node nested in itself, edges with unknown ends
   // and a file without nodes.
   static HierarchyDescription read(const QByteArray& content, const std::string& fileName);
+  // The same, streamed from device: the file is never held in memory whole.
+  static HierarchyDescription read(QIODevice* device, const std::string& fileName);
 };
 
 }  // namespace navigator

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <cstdint>
 #include <stdexcept>
-#include <tuple>
+#include <unordered_set>
 
 namespace navigator {
 
@@ -265,7 +265,6 @@ class Builder {
 
   void createEdges(orv::Graph& root, std::vector<Hierarchy::Level>& levels,
                    orv::ColorProperty& colors) {
-    std::set<std::tuple<int, int, int>> drawn;
     std::vector<const Description::Edge*> crossing;
     for (const auto& record : description.edges) {
       const int level = description.nodes[static_cast<std::size_t>(record.source)].level;
@@ -273,13 +272,21 @@ class Builder {
                                              graphNodes[static_cast<std::size_t>(record.target)]);
       if (record.color)
         colors.setEdgeValue(created, *record.color);
-      if (level != description.nodes[static_cast<std::size_t>(record.target)].level) {
+      if (level == description.nodes[static_cast<std::size_t>(record.target)].level)
+        levels[static_cast<std::size_t>(level)].graph->addEdge(created);
+      else
         crossing.push_back(&record);
-        continue;
-      }
-      levels[static_cast<std::size_t>(level)].graph->addEdge(created);
-      drawn.emplace(level, record.source, record.target);
     }
+    if (crossing.empty())
+      return;
+    // Node pairs already joined on their level; both ends of a pair lie on the same level.
+    std::unordered_set<std::uint64_t> joined;
+    auto pairKey = [](int source, int target) {
+      return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(source)) << 32) |
+             static_cast<std::uint32_t>(target);
+    };
+    for (const auto& record : description.edges)
+      joined.insert(pairKey(record.source, record.target));
     for (const Description::Edge* record : crossing) {
       const auto sourceChain = representatives(record->source);
       const auto targetChain = representatives(record->target);
@@ -291,7 +298,7 @@ class Builder {
         if (match == targetChain.end())
           continue;
         const int target = match->second;
-        if (source != target && drawn.emplace(level, source, target).second) {
+        if (source != target && joined.insert(pairKey(source, target)).second) {
           const orv::edge created = root.addEdge(graphNodes[static_cast<std::size_t>(source)],
                                                  graphNodes[static_cast<std::size_t>(target)]);
           if (record->color)
