@@ -133,8 +133,13 @@ int lineOfMessage(const std::string& message) {
   return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// The first line of Graphviz's report, without its "Error: " prefix.
 std::string firstLine(const std::string& text) {
-  return text.substr(0, text.find('\n'));
+  std::string line = text.substr(0, text.find('\n'));
+  const std::string prefix = "Error: ";
+  if (line.rfind(prefix, 0) == 0)
+    line.erase(0, prefix.size());
+  return line;
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoGraphElement", graphMl("<key id=\"k\"/>"), " the GraphML file has no <graph>"},
         BadCase{"EmptyDot", "digraph {}", " the graph is empty: it has no nodes"},
         BadCase{"DotSyntaxError", "digraph {\n a -> ;\n}",
-                "2: not a valid DOT file: .*syntax error"}),
+                "2: not a valid DOT file: syntax error in line 2 near"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefusesBadFile, MissingFolderAndOversizedFilesNameThePath) {
