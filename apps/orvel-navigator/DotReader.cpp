@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace navigator {
 
@@ -49,6 +51,17 @@ std::optional<orv::Coord> parsePosition(const std::string& text) {
   return orv::Coord(x, y);
 }
 
+// Graphviz keeps subgraphs in an order of its own; the file's order decides which cluster a
+// node shared by two belongs to, and the order of the metanodes.
+std::vector<Agraph_t*> subgraphsInFileOrder(Agraph_t* graph) {
+  std::vector<Agraph_t*> children;
+  for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child))
+    children.push_back(child);
+  std::sort(children.begin(), children.end(),
+            [](Agraph_t* a, Agraph_t* b) { return AGSEQ(a) < AGSEQ(b); });
+  return children;
+}
+
 class Reader {
  public:
   Reader(Agraph_t* graph, bool laidOut) : graph(graph), laidOut(laidOut) {}
@@ -68,7 +81,7 @@ class Reader {
  private:
   // Clusters anywhere below subgraph become metanodes of level; plain subgraphs only group.
   void readClusters(Agraph_t* subgraph, int level) {
-    for (Agraph_t* child = agfstsubg(subgraph); child; child = agnxtsubg(child)) {
+    for (Agraph_t* child : subgraphsInFileOrder(subgraph)) {
       if (!isCluster(child)) {
         readClusters(child, level);
         continue;

@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       " label=in; x; y; } subgraph plain { z; } }\n w -- x; x -- y; z -- y; }",
                       "[out[in[x y | x->y] z | z->in] w | w->out]"},
         StructureCase{"DotNodeInTwoClustersGoesToTheFirst",
-                      "digraph { subgraph cluster_a { label=a; n; } subgraph cluster_b { label=b;"
-                      " n; m; } }",
+                      "digraph { subgraph cluster_a { label=a; n [pos=\"0,0\"]; }\n"
+                      "  subgraph cluster_b { label=b; n; m [pos=\"100,0\"]; } }",
                       "[a[n] b[m]]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
