@@ -44,7 +44,9 @@ class Camera {
   // The world box visible through the viewport.
   BoundingBox visibleWorldBox() const;
 
-  // Centres box and sets radius and zoom so that it fills the viewport, proportions kept.
+  // Centres box and sets radius and zoom so that it fills the viewport, proportions kept; the
+  // scene box becomes box. A box without width and height (a point) keeps the current scale;
+  // an empty box leaves the camera as it is.
   void frame(const BoundingBox& box);
   // Zooms by factor (> 1 closer) keeping the world point under the screen point in place.
   void zoomAtScreenPoint(double factor, const Coord& screenPoint);

@@ -42,6 +42,7 @@ class GlScene {
   // Frames the whole drawing of layer "Main".
   void centerScene();
 
+  // White unless set.
   const Color& getBackgroundColor() const { return backgroundColor; }
   void setBackgroundColor(const Color& color) { backgroundColor = color; }
 

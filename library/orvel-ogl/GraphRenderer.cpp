@@ -134,7 +134,10 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
     vertices.clear();
     ranges.clear();
     const GlGraphInputData* data = composite->getInputData();
-    const GlGraphRenderingParameters& parameters = composite->getRenderingParameters();
+    // The input data's parameters, which a caller may have pointed elsewhere.
+    const GlGraphRenderingParameters& parameters = data->getRenderingParameters()
+                                                       ? *data->getRenderingParameters()
+                                                       : composite->getRenderingParameters();
     appendGraph(composite->getGraph(), parameters, data->getMetaNodeRenderer(), Transform(),
                 parameters.getMetaNodeDepth(), parameters.isViewNodeLabel());
     if (vertices.empty())

@@ -187,4 +187,16 @@ TEST_F(Drawing, LabelsAppearOnlyWhenLargeEnoughToRead) {
   }
 }
 
+TEST_F(Drawing, MistypedViewPropertiesDrawAndPickNothing) {
+  orv::Graph odd;
+  odd.getLocalProperty<orv::DoubleProperty>("viewLayout");
+  odd.getLocalProperty<orv::DoubleProperty>("viewColor");
+  odd.addNode();
+  widget->getScene()->setGraph(&odd);
+  EXPECT_TRUE(pixelIs(frame(), 100, 100, Color(255, 255, 255)));
+  orv::SelectedEntity entity;
+  EXPECT_FALSE(widget->pickNodesEdges(100, 100, entity));
+  widget->getScene()->setGraph(nullptr);
+}
+
 }  // namespace

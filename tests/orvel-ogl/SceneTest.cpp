@@ -1,0 +1,87 @@
+#include <orvel/DoubleProperty.h>
+#include <orvel/DrawingTools.h>
+#include <orvel/GlBoundingBoxSceneVisitor.h>
+#include <orvel/GlGraphComposite.h>
+#include <orvel/GlLayer.h>
+#include <orvel/GlNode.h>
+#include <orvel/GlScene.h>
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/SizeProperty.h>
+
+#include <gtest/gtest.h>
+
+using orv::BoundingBox;
+using orv::Coord;
+using orv::GlScene;
+using orv::Graph;
+using orv::Size;
+
+namespace {
+
+void expectBox(const BoundingBox& box, const Coord& min, const Coord& max) {
+  ASSERT_TRUE(box.isValid());
+  for (unsigned int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(box[0][i], min[i], 1e-4) << "min " << i;
+    EXPECT_NEAR(box[1][i], max[i], 1e-4) << "max " << i;
+  }
+}
+
+TEST(Scene, AlwaysHasTheMainLayerAndKeepsLayerNamesUnique) {
+  GlScene scene;
+  ASSERT_NE(scene.getLayer("Main"), nullptr);
+  EXPECT_EQ(scene.getGlGraphComposite(), nullptr);
+  EXPECT_FALSE(scene.getMainBoundingBox().isValid());
+  orv::GlLayer* overlay = scene.createLayer("Overlay");
+  EXPECT_EQ(scene.createLayer("Overlay"), overlay);
+  EXPECT_EQ(scene.getLayers().size(), 2u);
+  EXPECT_EQ(scene.getLayer("Missing"), nullptr);
+  // Layers created later take the viewport of the others.
+  scene.setViewport(0, 0, 640, 480);
+  EXPECT_EQ(scene.createLayer("Late")->getCamera().viewportWidth(), 640);
+}
+
+TEST(Scene, VisitorCollectsTheBoxesOfNodesAndEdges) {
+  Graph graph;
+  auto* layout = graph.getProperty<orv::LayoutProperty>("viewLayout");
+  auto* size = graph.getProperty<orv::SizeProperty>("viewSize");
+  auto* rotation = graph.getProperty<orv::DoubleProperty>("viewRotation");
+  orv::node a = graph.addNode();
+  orv::node b = graph.addNode();
+  layout->setNodeValue(a, Coord(0, 0, 0));
+  size->setNodeValue(a, Size(4, 2, 0));
+  layout->setNodeValue(b, Coord(10, 5, 0));
+  size->setNodeValue(b, Size(4, 2, 0));
+  rotation->setNodeValue(b, 90);
+  graph.addEdge(a, b);
+
+  GlScene scene;
+  scene.setGraph(&graph);
+  orv::GlGraphInputData* data = scene.getGlGraphComposite()->getInputData();
+  // The turned node stands 2 wide and 4 high.
+  expectBox(orv::GlNode(b.id).getBoundingBox(data), Coord(9, 3, 0), Coord(11, 7, 0));
+
+  orv::GlBoundingBoxSceneVisitor visitor(data);
+  scene.getLayer("Main")->acceptVisitor(&visitor);
+  expectBox(visitor.getBoundingBox(), Coord(-2, -1, 0), Coord(11, 7, 0));
+  BoundingBox drawn = orv::computeBoundingBox(&graph, layout, size, rotation);
+  expectBox(scene.getMainBoundingBox(), drawn[0], drawn[1]);
+
+  scene.setViewport(0, 0, 130, 80);
+  scene.centerScene();
+  EXPECT_EQ(scene.getLayer("Main")->getCamera().getCenter(), Coord(4.5f, 3, 0));
+}
+
+TEST(Scene, MistypedViewPropertiesGiveNoBoxes) {
+  Graph graph;
+  graph.getLocalProperty<orv::DoubleProperty>("viewLayout");
+  orv::node n = graph.addNode();
+  GlScene scene;
+  scene.setGraph(&graph);
+  orv::GlGraphInputData* data = scene.getGlGraphComposite()->getInputData();
+  EXPECT_EQ(data->getElementLayout(), nullptr);
+  EXPECT_FALSE(orv::GlNode(n.id).getBoundingBox(data).isValid());
+  EXPECT_FALSE(scene.getMainBoundingBox().isValid());
+}
+
+}  // namespace
