@@ -77,6 +77,18 @@ void GlMainWidget::renderFrame() {
     renderer->paintLabels(size(), devicePixelRatioF());
 }
 
+namespace {
+
+// What is not drawn cannot be picked.
+void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pickEdges) {
+  if (const GlGraphRenderingParameters* parameters = data->getRenderingParameters()) {
+    pickNodes = pickNodes && parameters->isDisplayNodes();
+    pickEdges = pickEdges && parameters->isDisplayEdges();
+  }
+}
+
+}  // namespace
+
 GlLayer* GlMainWidget::pickedLayer(GlLayer* layer) {
   if (!layer)
     layer = scene.getLayer("Main");
@@ -93,6 +105,7 @@ bool GlMainWidget::pickNodesEdges(int x, int y, SelectedEntity& selectedEntity, 
     return false;
   const Camera& camera = layer->getCamera();
   GlGraphInputData* data = layer->getGraphComposite()->getInputData();
+  keepToWhatIsDrawn(data, pickNodes, pickEdges);
   // The centre of the pixel.
   Coord point = camera.screenToWorld(Coord(x + 0.5f, y + 0.5f));
   node foundNode;
@@ -115,6 +128,7 @@ bool GlMainWidget::pickNodesEdges(int x, int y, int width, int height,
     return false;
   const Camera& camera = layer->getCamera();
   GlGraphInputData* data = layer->getGraphComposite()->getInputData();
+  keepToWhatIsDrawn(data, pickNodes, pickEdges);
   BoundingBox box;
   for (int corner = 0; corner < 4; ++corner)
     box.expand(camera.screenToWorld(

@@ -61,6 +61,8 @@ void GlMainWidget::PickIndex::treatEvent(const Event& event) {
     case Event::ADD_SUBGRAPH:
     case Event::DEL_SUBGRAPH:
     case Event::SET_META_GRAPH:
+    // A new property is noticed by the comparison of properties at the next pick.
+    case Event::ADD_LOCAL_PROPERTY:
       break;
     default:
       stale = true;

@@ -68,12 +68,24 @@ TEST_F(Picking, PointFindsTheTopmostNodeThenEdges) {
   }
 }
 
-TEST_F(Picking, PointCanLeaveOutNodesOrEdges) {
+TEST_F(Picking, LeavesOutNodesOrEdgesWhenAskedOrNotDrawn) {
   SelectedEntity entity;
   EXPECT_FALSE(widget->pickNodesEdges(50, 50, entity, nullptr, false, false));
   EXPECT_TRUE(widget->pickNodesEdges(57, 50, entity, nullptr, false, true));
   EXPECT_EQ(entity, edgeEntity(shown, ab));
   EXPECT_FALSE(widget->pickNodesEdges(100, 50, entity, nullptr, true, false));
+
+  orv::GlGraphRenderingParameters parameters = composite()->getRenderingParameters();
+  parameters.setDisplayNodes(false);
+  composite()->setRenderingParameters(parameters);
+  EXPECT_EQ(pickAt(57, 50), edgeEntity(shown, ab));
+  parameters.setDisplayNodes(true);
+  parameters.setDisplayEdges(false);
+  composite()->setRenderingParameters(parameters);
+  std::vector<SelectedEntity> nodes, edges;
+  EXPECT_TRUE(widget->pickNodesEdges(58, 49, 3, 3, nodes, edges));
+  EXPECT_EQ(nodes, std::vector<SelectedEntity>{nodeEntity(shown, a)});
+  EXPECT_TRUE(edges.empty());
 }
 
 TEST_F(Picking, SquareFindsEverythingItMeetsTopmostFirst) {
