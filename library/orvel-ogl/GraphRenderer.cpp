@@ -38,7 +38,7 @@ constexpr int maximumPointRanges = 64;
 // Label text takes at most this share of its node's height and width.
 constexpr double labelHeightShare = 0.5;
 constexpr double labelWidthShare = 0.9;
-constexpr double largestLabelPixels = 128;
+constexpr double largestLabelPixels = 24;
 
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;

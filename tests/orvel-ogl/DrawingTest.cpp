@@ -172,8 +172,10 @@ TEST_F(Drawing, LabelsAppearOnlyWhenLargeEnoughToRead) {
     float minimumPixelSize;
     bool shown;
   };
+  // The text takes half the node's height, 30 pixels at zoom 1, and at most 24 pixels.
   for (const Case& c : {Case{"large", 1, 8, true}, Case{"zoomed out", 0.1, 8, false},
-                        Case{"minimum raised", 1, 40, false}, Case{"zoomed in", 3, 40, true}}) {
+                        Case{"minimum raised", 0.5, 20, false}, Case{"zoomed in", 1, 20, true},
+                        Case{"minimum above the largest text", 3, 30, false}}) {
     SCOPED_TRACE(c.name);
     mainCamera().setZoomFactor(c.zoom);
     orv::GlGraphRenderingParameters parameters = composite()->getRenderingParameters();
