@@ -3,6 +3,7 @@
 #include <orvel/Observable.h>
 
 #include <QColor>
+#include <QSignalSpy>
 
 #include <cstdlib>
 #include <string>
@@ -66,6 +67,16 @@ TEST_F(Drawing, NodeColourBlendsOverTheBackgroundByItsAlpha) {
 TEST_F(Drawing, BackgroundComesFromTheScene) {
   widget->getScene()->setBackgroundColor(blue);
   EXPECT_TRUE(pixelIs(frame(), 50, 50, blue));
+}
+
+TEST_F(Drawing, DrawTellsThatAFrameWasDrawn) {
+  QSignalSpy drawn(widget.get(), &orv::GlMainWidget::viewDrawn);
+  widget->draw(true);
+  widget->draw(false);
+  ASSERT_EQ(drawn.count(), 2);
+  EXPECT_EQ(drawn.at(0).at(0).value<orv::GlMainWidget*>(), widget.get());
+  EXPECT_TRUE(drawn.at(0).at(1).toBool());
+  EXPECT_FALSE(drawn.at(1).at(1).toBool());
 }
 
 TEST_F(Drawing, EdgesAreLinesInTheirColourUnderTheNodes) {
