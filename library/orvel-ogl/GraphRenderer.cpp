@@ -151,7 +151,10 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
         int((widgetHeight - camera.viewportY() - camera.viewportHeight()) * devicePixelRatio),
         int(camera.viewportWidth() * devicePixelRatio),
         int(camera.viewportHeight() * devicePixelRatio));
-    vertexBuffer.allocate(vertices.data(), int(vertices.size() * sizeof(Vertex)));
+    int bytes = int(vertices.size() * sizeof(Vertex));
+    if (bytes > vertexBuffer.size())
+      vertexBuffer.allocate(bytes + bytes / 2);
+    vertexBuffer.write(0, vertices.data(), bytes);
     for (GLuint attribute : {0, 1, 2})
       glEnableVertexAttribArray(attribute);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
@@ -235,19 +238,31 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
         out[0] = toWorldX(position[0] + along * c - across * s);
         out[1] = toWorldY(position[1] + along * s + across * c);
       };
+      auto rectangle = [&](float inset, float corners[4][2]) {
+        corner(-halfWidth + inset, -halfHeight + inset, corners[0]);
+        corner(halfWidth - inset, -halfHeight + inset, corners[1]);
+        corner(halfWidth - inset, halfHeight - inset, corners[2]);
+        corner(-halfWidth + inset, halfHeight - inset, corners[3]);
+      };
       float corners[4][2];
-      corner(-halfWidth, -halfHeight, corners[0]);
-      corner(halfWidth, -halfHeight, corners[1]);
-      corner(halfWidth, halfHeight, corners[2]);
-      corner(-halfWidth, halfHeight, corners[3]);
-      appendQuad(corners, nodeColor);
-      if (pixelsAcross >= outlinePixels) {
+      rectangle(0, corners);
+      if (pixelsAcross < outlinePixels) {
+        appendQuad(corners, nodeColor);
+      } else if (nodeColor.getA() == 255) {
+        // An opaque node: its outline is the whole rectangle, under a fill one pixel smaller.
+        appendQuad(corners, darker(nodeColor));
+        float inner[4][2];
+        rectangle(2 * halfPixel, inner);
+        appendQuad(inner, nodeColor);
+      } else {
+        // Through a translucent fill an underlay would show: the outline is four bars.
+        appendQuad(corners, nodeColor);
         Color outline = darker(nodeColor);
-        float width = float(2 * halfPixel * transform.scale);
+        float halfWidthOfBar = float(halfPixel * transform.scale);
         for (int i = 0; i < 4; ++i) {
           const float* a = corners[i];
           const float* b = corners[(i + 1) % 4];
-          appendBar(a[0], a[1], b[0], b[1], width / 2, outline);
+          appendBar(a[0], a[1], b[0], b[1], halfWidthOfBar, outline);
         }
       }
     }
