@@ -28,7 +28,10 @@ const QString pathSeparator = QStringLiteral("  \u25B8  ");
 }
 
 NavigatorWindow::NavigatorWindow(QWidget* parent)
-    : QMainWindow(parent), pathBar(new QLabel), splitter(new QSplitter(Qt::Horizontal)) {
+    : QMainWindow(parent),
+      pathBar(new QLabel),
+      problemsLabel(new QLabel),
+      splitter(new QSplitter(Qt::Horizontal)) {
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -49,6 +52,9 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   connect(nodeLinkView->getGlMainWidget(), &orv::GlMainWidget::viewDrawn, this,
           &NavigatorWindow::followDrawnGraph);
 
+  problemsLabel->setObjectName("problems");
+  problemsLabel->setStyleSheet("QLabel { color: #a00000; }");
+  statusBar()->addPermanentWidget(problemsLabel);
   createMenus();
   installNavigation();
   resize(1100, 760);
@@ -83,13 +89,13 @@ void NavigatorWindow::installNavigation() {
     navigationProblem = tr("The navigation plug-in \"%1\" is not loaded: metanodes cannot be "
                            "entered.")
                             .arg(navigationInteractorName);
-    statusBar()->showMessage(navigationProblem);
+    problemsLabel->setText(navigationProblem);
     return;
   }
   std::unique_ptr<orv::Interactor> fresh(created);
   if (!fresh->isCompatible(nodeLinkView->name())) {
     navigationProblem = tr("The navigation plug-in does not work with this view.");
-    statusBar()->showMessage(navigationProblem);
+    problemsLabel->setText(navigationProblem);
     return;
   }
   fresh->construct();
@@ -114,7 +120,11 @@ void NavigatorWindow::reportPluginErrors(const std::vector<orv::PluginLoadError>
                  .arg(QString::fromStdString(error.file), QString::fromStdString(error.message));
   if (!navigationProblem.isEmpty())
     lines << navigationProblem;
-  statusBar()->showMessage(lines.join("  |  "));
+  problemsLabel->setText(lines.join("  |  "));
+}
+
+QString NavigatorWindow::problemsText() const {
+  return problemsLabel->text();
 }
 
 void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
@@ -132,12 +142,11 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
   shownHierarchy = std::move(next);
   showPathOf(nodeLinkView->getGraph());
   const int levels = static_cast<int>(shownHierarchy->levels().size());
-  if (navigationProblem.isEmpty())
-    statusBar()->showMessage(tr("%1: %2 nodes in %3 graphs. Click a metanode to enter it, "
-                                "Ctrl + click to leave it.")
-                                 .arg(title)
-                                 .arg(shownHierarchy->root()->numberOfNodes())
-                                 .arg(levels));
+  statusBar()->showMessage(tr("%1: %2 nodes in %3 graphs. Click a metanode to enter it, "
+                              "Ctrl + click to leave it.")
+                               .arg(title)
+                               .arg(shownHierarchy->root()->numberOfNodes())
+                               .arg(levels));
 }
 
 std::optional<QString> NavigatorWindow::openFile(const QString& path) {

@@ -42,8 +42,10 @@ class NavigatorWindow : public QMainWindow {
   std::optional<QString> openFile(const QString& path);
   void showDemo();
 
-  // Tells, in the status bar, which plug-in files failed to load.
+  // Tells, in the status bar, which plug-in files failed to load; the report stays there.
   void reportPluginErrors(const std::vector<orv::PluginLoadError>& errors);
+  // The problems reported at start: plug-ins that failed, navigation missing.
+  QString problemsText() const;
   // True when the navigation interactor is installed on the view.
   bool hasNavigation() const { return interactor != nullptr; }
 
@@ -77,6 +79,7 @@ class NavigatorWindow : public QMainWindow {
   std::unique_ptr<Hierarchy> shownHierarchy;
   QString hierarchyTitle;
   QLabel* pathBar;
+  QLabel* problemsLabel;
   QSplitter* splitter;
   QWidget* helpWidget = nullptr;
   QString navigationProblem;

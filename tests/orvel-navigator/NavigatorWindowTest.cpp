@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,7 +109,8 @@ TEST_F(NavigatorWindowTest, ClickEntersMetanodesCtrlClickLeavesThemAndThePathFol
   EXPECT_EQ(window->pathText(), "demo");
 }
 
-// Plain nodes are filled with their colour; metanodes show it around their contents.
+// Nodes are filled with their colour: plain ones around their label, metanodes around their
+// contents.
 TEST_F(NavigatorWindowTest, DrawnPixelsShowNodesInTheirColours) {
   const QImage frame = window->glWidget()->grabFramebuffer();
   auto* colors = root()->getProperty<orv::ColorProperty>("viewColor");
@@ -128,19 +130,16 @@ TEST_F(NavigatorWindowTest, DrawnPixelsShowNodesInTheirColours) {
     const QPoint low = onScreen(centre - orv::Coord(size.getW() * 0.45f, size.getH() * 0.45f));
     const QPoint high = onScreen(centre + orv::Coord(size.getW() * 0.45f, size.getH() * 0.45f));
     const QRect box = QRect(low, high).normalized();
-    if (!shown()->hasMetaGraph(n)) {
-      // Near the lower left corner, clear of the centred label.
-      EXPECT_TRUE(near(frame.pixelColor(low), expected)) << labelOf(n);
-      ++plain;
-      continue;
-    }
     int matching = 0;
     int total = 0;
     for (int y = box.top(); y <= box.bottom(); y += 2)
       for (int x = box.left(); x <= box.right(); x += 2, ++total)
         matching += near(frame.pixelColor(x, y), expected);
-    EXPECT_GT(matching, total / 10) << labelOf(n) << ": " << matching << " of " << total;
-    ++metanodes;
+    // A label covers part of a plain node; a metanode's contents cover much of it.
+    const bool metanode = shown()->hasMetaGraph(n);
+    EXPECT_GT(matching, total / (metanode ? 10 : 3))
+        << labelOf(n) << ": " << matching << " of " << total;
+    ++(metanode ? metanodes : plain);
   }
   EXPECT_EQ(plain, 3);
   EXPECT_EQ(metanodes, 6);
@@ -189,6 +188,18 @@ TEST_F(NavigatorWindowTest, OpeningAFileAfterEnteringStartsAFreshHistory) {
   click(onScreen(district));
   EXPECT_EQ(shown(), top->getMetaGraph(district));
   EXPECT_EQ(window->pathText(), "city-transport.graphml" + separator + "North");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavigatorWindowTest, PlugInFailuresStayInTheStatusBarAfterAGraphIsShown) {
+  window->reportPluginErrors({{"/plugins/libbroken.so", "invalid ELF header"}});
+  window->showDemo();
+  EXPECT_EQ(window->problemsText(),
+            "Plug-in /plugins/libbroken.so failed to load: invalid ELF header");
+  EXPECT_TRUE(window->findChild<QLabel*>("problems")->isVisible());
 }
 
 }  // namespace
