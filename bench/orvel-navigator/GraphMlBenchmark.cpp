@@ -174,6 +174,8 @@ BENCHMARK(BM_OpenNestedFileToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime
 // Keeps each run's time per iteration, to print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text: scripts/bench picks the ratio lines out of the output.
+  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
