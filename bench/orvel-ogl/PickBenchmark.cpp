@@ -93,8 +93,8 @@ void BM_ScanAllNodes(benchmark::State& state) {
   }
 }
 
-// Moving one node forces the next pick to rebuild the index.
-void BM_PickAfterLayoutChange(benchmark::State& state) {
+// Moving one node updates the index in place before the pick.
+void BM_PickAfterMovingANode(benchmark::State& state) {
   PickScene& scene = pickScene(unsigned(state.range(0)));
   orv::LayoutProperty* layout =
       scene.widget->getScene()->getGlGraphComposite()->getInputData()->getElementLayout();
@@ -108,12 +108,29 @@ void BM_PickAfterLayoutChange(benchmark::State& state) {
   }
 }
 
+// Setting every size at once (to the same value) rebuilds the whole index before the pick.
+void BM_PickAfterAllSizesSet(benchmark::State& state) {
+  PickScene& scene = pickScene(unsigned(state.range(0)));
+  orv::SizeProperty* size =
+      scene.widget->getScene()->getGlGraphComposite()->getInputData()->getElementSize();
+  for (auto _ : state) {
+    size->setAllNodeValue(orv::Size(1.5f, 1.5f, 1));
+    orv::SelectedEntity entity;
+    benchmark::DoNotOptimize(scene.widget->pickNodesEdges(500, 500, entity));
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PickAtPointer)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickInSquare)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanAllNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickAfterLayoutChange)
+BENCHMARK(BM_PickAfterMovingANode)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickAfterAllSizesSet)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)

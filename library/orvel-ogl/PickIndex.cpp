@@ -63,6 +63,22 @@ void GlMainWidget::PickIndex::treatEvent(const Event& event) {
     case Event::SET_META_GRAPH:
     // A new property is noticed by the comparison of properties at the next pick.
     case Event::ADD_LOCAL_PROPERTY:
+    // Each change is also announced after it is made.
+    case Event::BEFORE_SET_NODE_VALUE:
+    case Event::BEFORE_SET_ALL_NODE_VALUE:
+    // Edges are drawn straight between their ends: their own values do not count.
+    case Event::BEFORE_SET_EDGE_VALUE:
+    case Event::AFTER_SET_EDGE_VALUE:
+    case Event::BEFORE_SET_ALL_EDGE_VALUE:
+    case Event::AFTER_SET_ALL_EDGE_VALUE:
+      break;
+    case Event::AFTER_SET_NODE_VALUE:
+      if (!stale) {
+        changedNodes.emplace_back(event.elementId(), event.sender() == layout);
+        // Past this, one rebuild is cheaper than the updates in place.
+        if (changedNodes.size() > nodeOrder.size() / 16 + 64)
+          stale = true;
+      }
       break;
     default:
       stale = true;
@@ -86,61 +102,134 @@ void GlMainWidget::PickIndex::refresh(GlGraphInputData* data) {
         observed->addObserver(this);
     stale = true;
   }
+  if (!stale) {
+    for (const auto& [nodeId, moved] : changedNodes) {
+      if (!updateNode(nodeId, moved)) {
+        stale = true;
+        break;
+      }
+    }
+  }
+  changedNodes.clear();
   if (stale)
     rebuild();
+}
+
+bool GlMainWidget::PickIndex::shapeOf(const Coord& position, const Size& nodeSize, double degrees,
+                                      NodeShape& shape, Box& box) {
+  BoundingBox bounds = nodeBoundingBox(position, nodeSize, degrees);
+  if (!bounds.isValid() || !std::isfinite(bounds[0][0]) || !std::isfinite(bounds[0][1]) ||
+      !std::isfinite(bounds[1][0]) || !std::isfinite(bounds[1][1]))
+    return false;
+  double radians = degrees * degreesToRadians;
+  box = Box(Point(bounds[0][0], bounds[0][1]), Point(bounds[1][0], bounds[1][1]));
+  shape = {position[0],
+           position[1],
+           std::abs(nodeSize[0]) / 2,
+           std::abs(nodeSize[1]) / 2,
+           float(std::cos(radians)),
+           float(std::sin(radians))};
+  return true;
+}
+
+bool GlMainWidget::PickIndex::updateNode(unsigned int nodeId, bool moved) {
+  node n(nodeId);
+  if (!graph->contains(n))
+    return true;
+  if (nodeId >= nodePosition.size() || nodePosition[nodeId] == UINT_MAX)
+    return false;
+  unsigned int position = nodePosition[nodeId];
+  NodeShape shape;
+  Box box;
+  if (!shapeOf(layout->getNodeValue(n), size->getNodeValue(n), rotation->getNodeValue(n), shape,
+               box))
+    return false;
+  nodeTree.remove(Entry(nodeBoxes[position], position));
+  nodeTree.insert(Entry(box, position));
+  nodeBoxes[position] = box;
+  nodeShapes[position] = shape;
+  if (moved)
+    for (edge e : graph->incidentEdges(n))
+      updateEdge(e);
+  return true;
+}
+
+void GlMainWidget::PickIndex::updateEdge(edge e) {
+  if (e.id >= edgePosition.size() || edgePosition[e.id] == UINT_MAX)
+    return;
+  unsigned int position = edgePosition[e.id];
+  const std::pair<node, node>& ends = graph->ends(e);
+  Coord from = layout->getNodeValue(ends.first);
+  Coord to = layout->getNodeValue(ends.second);
+  edgeTree.remove(Entry(edgeBoxes[position], position));
+  Box box(Point(std::min(from[0], to[0]), std::min(from[1], to[1])),
+          Point(std::max(from[0], to[0]), std::max(from[1], to[1])));
+  edgeTree.insert(Entry(box, position));
+  edgeBoxes[position] = box;
+  edgeSegments[position] = Segment(Point(from[0], from[1]), Point(to[0], to[1]));
 }
 
 void GlMainWidget::PickIndex::rebuild() {
   stale = false;
   nodeOrder.clear();
   nodeShapes.clear();
+  nodeBoxes.clear();
+  nodePosition.clear();
   edgeOrder.clear();
   edgeSegments.clear();
+  edgeBoxes.clear();
+  edgePosition.clear();
   nodeTree.clear();
   edgeTree.clear();
   if (!graph || !layout || !size || !rotation)
     return;
 
   const std::vector<node>& nodes = graph->nodes();
-  std::vector<Entry> entries;
-  entries.reserve(nodes.size());
   nodeOrder.reserve(nodes.size());
   nodeShapes.reserve(nodes.size());
+  nodeBoxes.reserve(nodes.size());
   for (node n : nodes) {
-    const Coord& position = layout->getNodeValue(n);
-    const Size& nodeSize = size->getNodeValue(n);
-    double degrees = rotation->getNodeValue(n);
-    BoundingBox box = nodeBoundingBox(position, nodeSize, degrees);
-    if (!box.isValid() || !std::isfinite(box[0][0]) || !std::isfinite(box[0][1]) ||
-        !std::isfinite(box[1][0]) || !std::isfinite(box[1][1]))
+    NodeShape shape;
+    Box box;
+    if (!shapeOf(layout->getNodeValue(n), size->getNodeValue(n), rotation->getNodeValue(n), shape,
+                 box))
       continue;
-    double radians = degrees * degreesToRadians;
-    entries.emplace_back(Box(Point(box[0][0], box[0][1]), Point(box[1][0], box[1][1])),
-                         unsigned(nodeOrder.size()));
+    if (n.id >= nodePosition.size())
+      nodePosition.resize(n.id + 1, UINT_MAX);
+    nodePosition[n.id] = unsigned(nodeOrder.size());
     nodeOrder.push_back(n);
-    nodeShapes.push_back({position[0], position[1], std::abs(nodeSize[0]) / 2,
-                          std::abs(nodeSize[1]) / 2, float(std::cos(radians)),
-                          float(std::sin(radians))});
+    nodeShapes.push_back(shape);
+    nodeBoxes.push_back(box);
   }
+  std::vector<Entry> entries;
+  entries.reserve(nodeBoxes.size());
+  for (unsigned int position = 0; position < nodeBoxes.size(); ++position)
+    entries.emplace_back(nodeBoxes[position], position);
   // The range constructor packs the tree, which is both faster to build and to query.
   nodeTree = Tree(entries);
 
-  entries.clear();
   const std::vector<edge>& edges = graph->edges();
-  entries.reserve(edges.size());
+  edgeOrder.reserve(edges.size());
+  edgeSegments.reserve(edges.size());
+  edgeBoxes.reserve(edges.size());
   for (edge e : edges) {
     const std::pair<node, node>& ends = graph->ends(e);
-    const Coord& from = layout->getNodeValue(ends.first);
-    const Coord& to = layout->getNodeValue(ends.second);
+    Coord from = layout->getNodeValue(ends.first);
+    Coord to = layout->getNodeValue(ends.second);
     if (!std::isfinite(from[0]) || !std::isfinite(from[1]) || !std::isfinite(to[0]) ||
         !std::isfinite(to[1]))
       continue;
-    entries.emplace_back(Box(Point(std::min(from[0], to[0]), std::min(from[1], to[1])),
-                             Point(std::max(from[0], to[0]), std::max(from[1], to[1]))),
-                         unsigned(edgeOrder.size()));
+    if (e.id >= edgePosition.size())
+      edgePosition.resize(e.id + 1, UINT_MAX);
+    edgePosition[e.id] = unsigned(edgeOrder.size());
     edgeOrder.push_back(e);
     edgeSegments.emplace_back(Point(from[0], from[1]), Point(to[0], to[1]));
+    edgeBoxes.emplace_back(Point(std::min(from[0], to[0]), std::min(from[1], to[1])),
+                           Point(std::max(from[0], to[0]), std::max(from[1], to[1])));
   }
+  entries.clear();
+  for (unsigned int position = 0; position < edgeBoxes.size(); ++position)
+    entries.emplace_back(edgeBoxes[position], position);
   edgeTree = Tree(entries);
 }
 

@@ -4,6 +4,7 @@
 #include <orvel/BoundingBox.h>
 #include <orvel/GlMainWidget.h>
 #include <orvel/Observable.h>
+#include <orvel/Size.h>
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -18,11 +19,12 @@ class GlGraphInputData;
 class LayoutProperty;
 class SizeProperty;
 
-// The nodes and edges of the displayed graph in R-trees, in world coordinates. The trees are
-// rebuilt on the first pick after the graph, its elements, its layout, sizes or rotations
-// changed. Changes are learnt from notifications; since these can be held while the graph or
-// a property is replaced, every pick also compares the graph and the properties in use with
-// those indexed, which costs a few hash look-ups.
+// The nodes and edges of the displayed graph in R-trees, in world coordinates, brought up to
+// date on the first pick after a change. Changes are learnt from notifications: a few nodes
+// moved, resized or turned are updated in place with their edges; anything larger (elements
+// added or removed, all values set at once, many nodes changed) rebuilds the trees. Since
+// notifications can be held while the graph or a property is replaced, every pick also
+// compares the graph and the properties in use with those indexed, a few hash look-ups.
 class GlMainWidget::PickIndex : public Observable {
  public:
   ~PickIndex() override;
@@ -43,7 +45,7 @@ class GlMainWidget::PickIndex : public Observable {
   using Segment = boost::geometry::model::segment<Point>;
   // The value is the element's position in the graph's order, which is its drawing order.
   using Entry = std::pair<Box, unsigned int>;
-  using Tree = boost::geometry::index::rtree<Entry, boost::geometry::index::rstar<16>>;
+  using Tree = boost::geometry::index::rtree<Entry, boost::geometry::index::quadratic<16>>;
 
   // A node's rectangle: centre, half extents and its rotation as cosine and sine.
   struct NodeShape {
@@ -52,6 +54,11 @@ class GlMainWidget::PickIndex : public Observable {
 
   void refresh(GlGraphInputData* data);
   void rebuild();
+  // False when the node has to be added or its box is not finite: only a rebuild can do that.
+  bool updateNode(unsigned int nodeId, bool moved);
+  void updateEdge(edge e);
+  static bool shapeOf(const Coord& position, const Size& nodeSize, double degrees, NodeShape& shape,
+                      Box& box);
   void stopObserving();
   bool shapeContains(const NodeShape& shape, float x, float y) const;
   bool shapeMeetsBox(const NodeShape& shape, const BoundingBox& box) const;
@@ -61,11 +68,18 @@ class GlMainWidget::PickIndex : public Observable {
   SizeProperty* size = nullptr;
   DoubleProperty* rotation = nullptr;
   bool stale = true;
+  // Nodes changed since the trees were brought up to date, and whether each one moved.
+  std::vector<std::pair<unsigned int, bool>> changedNodes;
 
+  // By position in the graph's order, with each element's position by id (UINT_MAX: none).
   std::vector<node> nodeOrder;
   std::vector<NodeShape> nodeShapes;
+  std::vector<Box> nodeBoxes;
+  std::vector<unsigned int> nodePosition;
   std::vector<edge> edgeOrder;
   std::vector<Segment> edgeSegments;
+  std::vector<Box> edgeBoxes;
+  std::vector<unsigned int> edgePosition;
   Tree nodeTree;
   Tree edgeTree;
 };

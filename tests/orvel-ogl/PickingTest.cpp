@@ -134,6 +134,9 @@ TEST_F(Picking, FollowsLayoutAndSizeChanges) {
   layout->setNodeValue(a, Coord(20, 20));
   EXPECT_EQ(pickAt(50, 50).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
   EXPECT_EQ(pickAt(20, 180), nodeEntity(shown, a));
+  // The edge follows its end: now the diagonal from (20, 20) to (150, 150).
+  EXPECT_EQ(pickAt(85, 115), edgeEntity(shown, ab));
+  EXPECT_EQ(pickAt(100, 50).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
   size->setNodeValue(a, Size(80, 80));
   EXPECT_EQ(pickAt(55, 145), nodeEntity(shown, a));
   // A node 60 x 10 turned by 45 degrees: picked along its long axis, not in the corners of
@@ -150,6 +153,10 @@ TEST_F(Picking, FollowsLayoutAndSizeChanges) {
   layout->setNodeValue(b, Coord(150, 20));
   orv::Observable::unholdObservers();
   EXPECT_EQ(pickAt(150, 180), nodeEntity(shown, b));
+  // All the nodes at once: every one now lies at the origin, d on top.
+  layout->setAllNodeValue(Coord(0, 0));
+  EXPECT_EQ(pickAt(1, 198), nodeEntity(shown, d));
+  EXPECT_EQ(pickAt(150, 180).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
 }
 
 TEST_F(Picking, FollowsNewElementsAndTheGraphShown) {
