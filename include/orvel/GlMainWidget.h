@@ -32,11 +32,15 @@ class GlMainWidget : public QOpenGLWidget {
   // tells that the graph or its properties may have changed.
   void draw(bool graphChanged = true);
 
-  // The topmost node (or, when no node, edge) at widget point (x, y) of layer (null: "Main").
+  // Picking sees the elements of the graph drawn by layer (null: "Main"), not the contents of
+  // its metanodes, and only what the rendering parameters draw.
+  //
+  // The topmost node whose shape holds the centre of widget pixel (x, y), or else the topmost
+  // edge passing within 3 pixels of it.
   bool pickNodesEdges(int x, int y, SelectedEntity& selectedEntity, GlLayer* layer = nullptr,
                       bool pickNodes = true, bool pickEdges = true);
   // The nodes and the edges met by the rectangle of widget pixels [x, x + width) x
-  // [y, y + height), each list topmost (last drawn) first.
+  // [y, y + height), each list topmost (last drawn) first; appended to the lists.
   bool pickNodesEdges(int x, int y, int width, int height,
                       std::vector<SelectedEntity>& selectedNodes,
                       std::vector<SelectedEntity>& selectedEdges, GlLayer* layer = nullptr,
