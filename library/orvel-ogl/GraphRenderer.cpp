@@ -29,10 +29,10 @@ constexpr double degreesToRadians = 3.14159265358979323846 / 180;
 // Nodes at least this many pixels across get an outline, and metanodes show their content.
 constexpr double outlinePixels = 8;
 constexpr double contentPixels = 4;
-// Nodes smaller than this are drawn as square points: one vertex instead of two triangles,
-// which halves the cost of a frame full of small nodes under a software renderer. Each change
-// from triangles to points opens a draw range; past the maximum, small nodes stay triangles so
-// that mixed sizes cannot multiply the draw calls.
+// Nodes smaller than this, and unturned square nodes without an outline, are drawn as square
+// points: one vertex instead of two triangles, which halves the cost of a frame full of small
+// nodes under a software renderer. Each change from triangles to points opens a draw range;
+// past the maximum, nodes stay triangles so that mixed sizes cannot multiply the draw calls.
 constexpr double pointPixels = 3;
 constexpr int maximumPointRanges = 64;
 // Label text takes at most this share of its node's height and width.
@@ -225,7 +225,13 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
     float halfHeight = std::max(std::abs(nodeSize[1]) / 2, halfPixel);
     double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * pixelsPerUnit;
 
-    if (nodeColor.getA() > 0 && pixelsAcross < pointPixels && pointRanges < maximumPointRanges) {
+    // A point is clipped by its centre: a node whose centre is out of sight is drawn whole.
+    bool drawnAsPoint = pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
+                        (pixelsAcross < pointPixels ||
+                         (degrees == 0 && std::abs(halfWidth - halfHeight) <= 1e-3f * halfWidth)) &&
+                        position[0] >= minX && position[0] <= maxX && position[1] >= minY &&
+                        position[1] <= maxY;
+    if (nodeColor.getA() > 0 && drawnAsPoint) {
       if (ranges.empty() || ranges.back().mode != GL_POINTS)
         ++pointRanges;
       appendVertex(GL_POINTS, toWorldX(position[0]), toWorldY(position[1]), nodeColor,

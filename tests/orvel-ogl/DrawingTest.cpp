@@ -42,16 +42,16 @@ int darkPixels(const QImage& image) {
 using Drawing = DrawnGraph;
 
 TEST_F(Drawing, NodeColourBlendsOverTheBackgroundByItsAlpha) {
-  // Large nodes are drawn as quads, nodes of a few pixels as points.
-  for (float side : {40.f, 2.f}) {
-    orv::node n = addNode(shown, Coord(100, 100), Size(side, side), red);
+  // Large and oblong nodes are drawn as quads, small and square ones as points.
+  for (Size nodeSize : {Size(40, 40), Size(6, 2), Size(6, 6), Size(2, 2)}) {
+    orv::node n = addNode(shown, Coord(100, 100), nodeSize, red);
     struct Case {
       unsigned char alpha;
       Color expected;
     };
     for (const Case& c : {Case{255, red}, Case{0, Color(255, 255, 255)},
                           Case{128, Color(255, 127, 127)}, Case{255, red}}) {
-      SCOPED_TRACE(testing::Message() << "side " << side << ", alpha " << int(c.alpha));
+      SCOPED_TRACE(testing::Message() << "size " << nodeSize << ", alpha " << int(c.alpha));
       // Held observers, as during a fade: the frame must still show the current colour.
       orv::Observable::holdObservers();
       color->setNodeValue(n, Color(255, 0, 0, c.alpha));
