@@ -335,6 +335,25 @@ TEST_F(MetaNodeNavigation, LeavingShowsTheOuterGraphFromTheStoredCameraAndFadesT
   EXPECT_NEAR(qBlue(pixel), 50, 8);
 }
 
+TEST_F(MetaNodeNavigation, ARecolouringDuringTheFadeKeepsItsRedGreenAndBlue) {
+  enter(m1);
+  int frameCount = 0;
+  QObject::connect(glw, &GlMainWidget::viewDrawn, [&] {
+    if (++frameCount != 10)
+      return;
+    Color recoloured(10, 20, 30, colors->getNodeValue(m1).getA());
+    colors->setNodeValue(m1, recoloured);
+  });
+
+  leave();
+  ASSERT_GT(frameCount, 10);
+  EXPECT_EQ(colors->getNodeValue(m1), Color(10, 20, 30, 255));
+  const QRgb pixel = glw->grabFramebuffer().pixel(screenPoint(m1));
+  EXPECT_NEAR(qRed(pixel), 10, 8);
+  EXPECT_NEAR(qGreen(pixel), 20, 8);
+  EXPECT_NEAR(qBlue(pixel), 30, 8);
+}
+
 TEST_F(MetaNodeNavigation, NestedLevelsAreLeftInReverseOrderEachFadingItsOwnMetanode) {
   colors->setNodeValue(m2, Color(0, 0, 255, 120));
   enter(m1);
