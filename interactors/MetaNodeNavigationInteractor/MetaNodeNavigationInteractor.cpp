@@ -335,7 +335,8 @@ void MetaNodeNavigationInteractorComponent::forgetGraph(const Observable* delete
     if (static_cast<Observable*>(graphHierarchy[i]) != deletedGraph)
       continue;
     graphHierarchy.erase(graphHierarchy.begin() + static_cast<std::ptrdiff_t>(i));
-    // An entering still animating has pushed its graph but not yet its camera and metanode.
+    // Entering pushes its graph before its animation, its camera and metanode after it: while
+    // it animates, the other two stacks are one shorter.
     if (i < cameraHierarchy.size())
       cameraHierarchy.erase(cameraHierarchy.begin() + static_cast<std::ptrdiff_t>(i));
     if (i < nodeHierarchy.size())
