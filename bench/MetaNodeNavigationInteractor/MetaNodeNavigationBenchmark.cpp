@@ -97,6 +97,9 @@ class Bench {
     QObject::connect(glw, &GlMainWidget::viewDrawn,
                      [this] { frameTimes.push_back(clock.nsecsElapsed()); });
     clock.start();
+    // One transition before measuring, so that neither benchmark pays for first-frame work.
+    press(Qt::NoModifier);
+    press(Qt::ControlModifier);
   }
   ~Bench() { view.setActiveInteractor(nullptr); }
 
