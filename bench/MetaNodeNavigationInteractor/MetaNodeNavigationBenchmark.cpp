@@ -143,83 +143,89 @@ Bench& benchFor(int nodeCount) {
   return *bench;
 }
 
-// Enter the metanode and leave it again; the time is that of one fading animation step.
-void BM_NavigationFadingStep(benchmark::State& state) {
-  Bench& bench = benchFor(static_cast<int>(state.range(0)));
-  if (!bench.ready()) {
-    state.SkipWithError("the navigation plug-in did not load");
-    return;
-  }
-  for (auto _ : state) {
-    bench.frameTimes.clear();
-    bench.press(Qt::NoModifier);
-    // Entering: 27 animation frames, then the frame of the meta-graph.
-    const double entering = bench.meanStepSeconds(0, framesPerAnimation);
-    const std::size_t leavingStart = bench.frameTimes.size() + 1;
-    bench.press(Qt::ControlModifier);
-    // Leaving: one frame from the stored camera, then 27 animation frames.
-    const double leaving = bench.meanStepSeconds(leavingStart, framesPerAnimation);
-    state.SetIterationTime((entering + leaving) / 2);
-  }
+// The mean time of one step of the plug-in's fading animation, entering the metanode and
+// leaving it again.
+double fadingStepSeconds(Bench& bench) {
+  bench.frameTimes.clear();
+  bench.press(Qt::NoModifier);
+  // Entering: 27 animation frames, then the frame of the meta-graph.
+  const double entering = bench.meanStepSeconds(0, framesPerAnimation);
+  const std::size_t leavingStart = bench.frameTimes.size() + 1;
+  bench.press(Qt::ControlModifier);
+  // Leaving: one frame from the stored camera, then 27 animation frames.
+  const double leaving = bench.meanStepSeconds(leavingStart, framesPerAnimation);
+  return (entering + leaving) / 2;
 }
 
-// The host's animator over the same two camera moves, without any fade.
-void BM_HostZoomAndPanStep(benchmark::State& state) {
-  Bench& bench = benchFor(static_cast<int>(state.range(0)));
+// The mean time of one step of the host's animator over the same two camera moves, unfaded.
+double plainStepSeconds(Bench& bench) {
   GlMainWidget* glw = bench.glw;
   const Coord centre = bench.scene.metaNodeCentre;
   const Coord half(metaNodeHalfSize, metaNodeHalfSize, 0.5f);
   const BoundingBox onMetaNode(centre - half, centre + half);
   const BoundingBox whole = glw->getScene()->getMainBoundingBox();
-  for (auto _ : state) {
-    bench.frameTimes.clear();
-    QtGlSceneZoomAndPanAnimator(glw, onMetaNode, "Main", true, 1.1, std::sqrt(1.6))
-        .animateZoomAndPan();
-    const double zoomIn = bench.meanStepSeconds(0, framesPerAnimation);
-    const std::size_t zoomOutStart = bench.frameTimes.size();
-    QtGlSceneZoomAndPanAnimator(glw, whole, "Main", true, 1.1, std::sqrt(1.6)).animateZoomAndPan();
-    const double zoomOut = bench.meanStepSeconds(zoomOutStart, framesPerAnimation);
-    state.SetIterationTime((zoomIn + zoomOut) / 2);
-  }
+  bench.frameTimes.clear();
+  QtGlSceneZoomAndPanAnimator(glw, onMetaNode, "Main", true, 1.1, std::sqrt(1.6))
+      .animateZoomAndPan();
+  const double zoomIn = bench.meanStepSeconds(0, framesPerAnimation);
+  const std::size_t zoomOutStart = bench.frameTimes.size();
+  QtGlSceneZoomAndPanAnimator(glw, whole, "Main", true, 1.1, std::sqrt(1.6)).animateZoomAndPan();
+  const double zoomOut = bench.meanStepSeconds(zoomOutStart, framesPerAnimation);
+  return (zoomIn + zoomOut) / 2;
 }
 
-BENCHMARK(BM_HostZoomAndPanStep)
+// Each iteration runs the plain animation and the plug-in's, so that both see the same load of
+// the machine; the time reported is the fading step's, the counters give both and their ratio.
+void BM_FadingStepAgainstPlainStep(benchmark::State& state) {
+  Bench& bench = benchFor(static_cast<int>(state.range(0)));
+  if (!bench.ready()) {
+    state.SkipWithError("the navigation plug-in did not load");
+    return;
+  }
+  double fadingTotal = 0;
+  double plainTotal = 0;
+  for (auto _ : state) {
+    const double plain = plainStepSeconds(bench);
+    const double fading = fadingStepSeconds(bench);
+    plainTotal += plain;
+    fadingTotal += fading;
+    state.SetIterationTime(fading);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["plain_step_ms"] = plainTotal * 1e3 / iterations;
+  state.counters["fading_step_ms"] = fadingTotal * 1e3 / iterations;
+  state.counters["ratio"] = plainTotal > 0 ? fadingTotal / plainTotal : 0;
+}
+
+BENCHMARK(BM_FadingStepAgainstPlainStep)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NavigationFadingStep)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 // Prints, after the usual report, the fading step's time as a ratio of the plain step's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      const std::size_t argStart = name.find('/') + 1;
-      const std::string arg = name.substr(argStart, name.find('/', argStart) - argStart);
-      (name.rfind("BM_HostZoomAndPanStep", 0) == 0 ? baseline : candidate)[arg] =
-          run.GetAdjustedRealTime();
+      const auto ratio = run.counters.find("ratio");
+      if (ratio != run.counters.end())
+        ratios.push_back({run.benchmark_name(), ratio->second.value});
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [arg, time] : candidate)
-      if (baseline.count(arg) && baseline[arg] > 0)
-        std::printf("%s nodes: fading step / plain zoom-and-pan step = %.3f (fade share %.1f %%)\n",
-                    arg.c_str(), time / baseline[arg], 100 * (time - baseline[arg]) / time);
+    for (const auto& [name, ratio] : ratios)
+      std::printf("ratio fading step / plain zoom-and-pan step, %s: %.3f (fade share %.1f %%)\n",
+                  name.c_str(), ratio, 100 * (1 - 1 / ratio));
   }
 
  private:
-  std::map<std::string, double> baseline;
-  std::map<std::string, double> candidate;
+  std::vector<std::pair<std::string, double>> ratios;
 };
 
 }  // namespace
