@@ -11,8 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,13 +138,46 @@ BENCHMARK(BM_PickAfterAllSizesSet)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
+// Prints, after the usual report, each pick's time as a ratio of the scan at the same size.
+class PickRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      const size_t split = name.find('/');
+      times[name.substr(split + 1)][name.substr(0, split)] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [nodes, byBenchmark] : times) {
+      const auto scan = byBenchmark.find("BM_ScanAllNodes");
+      if (scan == byBenchmark.end())
+        continue;
+      for (const char* pick : {"BM_PickAtPointer", "BM_PickInSquare"}) {
+        const auto found = byBenchmark.find(pick);
+        if (found != byBenchmark.end())
+          std::printf("ratio %s / BM_ScanAllNodes at %s nodes: %.6f (%.2f us against %.0f us)\n",
+                      pick, nodes.c_str(), found->second / scan->second, found->second,
+                      scan->second);
+      }
+    }
+  }
+
+ private:
+  // Real time in microseconds, by node count then by benchmark.
+  std::map<std::string, std::map<std::string, double>> times;
+};
+
 // The widget needs a QApplication, on an X server (Xvfb when headless).
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  PickRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }
