@@ -65,6 +65,24 @@ bool overlaps(const BoundingBox& a, double minX, double minY, double maxX, doubl
   return minX <= a[1][0] && maxX >= a[0][0] && minY <= a[1][1] && maxY >= a[0][1];
 }
 
+// How far along a segment leaving a node's centre by (dx, dy) the node's box reaches, as a share
+// of (dx, dy); infinite for a segment of no length.
+float shareInsideNode(float dx, float dy, const Size& nodeSize, double degrees) {
+  if (degrees != 0) {
+    double radians = degrees * degreesToRadians;
+    float c = float(std::cos(radians)), s = float(std::sin(radians));
+    float along = dx * c + dy * s;
+    dy = dy * c - dx * s;
+    dx = along;
+  }
+  float share = std::numeric_limits<float>::infinity();
+  if (dx != 0)
+    share = std::abs(nodeSize[0]) / 2 / std::abs(dx);
+  if (dy != 0)
+    share = std::min(share, std::abs(nodeSize[1]) / 2 / std::abs(dy));
+  return share;
+}
+
 Color darker(const Color& color) {
   return Color(color.getR() * 3 / 5, color.getG() * 3 / 5, color.getB() * 3 / 5, color.getA());
 }
@@ -206,7 +224,17 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
       Color edgeColor = color->getEdgeValue(e);
       if (edgeColor.getA() == 0)
         continue;
-      appendLine(toWorldX(from[0]), toWorldY(from[1]), toWorldX(to[0]), toWorldY(to[1]), edgeColor);
+      // An edge runs between the borders of its ends: inside a translucent node, or a metanode
+      // showing its content, it would draw over what the node shows.
+      float dx = to[0] - from[0], dy = to[1] - from[1];
+      float start = shareInsideNode(dx, dy, size->getNodeValue(ends.first),
+                                    rotation->getNodeValue(ends.first));
+      float end = 1 - shareInsideNode(-dx, -dy, size->getNodeValue(ends.second),
+                                      rotation->getNodeValue(ends.second));
+      if (!(start < end))
+        continue;
+      appendLine(toWorldX(from[0] + start * dx), toWorldY(from[1] + start * dy),
+                 toWorldX(from[0] + end * dx), toWorldY(from[1] + end * dy), edgeColor);
     }
   }
   if (!parameters.isDisplayNodes())

@@ -174,6 +174,39 @@ TEST_F(MetaNodeDrawing, NestedContentIsDrawnDownToTheDepth) {
   }
 }
 
+// A faded-out metanode at the end of an entering animation shows just what the meta-graph's own
+// view shows: the content with its edges, and none of the outer edges that reach the metanode.
+TEST_F(MetaNodeDrawing, FadedOutContentLooksLikeTheMetaGraphItself) {
+  // Off the pixel boundaries, so that both views round lines to the same pixels.
+  layout->setNodeValue(metaNode, Coord(100.4f, 100.4f));
+  color->setNodeValue(metaNode, Color(0, 0, 255, 0));
+  addEdge(content, content->nodes().front(), content->nodes().back(), blue);
+  orv::node outer = addNode(shown, Coord(100.4f, 180), Size(10, 10), red);
+  addEdge(shown, metaNode, outer, green);
+  addEdge(shown, outer, metaNode, green);
+  QImage inMetaNode = frame();
+  EXPECT_TRUE(pixelIs(inMetaNode, 100, 50, green));
+
+  // The content alone, 2.5 pixels per unit, its centre (15, 0) where the metanode's centre was.
+  widget->getScene()->setGraph(content, &metaNodeRenderer);
+  orv::Camera& camera = mainCamera();
+  camera.setCenter(Coord(15 - 0.4f / 2.5f, -0.4f / 2.5f, 0));
+  camera.setZoomFactor(2.5);
+  QImage metaGraphItself = frame();
+  EXPECT_TRUE(pixelIs(metaGraphItself, 100, 99, blue));
+
+  // The metanode's box, 100 x 50 around its centre.
+  int differing = 0;
+  for (int y = 76; y < 125; ++y)
+    for (int x = 51; x < 150; ++x)
+      if (!pixelIs(inMetaNode, x, y,
+                   orv::Color(metaGraphItself.pixelColor(x, y).red(),
+                              metaGraphItself.pixelColor(x, y).green(),
+                              metaGraphItself.pixelColor(x, y).blue())))
+        ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(Drawing, LabelsAppearOnlyWhenLargeEnoughToRead) {
   orv::node n = addNode(shown, Coord(100, 100), Size(120, 60), Color(255, 255, 255));
   label->setNodeValue(n, "Label");
