@@ -14,3 +14,15 @@ endif()
 function(orvel_target_options target)
   target_compile_options(${target} PRIVATE ${ORVEL_WARNING_FLAGS})
 endfunction()
+
+# Programs that open OpenGL windows call this; in the sanitizer configuration it keeps Mesa's
+# driver loaded until exit so that the leak check can tell the driver's allocations apart.
+if(ORVEL_SANITIZE)
+  add_library(orvel_sanitizer_support OBJECT ${PROJECT_SOURCE_DIR}/cmake/sanitizer/KeepOpenGLDriverLoaded.cpp)
+  target_link_libraries(orvel_sanitizer_support PRIVATE ${CMAKE_DL_LIBS})
+endif()
+function(orvel_link_opengl_sanitizer_support target)
+  if(ORVEL_SANITIZE)
+    target_link_libraries(${target} PRIVATE orvel_sanitizer_support ${CMAKE_DL_LIBS})
+  endif()
+endfunction()

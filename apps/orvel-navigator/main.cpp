@@ -13,27 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#endif
-
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-// Sanitizer builds only: Mesa unloads its driver with the last OpenGL context, and the leak
-// check at exit would then report the driver's own allocations from an unknown module.
-// Keeping it loaded keeps them reachable.
-void keepOpenGLDriverLoaded() {
-  QStringList folders = QString::fromLocal8Bit(qgetenv("LIBGL_DRIVERS_PATH")).split(':');
-  folders << "/usr/lib/x86_64-linux-gnu/dri"
-          << "/usr/lib/dri";
-  for (const QString& folder : folders) {
-    const QString driver = QDir(folder).filePath("swrast_dri.so");
-    if (!folder.isEmpty() && dlopen(driver.toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE))
-      return;
-  }
-}
-#endif
 
 void printError(const QString& message) {
   std::fprintf(stderr, "orvel-navigator: %s\n", qPrintable(message));
@@ -103,9 +83,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-#if defined(__SANITIZE_ADDRESS__)
-  keepOpenGLDriverLoaded();
-#endif
   QApplication application(argc, argv);
   const QString pluginFolder =
       parser.isSet(pluginsOption)
