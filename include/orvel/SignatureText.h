@@ -6,8 +6,8 @@
 namespace orv {
 
 // A compiler-generated function signature (Q_FUNC_INFO) with the template arguments after
-// "[with " separated by ", ", as g++ wrote them before version 8 switched to "; ". The host's
-// internal-error messages quote signatures and must read the same whatever the compiler.
+// "[with " separated by ", " (g++ 12 separates them by "; "). The host's internal-error messages
+// quote signatures and must read the same whatever the compiler version.
 inline std::string signatureText(const char* prettyFunction) {
   std::string text(prettyFunction);
   const std::size_t arguments = text.find(" [with ");
