@@ -22,6 +22,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSizePolicy>
 #include <QString>
 
@@ -199,6 +200,11 @@ bool MetaNodeNavigationInteractorComponent::eventFilter(QObject* widget, QEvent*
   QMouseEvent* qMouseEv = static_cast<QMouseEvent*>(e);
   if (e->type() == QEvent::MouseMove)
     return setCursorForPointer(glw, qMouseEv);
+  // A press that reaches the filter while a transition animates (a posted event, since the
+  // animation holds back user input) would find the stacks of unequal lengths: it is passed on.
+  if (transitionRunning)
+    return false;
+  const QScopedValueRollback<bool> runningTransition(transitionRunning, true);
   // The whole modifier set is compared: Ctrl + Shift + left still enters.
   if (qMouseEv->button() == Qt::LeftButton && qMouseEv->modifiers() != Qt::ControlModifier)
     return enterMetaNode(glw, qMouseEv);
@@ -256,10 +262,8 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
   const float alphaOrigin = colorProp == nullptr ? 0.f : colorProp->getNodeValue(metaNode).getA();
 
   Observable::holdObservers();
-  {
-    MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
-    navigator.animateZoomAndPan();
-  }
+  MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
+  navigator.animateZoomAndPan();
   cameraHierarchy.push_back(glw->getScene()->getLayer(mainLayerName)->getCamera());
   nodeHierarchy.push_back(metaNode);
 

@@ -133,6 +133,8 @@ class MetaNodeNavigationInteractorComponent : public orv::InteractorComponent {
   // Tells the component when a graph of the history is deleted, so that leaving never
   // returns to a freed graph.
   std::unique_ptr<HistoryGraphObserver> historyGraphObserver;
+  // Set while a press enters or leaves, animation included.
+  bool transitionRunning = false;
 };
 
 #endif

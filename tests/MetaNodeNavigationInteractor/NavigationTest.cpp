@@ -68,6 +68,21 @@ struct Frame {
   std::size_t writesSeen;
 };
 
+// Tells, for each press that reaches the watched widget, how many frames were drawn before it.
+class PressRecorder : public QObject {
+ public:
+  explicit PressRecorder(const std::vector<Frame>& frames) : frames(frames) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress)
+      framesBeforePress.push_back(frames.size());
+    return false;
+  }
+  std::vector<std::size_t> framesBeforePress;
+
+ private:
+  const std::vector<Frame>& frames;
+};
+
 // A view that is not a node-link diagram.
 class OtherView : public View {
  public:
@@ -594,6 +609,43 @@ TEST_F(MetaNodeNavigation, EventsPassOnUntouchedBeforeViewChangedAndOnOtherViews
     EXPECT_EQ(glw->cursor().shape(), Qt::WaitCursor);
     EXPECT_TRUE(idleComponent->getGraphHierarchy().empty());
     EXPECT_EQ(view->getGraph(), top);
+  }
+}
+
+TEST_F(MetaNodeNavigation, APressPostedWhileEnteringAnimatesIsPassedOnAndChangesNothing) {
+  const struct {
+    const char* name;
+    Qt::MouseButton button;
+  } cases[] = {{"right press, which would leave", Qt::RightButton},
+               {"left press on the metanode, which would enter it again", Qt::LeftButton}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    watchedNode = m1;
+    frames.clear();
+    PressRecorder presses(frames);
+    glw->installEventFilter(&presses);
+    // Posted events reach the widget during the animation; real input waits until it is over.
+    const QMetaObject::Connection posting =
+        QObject::connect(glw, &GlMainWidget::viewDrawn, [&, button = row.button] {
+          if (frames.size() != 5)
+            return;
+          const QPointF point = screenPoint(m1);
+          QCoreApplication::postEvent(
+              glw, new QMouseEvent(QEvent::MouseButtonPress, point, glw->mapToGlobal(point), button,
+                                   button, Qt::NoModifier));
+        });
+
+    enter(m1);
+    QObject::disconnect(posting);
+    glw->removeEventFilter(&presses);
+    ASSERT_EQ(presses.framesBeforePress.size(), 2u);
+    EXPECT_LT(presses.framesBeforePress[1], framesPerAnimation);
+    EXPECT_EQ(view->getGraph(), level1);
+    expectStacksOfDepth(1);
+    EXPECT_EQ(frameAlphas(0, framesPerAnimation), fadeOutFrom255);
+    EXPECT_EQ(colors->getNodeValue(m1), Color(255, 0, 0, 255));
+    leave();
+    expectStacksOfDepth(0);
   }
 }
 
