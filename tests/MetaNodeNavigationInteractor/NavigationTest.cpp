@@ -464,6 +464,18 @@ TEST_F(MetaNodeNavigation, PressesAreDispatchedByButtonAndWholeModifierSet) {
   expectStacksOfDepth(0);
 }
 
+TEST_F(MetaNodeNavigation, AChangeOfViewKeepsTheHistory) {
+  enter(m1);
+  NodeLinkDiagramComponent otherView;
+  component->viewChanged(&otherView);
+  expectStacksOfDepth(1);
+  component->viewChanged(view.get());
+  expectStacksOfDepth(1);
+  leave();
+  EXPECT_EQ(view->getGraph(), top);
+  expectStacksOfDepth(0);
+}
+
 TEST_F(MetaNodeNavigation, APressEntersTheFirstMetanodePickedEvenUnderAPlainNode) {
   // Drawn after m1, so picked before it: a plain node over one corner of m1 and another
   // metanode over the opposite corner.
