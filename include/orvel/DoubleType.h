@@ -3,20 +3,15 @@
 
 #include <orvel/TypeInterface.h>
 
-#include <istream>
-#include <ostream>
 #include <string>
 
 namespace orv {
 
 // Numbers, 0 by default. Text form: one finite decimal number, e.g. "-12.5" or "1e3".
-class DoubleType : public TypeInterface<double> {
+class DoubleType : public TypeInterface<double, DoubleType> {
  public:
   static std::string toString(const RealType& value);
   static bool fromString(RealType& value, const std::string& text);
-  static void write(std::ostream& os, const RealType& value) { os << toString(value); }
-  // Reads one line in the text form.
-  static bool read(std::istream& is, RealType& value);
 };
 
 }  // namespace orv

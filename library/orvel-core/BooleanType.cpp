@@ -13,9 +13,4 @@ bool BooleanType::fromString(RealType& value, const std::string& text) {
   return true;
 }
 
-bool BooleanType::read(std::istream& is, RealType& value) {
-  std::string line;
-  return std::getline(is, line) && fromString(value, line);
-}
-
 }  // namespace orv

@@ -26,9 +26,4 @@ bool ColorType::fromString(RealType& value, const std::string& text) {
   return true;
 }
 
-bool ColorType::read(std::istream& is, RealType& value) {
-  std::string line;
-  return std::getline(is, line) && fromString(value, line);
-}
-
 }  // namespace orv

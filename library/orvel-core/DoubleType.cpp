@@ -17,9 +17,4 @@ bool DoubleType::fromString(RealType& value, const std::string& text) {
   return true;
 }
 
-bool DoubleType::read(std::istream& is, RealType& value) {
-  std::string line;
-  return std::getline(is, line) && fromString(value, line);
-}
-
 }  // namespace orv

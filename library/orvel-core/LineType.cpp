@@ -33,9 +33,4 @@ bool LineType::fromString(RealType& value, const std::string& text) {
   return true;
 }
 
-bool LineType::read(std::istream& is, RealType& value) {
-  std::string line;
-  return std::getline(is, line) && fromString(value, line);
-}
-
 }  // namespace orv

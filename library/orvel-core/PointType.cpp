@@ -17,9 +17,4 @@ bool PointType::fromString(RealType& value, const std::string& text) {
   return true;
 }
 
-bool PointType::read(std::istream& is, RealType& value) {
-  std::string line;
-  return std::getline(is, line) && fromString(value, line);
-}
-
 }  // namespace orv

@@ -11,9 +11,4 @@ bool StringType::fromString(RealType& value, const std::string& text) {
   return true;
 }
 
-bool StringType::read(std::istream& is, RealType& value) {
-  std::string line;
-  return std::getline(is, line) && fromString(value, line);
-}
-
 }  // namespace orv
