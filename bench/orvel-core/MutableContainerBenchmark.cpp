@@ -97,7 +97,6 @@ unsigned int sum(const Color& c) {
 // One interface over every structure measured: store, read (the default when absent), walk.
 struct ContainerStore {
   orv::MutableContainer<Color> c;
-  void reserve(std::size_t) {}
   void store(unsigned int i, const Color& v) { c.set(i, v); }
   Color read(unsigned int i) const { return c.get(i); }
   unsigned int walk() const {

@@ -160,55 +160,53 @@ void MutableContainer<TYPE>::set(const unsigned int i, const TYPE& value) {
   }
 }
 
-// Reads are inline, also where the library holds the instance: a read is a direct look-up.
+// Reads are inline, also where the library holds the instance: a read is a direct look-up. The
+// vector form is tested first, so a dense read makes one state test and one range test. An empty
+// vector form has the range [UINT_MAX, UINT_MAX], which lets only index UINT_MAX through the
+// range test; that index is never stored.
 template <typename TYPE>
 inline typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::get(
     const unsigned int i) const {
-  if (maxIndex == UINT_MAX)
-    return StoredType<TYPE>::get(defaultValue);
-  switch (state) {
-    case VECT:
-      // One unsigned comparison tests minIndex <= i <= maxIndex.
-      if (i - minIndex > maxIndex - minIndex)
-        return StoredType<TYPE>::get(defaultValue);
-      return StoredType<TYPE>::get((*vData)[i - minIndex]);
-    case HASH: {
-      auto found = hData->find(i);
-      if (found == hData->end())
-        return StoredType<TYPE>::get(defaultValue);
-      return StoredType<TYPE>::get(found->second);
-    }
-    default:
-      reportUnexpectedState(Q_FUNC_INFO);
+  if (Q_LIKELY(state == VECT)) {
+    // One unsigned comparison tests minIndex <= i <= maxIndex.
+    if (i - minIndex > maxIndex - minIndex || i == UINT_MAX)
       return StoredType<TYPE>::get(defaultValue);
+    return StoredType<TYPE>::get((*vData)[i - minIndex]);
   }
+  if (state == HASH) {
+    auto found = hData->find(i);
+    if (found == hData->end())
+      return StoredType<TYPE>::get(defaultValue);
+    return StoredType<TYPE>::get(found->second);
+  }
+  // An empty container answers without looking at its state.
+  if (maxIndex != UINT_MAX)
+    reportUnexpectedState(Q_FUNC_INFO);
+  return StoredType<TYPE>::get(defaultValue);
 }
 
 template <typename TYPE>
 inline typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(
     const unsigned int i, bool& notDefault) const {
   notDefault = false;
-  if (maxIndex == UINT_MAX)
-    return StoredType<TYPE>::get(defaultValue);
-  switch (state) {
-    case VECT: {
-      if (i - minIndex > maxIndex - minIndex)
-        return StoredType<TYPE>::get(defaultValue);
-      const Value& cell = (*vData)[i - minIndex];
-      notDefault = !StoredType<TYPE>::equal(cell, defaultValue);
-      return StoredType<TYPE>::get(cell);
-    }
-    case HASH: {
-      auto found = hData->find(i);
-      if (found == hData->end())
-        return StoredType<TYPE>::get(defaultValue);
-      notDefault = true;
-      return StoredType<TYPE>::get(found->second);
-    }
-    default:
-      reportUnexpectedState(Q_FUNC_INFO);
+  if (Q_LIKELY(state == VECT)) {
+    if (i - minIndex > maxIndex - minIndex || i == UINT_MAX)
       return StoredType<TYPE>::get(defaultValue);
+    const Value& cell = (*vData)[i - minIndex];
+    notDefault = !StoredType<TYPE>::equal(cell, defaultValue);
+    return StoredType<TYPE>::get(cell);
   }
+  if (state == HASH) {
+    auto found = hData->find(i);
+    if (found == hData->end())
+      return StoredType<TYPE>::get(defaultValue);
+    notDefault = true;
+    return StoredType<TYPE>::get(found->second);
+  }
+  // An empty container answers without looking at its state.
+  if (maxIndex != UINT_MAX)
+    reportUnexpectedState(Q_FUNC_INFO);
+  return StoredType<TYPE>::get(defaultValue);
 }
 
 template <typename TYPE>
