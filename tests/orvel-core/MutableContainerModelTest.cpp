@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -27,6 +28,11 @@ struct Pattern {
   unsigned int minimumToHash;
   unsigned int minimumToVector;
 };
+
+// Names the pattern in test listings and failure reports instead of dumping its bytes.
+void PrintTo(const Pattern& pattern, std::ostream* os) {
+  *os << pattern.name;
+}
 
 const Pattern patterns[] = {
     {"Dense", {12, 40, 200}, 20, 20},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,11 @@ struct StateCase {
   unsigned int elementInserted;
   std::size_t cells;
 };
+
+// Names the case and its script in test listings and failure reports instead of dumping bytes.
+void PrintTo(const StateCase& c, std::ostream* os) {
+  *os << c.name << " \"" << c.script << '"';
+}
 
 const unsigned int EMPTY = UINT_MAX;
 
