@@ -3,7 +3,7 @@
 #include <orvel/Graph.h>
 
 #include "RecordingObserver.h"
-#include "WarningCapture.h"
+#include "WarningCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -170,11 +170,11 @@ TEST_F(ColorPropertyTest, ValueBoxes) {
   EXPECT_EQ(property.getEdgeValue(e[1]), blue);
 
   // A box of another type is refused with a warning instead of being read as a colour.
-  WarningCapture capture;
+  WarningCatcher capture;
   const orv::TypedValueContainer<double> number(3.5);
   property.setNodeDataMemValue(n[2], &number);
   property.setAllNodeDataMemValue(nullptr);
-  EXPECT_EQ(WarningCapture::messages().size(), 2u);
+  EXPECT_EQ(capture.messages().size(), 2u);
   EXPECT_EQ(property.getNodeValue(n[2]), blue);
   EXPECT_EQ(property.getNodeDefaultValue(), black);
 }
@@ -211,10 +211,10 @@ TEST_F(ColorPropertyTest, ElementCopy) {
   EXPECT_TRUE(destination.copy(e[1], e[0], &source, true));
   EXPECT_EQ(destination.getEdgeValue(e[1]), red);
   EXPECT_FALSE(destination.copy(e[1], e[0], nullptr, false));
-  WarningCapture capture;
+  WarningCatcher capture;
   orv::DoubleProperty numbers(&root, "numbers");
   EXPECT_FALSE(destination.copy(n[0], n[0], &numbers, false));
-  EXPECT_EQ(WarningCapture::messages().size(), 1u);
+  EXPECT_EQ(capture.messages().size(), 1u);
 }
 
 TEST_F(ColorPropertyTest, CompareOrdersByRedGreenBlueAlpha) {
@@ -432,7 +432,7 @@ TEST_F(ColorPropertyTest, PropertyWithoutGraphAdoptsTheSourceGraph) {
 }
 
 TEST_F(ColorPropertyTest, AssignmentFromUnusableSourcesChangesNothing) {
-  WarningCapture capture;
+  WarningCatcher capture;
   ColorProperty graphless(nullptr, "graphless");
   graphless.setNodeValue(n[0], red);
   HookedColorProperty destination(&root, "destination");
@@ -440,7 +440,7 @@ TEST_F(ColorPropertyTest, AssignmentFromUnusableSourcesChangesNothing) {
   destination = graphless;
   destination.copy(&numbers);
   destination.copy(nullptr);
-  EXPECT_EQ(WarningCapture::messages().size(), 3u);
+  EXPECT_EQ(capture.messages().size(), 3u);
   EXPECT_EQ(destination.getNodeValue(n[0]), black);
   EXPECT_EQ(destination.cloneHandlerCalls, 0);
 }

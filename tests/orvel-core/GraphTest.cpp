@@ -1,4 +1,5 @@
 #include "RecordingObserver.h"
+#include "WarningCatcher.h"
 
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
@@ -26,27 +27,6 @@ std::vector<node> drain(orv::Iterator<node>* it) {
   delete it;
   return result;
 }
-
-// Collects qWarning texts for the lifetime of the object.
-class WarningCapture {
- public:
-  WarningCapture() {
-    messages().clear();
-    previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-          if (type == QtWarningMsg)
-            messages().push_back(text.toStdString());
-        });
-  }
-  ~WarningCapture() { qInstallMessageHandler(previous); }
-  static std::vector<std::string>& messages() {
-    static std::vector<std::string> captured;
-    return captured;
-  }
-
- private:
-  QtMessageHandler previous;
-};
 
 // root > sub > subsub, with one recorder observing all three graphs.
 class GraphHierarchy : public ::testing::Test {
@@ -167,7 +147,7 @@ TEST_F(GraphHierarchy, BadCallsWarnAndChangeNothing) {
   for (const BadCall& badCall : cases) {
     SCOPED_TRACE(badCall.name);
     recorder.received.clear();
-    WarningCapture warnings;
+    WarningCatcher warnings;
     badCall.call(root.get(), sub, subsub, n, e);
     ASSERT_EQ(warnings.messages().size(), 1u);
     EXPECT_EQ(warnings.messages()[0].rfind(badCall.operation, 0), 0u) << warnings.messages()[0];

@@ -2,7 +2,7 @@
 #include <orvel/MutableContainer.h>
 
 #include "MutableContainerInspector.h"
-#include "WarningCapture.h"
+#include "WarningCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -209,25 +209,25 @@ TEST(MutableContainer, VectorIteratorCanYieldDefaultCells) {
 }
 
 TEST(MutableContainer, InvalidIdIsRefusedWithAWarning) {
-  WarningCapture capture;
+  WarningCatcher capture;
   ColorContainer c;
   runScript(c, "s100 s110");
   c.set(UINT_MAX, red);
-  ASSERT_EQ(WarningCapture::messages().size(), 1u);
-  EXPECT_NE(WarningCapture::messages()[0].find("4294967295"), std::string::npos);
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_NE(capture.messages()[0].find("4294967295"), std::string::npos);
   EXPECT_EQ(c.get(100), red);
   EXPECT_EQ(c.get(UINT_MAX), black);
 }
 
 TEST(MutableContainer, CorruptStateIsReportedAndHarmless) {
-  WarningCapture capture;
+  WarningCatcher capture;
   ColorContainer c;
   runScript(c, "s100");
   Inspector::corruptState(c);
 
   c.set(100, black);
-  ASSERT_EQ(WarningCapture::messages().size(), 1u);
-  EXPECT_EQ(WarningCapture::messages()[0],
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_EQ(capture.messages()[0],
             "void orv::MutableContainer<TYPE>::set(unsigned int, const TYPE&) [with TYPE = "
             "orv::Color] unexpected state value (serious bug)");
 
@@ -236,8 +236,8 @@ TEST(MutableContainer, CorruptStateIsReportedAndHarmless) {
   EXPECT_EQ(c.get(100, notDefault), black);
   EXPECT_FALSE(notDefault);
   EXPECT_EQ(c.findAll(black, false), nullptr);
-  EXPECT_EQ(WarningCapture::messages().size(), 4u);
-  for (const std::string& message : WarningCapture::messages())
+  EXPECT_EQ(capture.messages().size(), 4u);
+  for (const std::string& message : capture.messages())
     EXPECT_NE(message.find("unexpected state value (serious bug)"), std::string::npos);
 
   // Restoring a sound state lets the container release its storage.

@@ -119,7 +119,7 @@ TEST_F(Composite, RefusesNullAndRepeatedComponentsWithAWarning) {
     composite->push_back(component);
     composite->push_back(component);
     composite->push_back(nullptr);
-    EXPECT_EQ(catcher.warnings.size(), 2u);
+    EXPECT_EQ(catcher.messages().size(), 2u);
   }
   EXPECT_EQ(composite->components(), (std::vector<orv::InteractorComponent*>{component}));
   // Held once, so deleted once.

@@ -166,7 +166,7 @@ TEST_F(View, RefusesAnInteractorMadeForAnotherView) {
   OtherViewsInteractor other;
   WarningCatcher catcher;
   view->setActiveInteractor(&other);
-  EXPECT_EQ(catcher.warnings.size(), 1u);
+  EXPECT_EQ(catcher.messages().size(), 1u);
   EXPECT_EQ(view->getActiveInteractor(), &installed);
   EXPECT_EQ(other.view(), nullptr);
   log.clear();

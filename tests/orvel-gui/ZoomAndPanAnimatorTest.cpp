@@ -76,7 +76,7 @@ TEST_F(Animator, DeliversEveryStepOnceInOrderToTheOverride) {
     WarningCatcher catcher;
     animator.animateZoomAndPan();
     EXPECT_EQ(animator.steps, stepsUpTo(c.lastStep));
-    EXPECT_EQ(catcher.warnings.size(), c.warns ? 1u : 0u);
+    EXPECT_EQ(catcher.messages().size(), c.warns ? 1u : 0u);
   }
 }
 
@@ -121,7 +121,7 @@ TEST_F(Animator, ASecondAnimationDuringTheFirstIsRefused) {
   };
   animator.animateZoomAndPan();
   EXPECT_EQ(animator.steps, stepsUpTo(3));
-  EXPECT_EQ(catcher.warnings.size(), 1u);
+  EXPECT_EQ(catcher.messages().size(), 1u);
 }
 
 TEST_F(Animator, StopsWhenTheWidgetIsDestroyedDuringTheAnimation) {
@@ -133,7 +133,7 @@ TEST_F(Animator, StopsWhenTheWidgetIsDestroyedDuringTheAnimation) {
   WarningCatcher catcher;
   animator.animateZoomAndPan();
   EXPECT_LT(animator.steps.size(), 27u);
-  EXPECT_EQ(catcher.warnings.size(), 1u);
+  EXPECT_EQ(catcher.messages().size(), 1u);
 }
 
 // Sends a real press and release of the left button to the window through the X server, as the
@@ -212,14 +212,14 @@ TEST(AnimatorStepInterval, DefaultComesFromTheEnvironment) {
       qunsetenv("ORVEL_ANIMATION_STEP_MS");
     WarningCatcher catcher;
     EXPECT_EQ(QtGlSceneZoomAndPanAnimator::defaultStepInterval(), c.interval);
-    EXPECT_EQ(catcher.warnings.size(), c.warns ? 1u : 0u);
+    EXPECT_EQ(catcher.messages().size(), c.warns ? 1u : 0u);
   }
   qunsetenv("ORVEL_ANIMATION_STEP_MS");
   WarningCatcher catcher;
   QtGlSceneZoomAndPanAnimator::setStepInterval(7);
   QtGlSceneZoomAndPanAnimator::setStepInterval(-1);
   EXPECT_EQ(QtGlSceneZoomAndPanAnimator::stepInterval(), 7);
-  EXPECT_EQ(catcher.warnings.size(), 1u);
+  EXPECT_EQ(catcher.messages().size(), 1u);
 }
 
 }  // namespace

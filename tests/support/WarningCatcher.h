@@ -1,5 +1,5 @@
-#ifndef ORVEL_TESTS_GUI_WARNINGCATCHER_H
-#define ORVEL_TESTS_GUI_WARNINGCATCHER_H
+#ifndef ORVEL_TESTS_WARNINGCATCHER_H
+#define ORVEL_TESTS_WARNINGCATCHER_H
 
 #include <QString>
 #include <QtGlobal>
@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// Collects the warnings written while it lives, instead of printing them.
+// Collects the warnings written through Qt's message handler while it lives, instead of
+// printing them. One catcher at a time.
 class WarningCatcher {
  public:
   WarningCatcher() : previous(qInstallMessageHandler(&WarningCatcher::collect)) { current = this; }
@@ -15,8 +16,10 @@ class WarningCatcher {
     qInstallMessageHandler(previous);
     current = nullptr;
   }
+  WarningCatcher(const WarningCatcher&) = delete;
+  WarningCatcher& operator=(const WarningCatcher&) = delete;
 
-  std::vector<std::string> warnings;
+  const std::vector<std::string>& messages() const { return warnings; }
 
  private:
   static void collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -26,6 +29,7 @@ class WarningCatcher {
 
   static inline WarningCatcher* current = nullptr;
   QtMessageHandler previous;
+  std::vector<std::string> warnings;
 };
 
 #endif
