@@ -13,7 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,32 +41,76 @@ void BM_AnimationFrame(benchmark::State& state) {
   orv::BoundingBox target(whole.center() - quarter, whole.center() + quarter);
   orv::GlSceneZoomAndPan zoomAndPan(&widget, target);
   int steps = zoomAndPan.getNbAnimationSteps();
-  int step = 0;
   widget.draw(false);
   QTest::qWait(100);
-  double totalMilliseconds = 0;
+  // One iteration is the whole animation, so that the zoomed-out steps, the dearest ones, count
+  // as often as the zoomed-in ones.
+  double totalMilliseconds = 0, slowestMilliseconds = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    zoomAndPan.zoomAndPanAnimationStep(step);
-    step = (step + 1) % (steps + 1);
-    widget.draw(false);
-    // The frame reaches the screen as in the animator's event loop, and counts once the GL has
-    // finished it, not when its commands are queued.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    widget.makeCurrent();
-    widget.context()->functions()->glFinish();
-    widget.doneCurrent();
-    totalMilliseconds +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (int step = 0; step <= steps; ++step) {
+      auto start = std::chrono::steady_clock::now();
+      zoomAndPan.zoomAndPanAnimationStep(step);
+      widget.draw(false);
+      // The frame reaches the screen as in the animator's event loop, and counts once the GL
+      // has finished it, not when its commands are queued.
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      widget.makeCurrent();
+      widget.context()->functions()->glFinish();
+      widget.doneCurrent();
+      double milliseconds =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      totalMilliseconds += milliseconds;
+      slowestMilliseconds = std::max(slowestMilliseconds, milliseconds);
+    }
   }
+  double frameMilliseconds = totalMilliseconds / double(state.iterations()) / (steps + 1);
+  state.counters["frame_ms"] = frameMilliseconds;
+  state.counters["slowest_frame_ms"] = slowestMilliseconds;
   // The time of one frame divided by the budget: below 1 keeps the animation's pace.
-  state.counters["of_40ms_budget"] =
-      totalMilliseconds / double(state.iterations()) / stepBudgetMilliseconds;
+  state.counters["of_40ms_budget"] = frameMilliseconds / stepBudgetMilliseconds;
 }
+
+// Prints, after the usual report, each size's mean frame as a share of the step budget.
+class FrameRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto frame = run.counters.find("frame_ms");
+      if (run.error_occurred || frame == run.counters.end())
+        continue;
+      const std::string name = run.benchmark_name();
+      const size_t begin = name.find('/') + 1;
+      ratios.push_back("ratio animation frame / 40 ms budget at " +
+                       name.substr(begin, name.find('/', begin) - begin) +
+                       " nodes: " + formatted("%.2f", frame->second / stepBudgetMilliseconds) +
+                       " (" + formatted("%.1f", frame->second) + " ms)");
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const std::string& line : ratios)
+      std::printf("%s\n", line.c_str());
+  }
+
+ private:
+  static std::string formatted(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+  }
+  std::vector<std::string> ratios;
+};
 
 }  // namespace
 
-BENCHMARK(BM_AnimationFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnimationFrame)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // The widget needs a QApplication on an X server (Xvfb when headless).
 int main(int argc, char** argv) {
@@ -70,7 +118,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  FrameRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }
