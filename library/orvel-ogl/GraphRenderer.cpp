@@ -136,6 +136,7 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
+  glEnable(GL_SCISSOR_TEST);
   // Colours blend by their alpha; the frame's own alpha stays opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -161,14 +162,24 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
     if (vertices.empty())
       continue;
 
+    int x = int(camera.viewportX() * devicePixelRatio);
+    int y = int((widgetHeight - camera.viewportY() - camera.viewportHeight()) * devicePixelRatio);
+    int width = int(camera.viewportWidth() * devicePixelRatio);
+    int height = int(camera.viewportHeight() * devicePixelRatio);
+    if (width <= 0 || height <= 0)
+      continue;
+    // The GL drops a point whose centre lies outside the viewport, so the viewport reaches past
+    // the camera's by more than half the largest point, the scissor keeps the drawing inside,
+    // and a node across the border is a point like its neighbours.
+    int margin = int(std::ceil(outlinePixels / 2 * devicePixelRatio)) + 1;
+    QMatrix4x4 toMarginViewport;
+    toMarginViewport.scale(float(width) / float(width + 2 * margin),
+                           float(height) / float(height + 2 * margin), 1);
     float matrix[16];
     camera.projectionViewMatrix(matrix);
-    program.setUniformValue("matrix", QMatrix4x4(matrix).transposed());
-    glViewport(
-        int(camera.viewportX() * devicePixelRatio),
-        int((widgetHeight - camera.viewportY() - camera.viewportHeight()) * devicePixelRatio),
-        int(camera.viewportWidth() * devicePixelRatio),
-        int(camera.viewportHeight() * devicePixelRatio));
+    program.setUniformValue("matrix", toMarginViewport * QMatrix4x4(matrix).transposed());
+    glViewport(x - margin, y - margin, width + 2 * margin, height + 2 * margin);
+    glScissor(x, y, width, height);
     int bytes = int(vertices.size() * sizeof(Vertex));
     if (bytes > vertexBuffer.size())
       vertexBuffer.allocate(bytes + bytes / 2);
@@ -187,6 +198,7 @@ void GlMainWidget::Renderer::drawScene(const GlScene& scene, int widgetHeight,
   }
   vertexBuffer.release();
   program.release();
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 }
 
@@ -253,12 +265,9 @@ void GlMainWidget::Renderer::appendGraph(Graph* graph, const GlGraphRenderingPar
     float halfHeight = std::max(std::abs(nodeSize[1]) / 2, halfPixel);
     double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * pixelsPerUnit;
 
-    // A point is clipped by its centre: a node whose centre is out of sight is drawn whole.
     bool drawnAsPoint = pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
                         (pixelsAcross < pointPixels ||
-                         (degrees == 0 && std::abs(halfWidth - halfHeight) <= 1e-3f * halfWidth)) &&
-                        position[0] >= minX && position[0] <= maxX && position[1] >= minY &&
-                        position[1] <= maxY;
+                         (degrees == 0 && std::abs(halfWidth - halfHeight) <= 1e-3f * halfWidth));
     if (nodeColor.getA() > 0 && drawnAsPoint) {
       if (ranges.empty() || ranges.back().mode != GL_POINTS)
         ++pointRanges;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 using orv::Color;
 using orv::Coord;
@@ -100,6 +101,35 @@ TEST_F(Drawing, LaterNodesAreDrawnOnTop) {
   // The small nodes: hidden below the large one, shown above it.
   EXPECT_TRUE(pixelIs(image, 60, 100, red));
   EXPECT_TRUE(pixelIs(image, 80, 90, green));
+}
+
+// Small square nodes are points, which the GL drops when their centre is out of the viewport:
+// one straddling the border must still show the part that is inside.
+TEST_F(Drawing, NodesAcrossTheBorderShowTheirInsidePart) {
+  struct Case {
+    Coord position;
+    int x, y;
+  };
+  for (const Case& c : {Case{Coord(-2, 100), 0, 100}, Case{Coord(202, 100), 199, 100},
+                        Case{Coord(100, 202), 100, 0}, Case{Coord(100, -2), 100, 199}}) {
+    SCOPED_TRACE(testing::Message() << "node at " << c.position);
+    orv::node n = addNode(shown, c.position, Size(6, 6), red);
+    QImage image = frame();
+    EXPECT_TRUE(pixelIs(image, c.x, c.y, red));
+    shown->delNode(n);
+  }
+}
+
+TEST_F(Drawing, NothingIsDrawnOutsideTheCameraViewport) {
+  // A node far larger than the viewport, and a point-sized one just beyond its left border.
+  addNode(shown, Coord(100, 100), Size(1000, 1000), red);
+  mainCamera().setViewport(50, 50, 100, 100);
+  addNode(shown, Coord(-4, 100), Size(4, 4), green);
+  QImage image = frame();
+  EXPECT_TRUE(pixelIs(image, 100, 100, red));
+  for (auto [x, y] :
+       {std::pair{48, 100}, std::pair{151, 100}, std::pair{100, 48}, std::pair{100, 151}})
+    EXPECT_TRUE(pixelIs(image, x, y, Color(255, 255, 255)));
 }
 
 // A metanode of 100 x 50 whose content, two nodes 30 apart, measures 40 x 10: scaled by 2.5
