@@ -86,9 +86,9 @@ TEST_F(Animator, StepsAreOneTimerTickApart) {
   animator.setDuration(200);
   animator.animateZoomAndPan();
   ASSERT_EQ(animator.steps, stepsUpTo(6));
-  // Qt schedules the ticks from the start, so a late tick is followed by an early one: only the
-  // span of the whole animation is bound to the interval.
-  EXPECT_GE(animator.times.back() - animator.times.front(), 6 * 25 - 2);
+  // Qt schedules the ticks from the start of the timer, so a late tick is followed by an early
+  // one: only the time the last of the seven ticks takes from the start is bound to the interval.
+  EXPECT_GE(animator.times.back(), 7 * 25 - 3);
 }
 
 TEST_F(Animator, CameraEndsOnTheTargetBox) {
