@@ -6,7 +6,7 @@
 #include <orvel/Node.h>
 #include <orvel/Observable.h>
 
-#include <QSet>
+#include <absl/container/flat_hash_set.h>
 
 #include <string>
 #include <unordered_map>
@@ -126,8 +126,8 @@ class Graph : public Observable {
   // The elements in insertion order, and the same ids hashed for contains().
   std::vector<node> nodeList;
   std::vector<edge> edgeList;
-  QSet<unsigned int> nodeIds;
-  QSet<unsigned int> edgeIds;
+  absl::flat_hash_set<unsigned int> nodeIds;
+  absl::flat_hash_set<unsigned int> edgeIds;
   std::unordered_map<std::string, PropertyInterface*> localProperties;
   // Set while the graph deletes itself, so that its dying subgraphs and properties do not
   // report their removal to a graph that has already announced its own.

@@ -361,7 +361,7 @@ void Graph::removeNodeHere(const node n) {
     if (subGraph->contains(n))
       subGraph->removeNodeHere(n);
   eraseElement(nodeList, n);
-  nodeIds.remove(n.id);
+  nodeIds.erase(n.id);
   if (root == this) {
     std::vector<edge>().swap(nodeEdges[n.id]);
     metaGraphs.erase(n.id);
@@ -374,7 +374,7 @@ void Graph::removeEdgeHere(const edge e) {
     if (subGraph->contains(e))
       subGraph->removeEdgeHere(e);
   eraseElement(edgeList, e);
-  edgeIds.remove(e.id);
+  edgeIds.erase(e.id);
   if (root == this) {
     eraseElement(nodeEdges[edgeEnds[e.id].first.id], e);
     eraseElement(nodeEdges[edgeEnds[e.id].second.id], e);
