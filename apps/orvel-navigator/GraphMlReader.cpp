@@ -9,6 +9,7 @@
 #include <tsl/robin_map.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace navigator {
@@ -79,6 +80,20 @@ std::u16string_view viewOf(QStringView text) {
   return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                              static_cast<std::size_t>(text.size()));
 }
+
+// Hashing and comparing node ids by their characters, so that an id read from an attribute is
+// looked up without copying it.
+struct IdHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view id) const {
+    return std::hash<std::u16string_view>()(id);
+  }
+};
+
+struct IdEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+};
 
 class Parser {
  public:
@@ -193,9 +208,7 @@ class Parser {
                          std::to_string(first.line) + ")");
     }
     const int index = description.addNode(level, id.toStdString(), nodeLine);
-    // The map's keys view the characters of the ids kept here, which never move.
-    nodeIds.push_back(id);
-    nodeIndexById.emplace(viewOf(nodeIds.back()), index);
+    nodeIndexById.emplace(std::u16string(viewOf(id)), index);
     openNodes.push_back(index);
     DataValues values;
     while (xml.readNextStartElement()) {
@@ -494,11 +507,10 @@ class Parser {
   std::vector<std::pair<QString, Key>> keys;
   std::vector<Key> nodeDefaults;
   std::vector<Key> edgeDefaults;
-  std::vector<QString> nodeIds;
-  // Open addressing with stored hashes: every edge end is looked up here.
-  tsl::robin_map<std::u16string_view, int, std::hash<std::u16string_view>,
-                 std::equal_to<std::u16string_view>,
-                 std::allocator<std::pair<std::u16string_view, int>>, true>
+  // Open addressing with stored hashes: every edge end is looked up here. The ids are kept in
+  // the table, short ones inside its slots, so a look-up touches the slot alone.
+  tsl::robin_map<std::u16string, int, IdHash, IdEqual,
+                 std::allocator<std::pair<std::u16string, int>>, true>
       nodeIndexById;
   std::vector<int> openNodes;
   std::vector<PendingEdge> pendingEdges;
