@@ -114,6 +114,9 @@ class Graph : public Observable {
   Graph(Graph* superGraph, const std::string& name);
   void appendNode(const node n);
   void appendEdge(const edge e);
+  // Appends to this graph and all its super graphs, the root first.
+  void appendNodeFromRoot(const node n);
+  void appendEdgeFromRoot(const edge e);
   void removeNodeHere(const node n);
   void removeEdgeHere(const edge e);
   void forgetMetaGraph(const Graph* metaGraph);

@@ -125,11 +125,7 @@ bool Graph::isDescendantOf(const Graph* g) const {
 node Graph::addNode() {
   const node n(root->nextNodeId++);
   root->nodeEdges.emplace_back();
-  std::vector<Graph*> lineage;
-  for (Graph* g = this; g != nullptr; g = g->superGraph)
-    lineage.push_back(g);
-  for (auto g = lineage.rbegin(); g != lineage.rend(); ++g)
-    (*g)->appendNode(n);
+  appendNodeFromRoot(n);
   return n;
 }
 
@@ -166,11 +162,7 @@ edge Graph::addEdge(const node source, const node target) {
   root->nodeEdges[source.id].push_back(e);
   if (target != source)
     root->nodeEdges[target.id].push_back(e);
-  std::vector<Graph*> lineage;
-  for (Graph* g = this; g != nullptr; g = g->superGraph)
-    lineage.push_back(g);
-  for (auto g = lineage.rbegin(); g != lineage.rend(); ++g)
-    (*g)->appendEdge(e);
+  appendEdgeFromRoot(e);
   return e;
 }
 
@@ -340,6 +332,19 @@ std::vector<std::string> Graph::getLocalPropertyNames() const {
     names.push_back(entry.first);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Super graphs first, so that no graph ever holds an element that its super graph lacks.
+void Graph::appendNodeFromRoot(const node n) {
+  if (superGraph != nullptr)
+    superGraph->appendNodeFromRoot(n);
+  appendNode(n);
+}
+
+void Graph::appendEdgeFromRoot(const edge e) {
+  if (superGraph != nullptr)
+    superGraph->appendEdgeFromRoot(e);
+  appendEdge(e);
 }
 
 void Graph::appendNode(const node n) {
