@@ -265,14 +265,19 @@ class Builder {
 
   void createEdges(orv::Graph& root, std::vector<Hierarchy::Level>& levels,
                    orv::ColorProperty& colors) {
+    // The levels side by side: edge ends come in random order, and the node records are large.
+    std::vector<int> levelOfNode;
+    levelOfNode.reserve(description.nodes.size());
+    for (const auto& node : description.nodes)
+      levelOfNode.push_back(node.level);
     std::vector<const Description::Edge*> crossing;
     for (const auto& record : description.edges) {
-      const int level = description.nodes[static_cast<std::size_t>(record.source)].level;
+      const int level = levelOfNode[static_cast<std::size_t>(record.source)];
       const orv::edge created = root.addEdge(graphNodes[static_cast<std::size_t>(record.source)],
                                              graphNodes[static_cast<std::size_t>(record.target)]);
       if (record.color)
         colors.setEdgeValue(created, *record.color);
-      if (level == description.nodes[static_cast<std::size_t>(record.target)].level)
+      if (level == levelOfNode[static_cast<std::size_t>(record.target)])
         levels[static_cast<std::size_t>(level)].graph->addEdge(created);
       else
         crossing.push_back(&record);
