@@ -44,15 +44,14 @@ struct Geometry {
 
 class Builder {
  public:
-  Builder(const Description& description, const std::string& name)
+  Builder(Description& description, const std::string& name)
       : description(description), name(name) {}
 
   Hierarchy build() {
     if (description.nodes.empty())
       throw GraphFileError(name, 0, "the graph is empty: it has no nodes");
     computeDepths();
-    Geometry geometry = placeNodes();
-    return createGraphs(geometry);
+    return createGraphs(placeNodes());
   }
 
  private:
@@ -70,6 +69,8 @@ class Builder {
   // Deepest levels first, so that a metanode's contents are placed before the metanode.
   Geometry placeNodes() {
     Geometry geometry;
+    geometry.positions.reserve(description.nodes.size());
+    geometry.sizes.reserve(description.nodes.size());
     for (const auto& node : description.nodes) {
       geometry.positions.push_back(node.position);
       geometry.sizes.push_back(node.size);
@@ -207,7 +208,7 @@ class Builder {
                       : orv::Size(longSide / ratio, longSide, 1);
   }
 
-  Hierarchy createGraphs(const Geometry& geometry) {
+  Hierarchy createGraphs(Geometry geometry) {
     auto root = std::make_unique<orv::Graph>(name);
     auto* layout = root->getLocalProperty<orv::LayoutProperty>("viewLayout");
     auto* sizes = root->getLocalProperty<orv::SizeProperty>("viewSize");
@@ -247,6 +248,13 @@ class Builder {
       levels[static_cast<std::size_t>(ownerLevel)].graph->setMetaGraph(levels[level].metanode,
                                                                        levels[level].graph);
     }
+    // The node records and their geometry are in the graph now; the edges need only the
+    // levels. Letting them go before the edges are created lowers the peak of a large file.
+    levelOfNode.reserve(description.nodes.size());
+    for (const auto& node : description.nodes)
+      levelOfNode.push_back(node.level);
+    std::vector<Description::Node>().swap(description.nodes);
+    geometry = Geometry();
     createEdges(*root, levels, *colors);
     return Hierarchy(std::move(root), std::move(levels));
   }
@@ -255,7 +263,7 @@ class Builder {
   std::vector<std::pair<int, int>> representatives(int index) const {
     std::vector<std::pair<int, int>> chain;
     while (true) {
-      const int level = description.nodes[static_cast<std::size_t>(index)].level;
+      const int level = levelOfNode[static_cast<std::size_t>(index)];
       chain.emplace_back(level, index);
       if (level == 0)
         return chain;
@@ -265,11 +273,6 @@ class Builder {
 
   void createEdges(orv::Graph& root, std::vector<Hierarchy::Level>& levels,
                    orv::ColorProperty& colors) {
-    // The levels side by side: edge ends come in random order, and the node records are large.
-    std::vector<int> levelOfNode;
-    levelOfNode.reserve(description.nodes.size());
-    for (const auto& node : description.nodes)
-      levelOfNode.push_back(node.level);
     std::vector<const Description::Edge*> crossing;
     for (const auto& record : description.edges) {
       const int level = levelOfNode[static_cast<std::size_t>(record.source)];
@@ -315,16 +318,17 @@ class Builder {
     }
   }
 
-  const Description& description;
+  Description& description;
   std::string name;
   std::vector<int> depths;
+  // Each node's level, side by side: edge ends come in random order, the node records are large.
+  std::vector<int> levelOfNode;
   std::vector<orv::node> graphNodes;
 };
 
 }  // namespace
 
-Hierarchy HierarchyBuilder::build(const HierarchyDescription& description,
-                                  const std::string& name) {
+Hierarchy HierarchyBuilder::build(HierarchyDescription description, const std::string& name) {
   return Builder(description, name).build();
 }
 

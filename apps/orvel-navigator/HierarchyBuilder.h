@@ -16,9 +16,10 @@ namespace navigator {
 // metanodes); such drawn edges are not duplicated.
 class HierarchyBuilder {
  public:
-  // name names the outermost level. Throws GraphFileError (naming name) for an empty
-  // description or when Graphviz fails.
-  static Hierarchy build(const HierarchyDescription& description, const std::string& name);
+  // name names the outermost level. The description is consumed: its records are released as
+  // soon as the graph holds them. Throws GraphFileError (naming name) for an empty description
+  // or when Graphviz fails.
+  static Hierarchy build(HierarchyDescription description, const std::string& name);
 };
 
 }  // namespace navigator
