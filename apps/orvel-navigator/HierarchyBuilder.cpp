@@ -253,7 +253,7 @@ class Builder {
     levelOfNode.reserve(description.nodes.size());
     for (const auto& node : description.nodes)
       levelOfNode.push_back(node.level);
-    std::vector<Description::Node>().swap(description.nodes);
+    std::deque<Description::Node>().swap(description.nodes);
     geometry = Geometry();
     createEdges(*root, levels, *colors);
     return Hierarchy(std::move(root), std::move(levels));

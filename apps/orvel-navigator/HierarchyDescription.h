@@ -5,6 +5,7 @@
 #include <orvel/Coord.h>
 #include <orvel/Size.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,8 +42,9 @@ struct HierarchyDescription {
   };
 
   std::vector<Level> levels{Level()};
-  std::vector<Node> nodes;
-  std::vector<Edge> edges;
+  // Deques: a large file's records grow without a doubled block or a copy at each growth.
+  std::deque<Node> nodes;
+  std::deque<Edge> edges;
 
   // Appends a node to a level and returns its index.
   int addNode(int level, const std::string& id, int line = 0);
