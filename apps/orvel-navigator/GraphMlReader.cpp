@@ -147,9 +147,9 @@ class Parser {
   void readKey() {
     const QXmlStreamAttributes attributes = xml.attributes();
     Key key;
-    key.role = roleOfAttributeName(attributes.value("attr.name").toString());
-    key.forWhat = attributes.value("for").toString();
-    const QString id = attributes.value("id").toString();
+    key.role = roleOfAttributeName(attributes.value(QLatin1StringView("attr.name")).toString());
+    key.forWhat = attributes.value(QLatin1StringView("for")).toString();
+    const QString id = attributes.value(QLatin1StringView("id")).toString();
     while (xml.readNextStartElement()) {
       if (xml.name() == QLatin1String("default"))
         key.defaultValue = xml.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -195,7 +195,7 @@ class Parser {
 
   void readNode(int level, int depth) {
     const int nodeLine = line();
-    const QString id = xml.attributes().value("id").toString();
+    const QString id = xml.attributes().value(QLatin1StringView("id")).toString();
     if (id.isEmpty())
       fail(nodeLine, "a <node> has no id");
     const auto known = nodeIndexById.find(viewOf(id));
@@ -238,8 +238,8 @@ class Parser {
   void readEdge() {
     const QXmlStreamAttributes attributes = xml.attributes();
     const int edgeLine = line();
-    const QStringView sourceId = attributes.value("source");
-    const QStringView targetId = attributes.value("target");
+    const QStringView sourceId = attributes.value(QLatin1StringView("source"));
+    const QStringView targetId = attributes.value(QLatin1StringView("target"));
     const int source = knownNode(sourceId);
     const int target = knownNode(targetId);
     const int index = description.addEdge(source, target, edgeLine);
@@ -267,7 +267,7 @@ class Parser {
 
   // Reads one <data> element; the yFiles graphics are nested elements, the others plain text.
   void readData(DataValues& values, const char* owner) {
-    const Key* key = findKey(xml.attributes().value("key"));
+    const Key* key = findKey(xml.attributes().value(QLatin1StringView("key")));
     const KeyRole role = key ? key->role : KeyRole::Other;
     if (role == KeyRole::Other) {
       readGraphics(values, std::string(owner) == "node");
@@ -360,7 +360,7 @@ class Parser {
       const QXmlStreamAttributes attributes = xml.attributes();
       if (name == QLatin1String("Realizers")) {
         realizerDepth = depth;
-        activeRealizer = attributes.value("active").toInt();
+        activeRealizer = attributes.value(QLatin1StringView("active")).toInt();
         realizerIndex = -1;
         continue;
       }
@@ -368,19 +368,21 @@ class Parser {
         ++realizerIndex;
       const bool inactive = realizerDepth >= 0 && realizerIndex != activeRealizer;
       if (inactive || !ofNode) {
-        if (!inactive && name == QLatin1String("LineStyle") && attributes.hasAttribute("color"))
-          values.fill = attributes.value("color").toString();
+        if (!inactive && name == QLatin1String("LineStyle") &&
+            attributes.hasAttribute(QLatin1StringView("color")))
+          values.fill = attributes.value(QLatin1StringView("color")).toString();
         continue;
       }
       if (name == QLatin1String("Geometry")) {
-        values.topLeft =
-            orv::Coord(attributes.value("x").toFloat(), attributes.value("y").toFloat());
-        values.boxSize =
-            orv::Size(attributes.value("width").toFloat(), attributes.value("height").toFloat(), 1);
+        values.topLeft = orv::Coord(attributes.value(QLatin1StringView("x")).toFloat(),
+                                    attributes.value(QLatin1StringView("y")).toFloat());
+        values.boxSize = orv::Size(attributes.value(QLatin1StringView("width")).toFloat(),
+                                   attributes.value(QLatin1StringView("height")).toFloat(), 1);
       } else if (name == QLatin1String("Fill")) {
-        if (attributes.hasAttribute("color"))
-          values.fill = attributes.value("color").toString();
-        values.fillTransparent = attributes.value("transparent") == QLatin1String("true");
+        if (attributes.hasAttribute(QLatin1StringView("color")))
+          values.fill = attributes.value(QLatin1StringView("color")).toString();
+        values.fillTransparent =
+            attributes.value(QLatin1StringView("transparent")) == QLatin1String("true");
       } else if (name == QLatin1String("NodeLabel") && !values.graphicsLabel) {
         const QString text =
             firstNonEmptyLine(xml.readElementText(QXmlStreamReader::IncludeChildElements));
