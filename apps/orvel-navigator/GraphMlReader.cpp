@@ -195,20 +195,24 @@ class Parser {
 
   void readNode(int level, int depth) {
     const int nodeLine = line();
-    const QString id = xml.attributes().value(QLatin1StringView("id")).toString();
-    if (id.isEmpty())
-      fail(nodeLine, "a <node> has no id");
-    const auto known = nodeIndexById.find(viewOf(id));
-    if (known != nodeIndexById.end()) {
-      const auto& first = description.nodes[static_cast<size_t>(known->second)];
-      if (isOpenAncestor(known->second))
-        fail(nodeLine, "node '" + id.toStdString() + "' is nested inside itself (line " +
-                           std::to_string(first.line) + ")");
-      fail(nodeLine, "duplicate node id '" + id.toStdString() + "' (first declared in line " +
-                         std::to_string(first.line) + ")");
+    const int index = static_cast<int>(description.nodes.size());
+    {
+      // Scoped: the reader would copy its attributes on the next element while this is held.
+      const QXmlStreamAttributes attributes = xml.attributes();
+      const QStringView id = attributes.value(QLatin1StringView("id"));
+      if (id.isEmpty())
+        fail(nodeLine, "a <node> has no id");
+      const auto [entry, isNew] = nodeIndexById.emplace(std::u16string(viewOf(id)), index);
+      if (!isNew) {
+        const auto& first = description.nodes[static_cast<size_t>(entry->second)];
+        if (isOpenAncestor(entry->second))
+          fail(nodeLine, "node '" + id.toUtf8().toStdString() + "' is nested inside itself (line " +
+                             std::to_string(first.line) + ")");
+        fail(nodeLine, "duplicate node id '" + id.toUtf8().toStdString() +
+                           "' (first declared in line " + std::to_string(first.line) + ")");
+      }
+      description.addNode(level, id.toUtf8().toStdString(), nodeLine);
     }
-    const int index = description.addNode(level, id.toStdString(), nodeLine);
-    nodeIndexById.emplace(std::u16string(viewOf(id)), index);
     openNodes.push_back(index);
     DataValues values;
     while (xml.readNextStartElement()) {

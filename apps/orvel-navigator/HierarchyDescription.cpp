@@ -1,10 +1,12 @@
 #include "HierarchyDescription.h"
 
+#include <utility>
+
 namespace navigator {
 
-int HierarchyDescription::addNode(int level, const std::string& id, int line) {
+int HierarchyDescription::addNode(int level, std::string id, int line) {
   Node record;
-  record.id = id;
+  record.id = std::move(id);
   record.level = level;
   record.line = line;
   nodes.push_back(std::move(record));

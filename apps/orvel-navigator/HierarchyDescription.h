@@ -47,7 +47,7 @@ struct HierarchyDescription {
   std::deque<Edge> edges;
 
   // Appends a node to a level and returns its index.
-  int addNode(int level, const std::string& id, int line = 0);
+  int addNode(int level, std::string id, int line = 0);
   // Appends a new, empty level nested in node owner and returns its index.
   int addNestedLevel(int owner);
   int addEdge(int source, int target, int line = 0);
