@@ -31,6 +31,14 @@ struct HierarchyDescription {
     std::optional<orv::Size> size;
     std::optional<orv::Color> color;
     std::string label;
+    // The texts and units of the view properties of the same names (orvel/ViewProperties.h);
+    // unset values get the builder's defaults.
+    std::string shape;
+    std::optional<orv::Color> borderColor;
+    std::optional<double> borderWidth;
+    std::string borderStyle;
+    std::optional<double> fontSize;
+    std::optional<orv::Color> labelColor;
     // Line of the file that declares the node, 0 when unknown.
     int line = 0;
   };
@@ -38,6 +46,17 @@ struct HierarchyDescription {
     int source = -1;
     int target = -1;
     std::optional<orv::Color> color;
+    std::string label;
+    // The route between the ends, in the coordinates of the source's level; Bezier control
+    // points when spline is set (see orv::VIEW_EDGE_SPLINE).
+    std::vector<orv::Coord> bends;
+    bool spline = false;
+    std::string sourceArrow;
+    std::string targetArrow;
+    std::optional<double> width;
+    std::string style;
+    std::optional<double> fontSize;
+    std::optional<orv::Color> labelColor;
     int line = 0;
   };
 
