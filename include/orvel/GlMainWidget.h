@@ -11,6 +11,7 @@
 
 namespace orv {
 
+class GlGraphRenderer;
 class GlLayer;
 class View;
 
@@ -56,7 +57,6 @@ class GlMainWidget : public QOpenGLWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  class Renderer;
   class PickIndex;
 
   GlLayer* pickedLayer(GlLayer* layer);
@@ -64,7 +64,7 @@ class GlMainWidget : public QOpenGLWidget {
 
   View* view;
   GlScene scene;
-  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<GlGraphRenderer> renderer;
   std::unique_ptr<PickIndex> pickIndex;
   // draw() rendered the framebuffer's content since the last paint; the paint shows it as is.
   bool frameIsFresh = false;
