@@ -12,6 +12,7 @@
 namespace orv {
 
 class GlLayer;
+class GlPickIndex;
 class View;
 
 // The OpenGL widget of a view: draws its scene (edges as lines, nodes as filled shapes with
@@ -57,7 +58,6 @@ class GlMainWidget : public QOpenGLWidget {
 
  private:
   class Renderer;
-  class PickIndex;
 
   GlLayer* pickedLayer(GlLayer* layer);
   void renderFrame();
@@ -65,7 +65,7 @@ class GlMainWidget : public QOpenGLWidget {
   View* view;
   GlScene scene;
   std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<PickIndex> pickIndex;
+  std::unique_ptr<GlPickIndex> pickIndex;
   // draw() rendered the framebuffer's content since the last paint; the paint shows it as is.
   bool frameIsFresh = false;
 };
