@@ -197,6 +197,23 @@ class DrawnElements {
     return box;
   }
 
+  // False when the edge surely misses the box: a straight edge is drawn on the segment
+  // between its ends' centres, so one test against that segment spares building its route.
+  bool isCurved(edge e) const {
+    return spline && spline->getEdgeValue(e) && isCurve(layout->getEdgeValue(e));
+  }
+  static bool isCurve(const std::vector<Coord>& points) {
+    return points.size() >= 4 && (points.size() - 1) % 3 == 0;
+  }
+
+  bool mayMeet(edge e, const Box& box) const {
+    const std::pair<node, node>& ends = graph->ends(e);
+    if (!layout->getEdgeValue(e).empty())
+      return true;
+    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
+    return segmentMeetsBox({from[0], from[1]}, {to[0], to[1]}, box);
+  }
+
   // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
   // of it shows outside its end nodes or its geometry is unusable.
   bool routeOf(edge e, float precision, std::vector<Point>& route) const {
@@ -256,6 +273,91 @@ bool routeMeetsBox(const std::vector<Point>& route, const Box& box) {
   return false;
 }
 
+// A long edge's box would cover much of the drawing and make a candidate of it at every pick:
+// long straight or bent edges are held in pieces, each boxing a stretch of the route's points
+// of at most a few typical edge lengths. The pieces add at most half as many entries again.
+void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const DrawnElements& drawn,
+                   PackedBoxTree& tree) {
+  const std::vector<edge>& edges = graph->edges();
+  std::vector<Point> route;
+  // The route through both centres, unclipped; empty when curved or unusable.
+  auto controlRouteOf = [&](edge e, std::vector<Point>& points) {
+    points.clear();
+    if (drawn.isCurved(e) || drawn.boxOf(e).isEmpty())
+      return;
+    const std::pair<node, node>& ends = graph->ends(e);
+    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
+    points.push_back({from[0], from[1]});
+    for (const Coord& bend : layout->getEdgeValue(e))
+      points.push_back({bend[0], bend[1]});
+    points.push_back({to[0], to[1]});
+  };
+  auto lengthOf = [](const std::vector<Point>& points) {
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+      length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    return length;
+  };
+  double totalLength = 0;
+  std::vector<float> sampledLengths;
+  const size_t sampleStep = edges.size() / 1024 + 1;
+  for (size_t position = 0; position < edges.size(); ++position) {
+    controlRouteOf(edges[position], route);
+    const double length = lengthOf(route);
+    totalLength += length;
+    if (position % sampleStep == 0)
+      sampledLengths.push_back(float(length));
+  }
+  double pieceLength = 0;
+  if (!sampledLengths.empty()) {
+    std::nth_element(sampledLengths.begin(), sampledLengths.begin() + sampledLengths.size() / 2,
+                     sampledLengths.end());
+    pieceLength = std::max(4.0 * sampledLengths[sampledLengths.size() / 2],
+                           totalLength / (0.5 * double(edges.size())));
+  }
+  // The first entry of each edge, by position.
+  std::vector<unsigned int> firstEntry(edges.size() + 1, 0);
+  for (size_t position = 0; position < edges.size(); ++position) {
+    controlRouteOf(edges[position], route);
+    const double pieces = pieceLength > 0 ? std::ceil(lengthOf(route) / pieceLength) : 1;
+    firstEntry[position + 1] = firstEntry[position] + unsigned(std::clamp(pieces, 1.0, 4096.0));
+  }
+  auto positionOf = [&](unsigned int entry) {
+    return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
+                    firstEntry.begin() - 1);
+  };
+  auto boxOf = [&](unsigned int entry) {
+    const unsigned int position = positionOf(entry);
+    const unsigned int pieces = firstEntry[position + 1] - firstEntry[position];
+    if (pieces == 1)
+      return drawn.boxOf(edges[position]);
+    controlRouteOf(edges[position], route);
+    const double length = lengthOf(route);
+    const double begin = length * (entry - firstEntry[position]) / pieces;
+    const double end = length * (entry - firstEntry[position] + 1) / pieces;
+    // The stretch [begin, end] of the route: the points at both arc lengths and those between.
+    Box box = Box::empty();
+    double walked = 0;
+    for (size_t i = 1; i < route.size(); ++i) {
+      const Point from = route[i - 1], to = route[i];
+      const double step = std::hypot(to.x - from.x, to.y - from.y);
+      const double low = std::max(begin, walked), high = std::min(end, walked + step);
+      if (low <= high && step > 0) {
+        for (double at : {low, high}) {
+          const float t = float((at - walked) / step);
+          const float x = from.x + t * (to.x - from.x), y = from.y + t * (to.y - from.y);
+          box.expand({x, y, x, y});
+        }
+      }
+      walked += step;
+    }
+    if (box.isEmpty())
+      box = drawn.boxOf(edges[position]);
+    return box;
+  };
+  tree.build(firstEntry.back(), boxOf, positionOf);
+}
+
 // What is not drawn cannot be picked.
 void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pickEdges) {
   if (const GlGraphRenderingParameters* parameters = data->getRenderingParameters()) {
@@ -290,6 +392,25 @@ struct GlPickIndex::Trees {
     });
     for (unsigned int position : looseNodes)
       visit(position);
+  }
+  // The last drawn element whose box meets box and that accept takes; -1 when none.
+  template <typename Accept>
+  long long largestNode(const Box& box, Accept accept) const {
+    return largest(nodes, isLooseNode, looseNodes, box, accept);
+  }
+  template <typename Accept>
+  long long largestEdge(const Box& box, Accept accept) const {
+    return largest(edges, isLooseEdge, looseEdges, box, accept);
+  }
+  template <typename Accept>
+  static long long largest(const PackedBoxTree& tree, const std::vector<bool>& isLoose,
+                           const std::vector<unsigned int>& loose, const Box& box, Accept& accept) {
+    long long best = tree.queryLargest(
+        box, -1, [&](unsigned int position) { return !isLoose[position] && accept(position); });
+    for (unsigned int position : loose)
+      if (position > best && accept(position))
+        best = position;
+    return best;
   }
   template <typename Visit>
   void visitEdges(const Box& box, Visit visit) const {
@@ -387,8 +508,8 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
     stale = true;
   }
   // Held notifications may not have told yet of elements added or removed.
-  if (graph && (graph->numberOfNodes() != trees->nodes.size() ||
-                graph->numberOfEdges() != trees->edges.size()))
+  if (graph && (graph->numberOfNodes() != trees->isLooseNode.size() ||
+                graph->numberOfEdges() != trees->isLooseEdge.size()))
     stale = true;
   if (!stale)
     for (const auto& [id, change] : changes)
@@ -458,8 +579,7 @@ void GlPickIndex::rebuild() {
   t.isLooseEdge.assign(edges.size(), false);
   t.nodes.build(unsigned(nodes.size()),
                 [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
-  t.edges.build(unsigned(edges.size()),
-                [&](unsigned int position) { return drawn.boxOf(edges[position]); });
+  buildEdgeTree(graph, layout, drawn, t.edges);
 }
 
 void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double tolerance,
@@ -473,36 +593,26 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
   const Point where{point[0], point[1]};
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
-    unsigned int best = 0;
-    bool found = false;
-    trees->visitNodes({where.x, where.y, where.x, where.y}, [&](unsigned int position) {
-      NodeOutline outline;
-      if ((!found || position > best) && drawn.outlineOf(nodes[position], outline) &&
-          outline.contains(where)) {
-        best = position;
-        found = true;
-      }
-    });
-    if (found)
-      foundNode = nodes[best];
+    const long long best =
+        trees->largestNode({where.x, where.y, where.x, where.y}, [&](unsigned int position) {
+          NodeOutline outline;
+          return drawn.outlineOf(nodes[position], outline) && outline.contains(where);
+        });
+    if (best >= 0)
+      foundNode = nodes[size_t(best)];
   }
   if (pickEdges) {
     const std::vector<edge>& edges = graph->edges();
     const float reach = float(tolerance);
     std::vector<Point> route;
-    unsigned int best = 0;
-    bool found = false;
-    trees->visitEdges({where.x - reach, where.y - reach, where.x + reach, where.y + reach},
-                      [&](unsigned int position) {
-                        if ((!found || position > best) &&
-                            drawn.routeOf(edges[position], reach / 4, route) &&
-                            routeNearPoint(route, where, reach)) {
-                          best = position;
-                          found = true;
-                        }
-                      });
-    if (found)
-      foundEdge = edges[best];
+    const long long best =
+        trees->largestEdge({where.x - reach, where.y - reach, where.x + reach, where.y + reach},
+                           [&](unsigned int position) {
+                             return drawn.routeOf(edges[position], reach / 4, route) &&
+                                    routeNearPoint(route, where, reach);
+                           });
+    if (best >= 0)
+      foundEdge = edges[size_t(best)];
   }
 }
 
@@ -533,10 +643,13 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
     std::vector<Point> route;
     hits.clear();
     trees->visitEdges(query, [&](unsigned int position) {
-      if (drawn.routeOf(edges[position], precision, route) && routeMeetsBox(route, query))
+      if (drawn.mayMeet(edges[position], query) &&
+          drawn.routeOf(edges[position], precision, route) && routeMeetsBox(route, query))
         hits.push_back(position);
     });
+    // A long edge is met once per piece.
     std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     for (unsigned int position : hits)
       foundEdges.push_back(edges[position]);
   }
@@ -549,10 +662,12 @@ SelectedEntity GlPickIndex::pickAt(GlGraphInputData* data, const Camera& camera,
   const Coord point = camera.screenToWorld(Coord(float(x) + 0.5f, float(y) + 0.5f));
   node foundNode;
   edge foundEdge;
-  pickPoint(data, point, edgePickPixels / camera.pixelsPerUnit(), pickNodes, pickEdges, foundNode,
-            foundEdge);
+  // Edges are only looked for where no node is found.
+  const double tolerance = edgePickPixels / camera.pixelsPerUnit();
+  pickPoint(data, point, tolerance, pickNodes, false, foundNode, foundEdge);
   if (foundNode.isValid())
     return SelectedEntity(data->getGraph(), foundNode.id, SelectedEntity::NODE_SELECTED);
+  pickPoint(data, point, tolerance, false, pickEdges, foundNode, foundEdge);
   if (foundEdge.isValid())
     return SelectedEntity(data->getGraph(), foundEdge.id, SelectedEntity::EDGE_SELECTED);
   return SelectedEntity();

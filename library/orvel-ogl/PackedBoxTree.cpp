@@ -21,6 +21,7 @@ void PackedBoxTree::clear() {
   std::vector<Box>().swap(boxes);
   std::vector<unsigned int>().swap(levelStart);
   std::vector<unsigned int>().swap(items);
+  std::vector<unsigned int>().swap(largestItem);
   bounds = Box::empty();
 }
 
@@ -40,6 +41,7 @@ void PackedBoxTree::pack(std::vector<std::uint64_t>& keyedItems) {
   } while (levelSize > 1);
   levelStart.push_back(total);
   boxes.resize(total);
+  largestItem.resize(total - count);
 }
 
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y) {

@@ -25,31 +25,49 @@ class PackedBoxTree {
     void expand(const Box& other);
   };
 
-  // boxOf(i) gives item i's box for i < count; it is called three times per item, so that
-  // the build holds no copy of the boxes besides the tree's own.
+  // Holds count entries: entry i has the box boxOf(i) and the item itemOf(i), so that an item
+  // can have several boxes (a long edge, in pieces). boxOf is called three times per entry, so
+  // that the build holds no copy of the boxes besides the tree's own.
+  template <typename BoxOf, typename ItemOf>
+  void build(unsigned int count, BoxOf boxOf, ItemOf itemOf);
+  // Entry i is item i.
   template <typename BoxOf>
-  void build(unsigned int count, BoxOf boxOf);
+  void build(unsigned int count, BoxOf boxOf) {
+    build(count, boxOf, [](unsigned int entry) { return entry; });
+  }
   void clear();
   unsigned int size() const { return unsigned(items.size()); }
 
   // Calls visit(item) for every item whose box meets box, in no particular order.
   template <typename Visit>
   void query(const Box& box, Visit visit) const;
+  // The largest item above floor whose box meets box and that accept(item) takes; floor when
+  // none. Subtrees are visited largest items first and skipped once they cannot beat the best
+  // found, so that few items are offered to accept even where many boxes overlap.
+  template <typename Accept>
+  long long queryLargest(const Box& box, long long floor, Accept accept) const;
 
  private:
   static constexpr unsigned int fanOut = 16;
 
-  // Orders the items by their Hilbert keys and lays the levels out above them.
+  // Orders the entries by their Hilbert keys and lays the levels out above them.
   void pack(std::vector<std::uint64_t>& keyedItems);
   template <typename Visit>
   void visitChildren(unsigned int level, unsigned int first, const Box& box, Visit& visit) const;
+  template <typename Accept>
+  void largestAmongChildren(unsigned int level, unsigned int first, const Box& box, long long& best,
+                            Accept& accept) const;
+  unsigned int largestItemAt(unsigned int level, unsigned int slot) const {
+    return level == 0 ? items[slot] : largestItem[slot - levelStart[1]];
+  }
 
   // Every level's boxes, the leaves first, then each level above; levelStart[l] is the first
   // box of level l and levelStart.back() their total.
   std::vector<Box> boxes;
   std::vector<unsigned int> levelStart;
-  // The item of each leaf box.
+  // The item of each leaf box, and the largest item under each box above the leaves.
   std::vector<unsigned int> items;
+  std::vector<unsigned int> largestItem;
   Box bounds = Box::empty();
 };
 
@@ -57,16 +75,16 @@ class PackedBoxTree {
 // the plane near each other in the order.
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y);
 
-template <typename BoxOf>
-void PackedBoxTree::build(unsigned int count, BoxOf boxOf) {
+template <typename BoxOf, typename ItemOf>
+void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf) {
   clear();
-  for (unsigned int item = 0; item < count; ++item)
-    bounds.expand(boxOf(item));
+  for (unsigned int entry = 0; entry < count; ++entry)
+    bounds.expand(boxOf(entry));
   std::vector<std::uint64_t> keyedItems(count);
   const float width = bounds.maxX - bounds.minX, height = bounds.maxY - bounds.minY;
   const float scaleX = width > 0 ? 65535 / width : 0, scaleY = height > 0 ? 65535 / height : 0;
-  for (unsigned int item = 0; item < count; ++item) {
-    const Box box = boxOf(item);
+  for (unsigned int entry = 0; entry < count; ++entry) {
+    const Box box = boxOf(entry);
     // Empty boxes go last, where they share nodes with each other only.
     std::uint64_t key = UINT32_MAX;
     if (!box.isEmpty()) {
@@ -74,19 +92,25 @@ void PackedBoxTree::build(unsigned int count, BoxOf boxOf) {
       const float centerY = (box.minY + box.maxY) / 2 - bounds.minY;
       key = hilbertKey(std::uint32_t(centerX * scaleX), std::uint32_t(centerY * scaleY));
     }
-    keyedItems[item] = key << 32 | item;
+    keyedItems[entry] = key << 32 | entry;
   }
   pack(keyedItems);
-  for (unsigned int slot = 0; slot < count; ++slot)
+  for (unsigned int slot = 0; slot < count; ++slot) {
     boxes[slot] = boxOf(items[slot]);
+    items[slot] = itemOf(items[slot]);
+  }
   for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
     for (unsigned int slot = levelStart[level]; slot < levelStart[level + 1]; ++slot) {
       const unsigned int child = levelStart[level - 1] + (slot - levelStart[level]) * fanOut;
       const unsigned int end = std::min(child + fanOut, levelStart[level]);
       Box box = Box::empty();
-      for (unsigned int i = child; i < end; ++i)
+      unsigned int largest = 0;
+      for (unsigned int i = child; i < end; ++i) {
         box.expand(boxes[i]);
+        largest = std::max(largest, largestItemAt(level - 1, i));
+      }
       boxes[slot] = box;
+      largestItem[slot - levelStart[1]] = largest;
     }
 }
 
@@ -111,6 +135,46 @@ void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const 
     else
       visitChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut, box,
                     visit);
+  }
+}
+
+template <typename Accept>
+long long PackedBoxTree::queryLargest(const Box& box, long long floor, Accept accept) const {
+  long long best = floor;
+  if (items.empty() || !box.meets(bounds))
+    return best;
+  const unsigned int top = unsigned(levelStart.size()) - 2;
+  largestAmongChildren(top, levelStart[top], box, best, accept);
+  return best;
+}
+
+template <typename Accept>
+void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first, const Box& box,
+                                         long long& best, Accept& accept) const {
+  const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
+  // The children that meet the box, largest items first.
+  unsigned int order[fanOut];
+  unsigned int count = 0;
+  for (unsigned int slot = first; slot < end; ++slot) {
+    if (!boxes[slot].meets(box) || largestItemAt(level, slot) <= best)
+      continue;
+    unsigned int at = count++;
+    for (; at > 0 && largestItemAt(level, order[at - 1]) < largestItemAt(level, slot); --at)
+      order[at] = order[at - 1];
+    order[at] = slot;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    const unsigned int slot = order[i];
+    const unsigned int largest = largestItemAt(level, slot);
+    if (largest <= best)
+      break;
+    if (level == 0) {
+      if (accept(largest))
+        best = largest;
+    } else {
+      largestAmongChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut,
+                           box, best, accept);
+    }
   }
 }
 
