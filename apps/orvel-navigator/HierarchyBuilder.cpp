@@ -3,12 +3,15 @@
 #include "GraphFileError.h"
 #include "GraphvizLayout.h"
 
+#include <orvel/BooleanProperty.h>
 #include <orvel/BoundingBox.h>
 #include <orvel/ColorProperty.h>
+#include <orvel/DoubleProperty.h>
 #include <orvel/DrawingTools.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +39,107 @@ orv::Color defaultColor(int depth, bool metanode) {
                     static_cast<unsigned char>(base.getB() * 3 / 4));
 }
 
+// What an absent border colour or label colour stands for, written out when other elements of
+// the file do set one (the property then exists for all of them).
+orv::Color darkerShade(const orv::Color& fill) {
+  return orv::Color(static_cast<unsigned char>(fill.getR() * 3 / 4),
+                    static_cast<unsigned char>(fill.getG() * 3 / 4),
+                    static_cast<unsigned char>(fill.getB() * 3 / 4), fill.getA());
+}
+
+orv::Color readableTextOn(const orv::Color& fill) {
+  const int luminance = 299 * fill.getR() + 587 * fill.getG() + 114 * fill.getB();
+  return luminance > 128000 ? orv::Color(0, 0, 0) : orv::Color(255, 255, 255);
+}
+
 // Where each node is drawn and how large, in the coordinates of its level.
 struct Geometry {
   std::vector<std::optional<orv::Coord>> positions;
   std::vector<std::optional<orv::Size>> sizes;
+};
+
+// The view properties beyond position, size, colour and label, created only when some element
+// of the file sets them, so that a file without them keeps the automatic look and a large file
+// no extra tables.
+class StyleProperties {
+ public:
+  explicit StyleProperties(orv::Graph& root) : root(root) {}
+
+  void setNode(orv::node n, const HierarchyDescription::Node& record, const orv::Color& fill) {
+    if (!record.shape.empty())
+      strings(orv::VIEW_SHAPE)->setNodeValue(n, record.shape);
+    if (record.borderColor || borderColors)
+      colors(orv::VIEW_BORDER_COLOR, borderColors)
+          ->setNodeValue(n, record.borderColor.value_or(darkerShade(fill)));
+    if (record.borderWidth)
+      doubles(orv::VIEW_BORDER_WIDTH)->setNodeValue(n, *record.borderWidth);
+    if (!record.borderStyle.empty())
+      strings(orv::VIEW_BORDER_STYLE)->setNodeValue(n, record.borderStyle);
+    if (record.fontSize)
+      doubles(orv::VIEW_FONT_SIZE)->setNodeValue(n, *record.fontSize);
+    if (record.labelColor || labelColors)
+      colors(orv::VIEW_LABEL_COLOR, labelColors)
+          ->setNodeValue(n, record.labelColor.value_or(readableTextOn(fill)));
+  }
+
+  // route: the bends in the coordinates of the level where e is drawn, null when they do not
+  // apply there.
+  void setEdge(orv::edge e, const HierarchyDescription::Edge& record,
+               const std::vector<orv::Coord>* route) {
+    if (!record.label.empty())
+      strings(orv::VIEW_LABEL)->setEdgeValue(e, record.label);
+    if (route && !route->empty()) {
+      root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)->setEdgeValue(e, *route);
+      if (record.spline)
+        booleans(orv::VIEW_EDGE_SPLINE)->setEdgeValue(e, true);
+    }
+    if (!record.sourceArrow.empty())
+      strings(orv::VIEW_SOURCE_ARROW)->setEdgeValue(e, record.sourceArrow);
+    if (!record.targetArrow.empty())
+      strings(orv::VIEW_TARGET_ARROW)->setEdgeValue(e, record.targetArrow);
+    if (record.width)
+      doubles(orv::VIEW_EDGE_WIDTH)->setEdgeValue(e, *record.width);
+    if (!record.style.empty())
+      strings(orv::VIEW_BORDER_STYLE)->setEdgeValue(e, record.style);
+    if (record.fontSize)
+      doubles(orv::VIEW_FONT_SIZE)->setEdgeValue(e, *record.fontSize);
+    if (record.labelColor)
+      colors(orv::VIEW_LABEL_COLOR, labelColors)->setEdgeValue(e, *record.labelColor);
+  }
+
+  // Before the nodes are made: a colour property that any element sets is written for every
+  // node.
+  void createColorsSetBy(const HierarchyDescription& description) {
+    for (const auto& record : description.nodes) {
+      if (record.borderColor)
+        colors(orv::VIEW_BORDER_COLOR, borderColors);
+      if (record.labelColor)
+        colors(orv::VIEW_LABEL_COLOR, labelColors);
+    }
+    for (const auto& record : description.edges)
+      if (record.labelColor)
+        colors(orv::VIEW_LABEL_COLOR, labelColors);
+  }
+
+ private:
+  orv::StringProperty* strings(const char* name) {
+    return root.getLocalProperty<orv::StringProperty>(name);
+  }
+  orv::DoubleProperty* doubles(const char* name) {
+    return root.getLocalProperty<orv::DoubleProperty>(name);
+  }
+  orv::BooleanProperty* booleans(const char* name) {
+    return root.getLocalProperty<orv::BooleanProperty>(name);
+  }
+  orv::ColorProperty* colors(const char* name, orv::ColorProperty*& cached) {
+    if (!cached)
+      cached = root.getLocalProperty<orv::ColorProperty>(name);
+    return cached;
+  }
+
+  orv::Graph& root;
+  orv::ColorProperty* borderColors = nullptr;
+  orv::ColorProperty* labelColors = nullptr;
 };
 
 class Builder {
@@ -81,9 +181,44 @@ class Builder {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
       return depths[static_cast<std::size_t>(a)] > depths[static_cast<std::size_t>(b)];
     });
+    laidOut.assign(description.levels.size(), false);
     for (int level : order)
       placeLevel(level, geometry);
+    findSharedCoordinates(geometry);
     return geometry;
+  }
+
+  // A nested level shares its parent's coordinates when its contents lie inside the metanode's
+  // box there, as in files with absolute coordinates; a level laid out here has its own.
+  void findSharedCoordinates(const Geometry& geometry) {
+    sharesParentCoordinates.assign(description.levels.size(), false);
+    for (std::size_t level = 1; level < description.levels.size(); ++level) {
+      const int owner = description.levels[level].owner;
+      const auto& position = geometry.positions[static_cast<std::size_t>(owner)];
+      const auto& size = geometry.sizes[static_cast<std::size_t>(owner)];
+      const orv::BoundingBox contents = contentBox(static_cast<int>(level), geometry);
+      if (laidOut[level] || !position || !size || !contents.isValid())
+        continue;
+      const float slack = 0.01f * std::max(size->getW(), size->getH());
+      const orv::Coord half(size->getW() / 2 + slack, size->getH() / 2 + slack);
+      const orv::BoundingBox box(*position - half, *position + half);
+      sharesParentCoordinates[level] = box.contains(contents[0]) && box.contains(contents[1]);
+    }
+  }
+
+  // Whether points in the coordinates of level from mean the same in level to, an enclosing
+  // level (or itself); false when either was laid out here, since the file's points belong to
+  // the file's positions.
+  bool sameCoordinates(int from, int to) const {
+    if (laidOut[static_cast<std::size_t>(from)] || laidOut[static_cast<std::size_t>(to)])
+      return false;
+    while (from != to) {
+      if (!sharesParentCoordinates[static_cast<std::size_t>(from)])
+        return false;
+      from = levelOfNode[static_cast<std::size_t>(
+          description.levels[static_cast<std::size_t>(from)].owner)];
+    }
+    return true;
   }
 
   // The box around the placed contents of a nested level; empty when it has none.
@@ -112,10 +247,12 @@ class Builder {
     const bool positioned = std::all_of(members.begin(), members.end(), [&](int index) {
       return geometry.positions[static_cast<std::size_t>(index)].has_value();
     });
-    if (positioned)
+    if (positioned) {
       giveDefaultSizes(members, geometry);
-    else
+    } else {
       layOut(level, geometry);
+      laidOut[static_cast<std::size_t>(level)] = true;
+    }
   }
 
   // In files with absolute coordinates, a group's box is the box of what it holds.
@@ -227,6 +364,8 @@ class Builder {
       levels.push_back({root->addSubGraph(levelName), -1, orv::node()});
     }
 
+    StyleProperties style(*root);
+    style.createColorsSetBy(description);
     graphNodes.reserve(description.nodes.size());
     for (std::size_t index = 0; index < description.nodes.size(); ++index) {
       const auto& record = description.nodes[index];
@@ -235,10 +374,14 @@ class Builder {
       levels[static_cast<std::size_t>(record.level)].graph->addNode(created);
       layout->setNodeValue(created, geometry.positions[index].value_or(orv::Coord()));
       sizes->setNodeValue(created, geometry.sizes[index].value_or(orv::Size(1, 1, 1)));
-      colors->setNodeValue(
-          created, record.color.value_or(defaultColor(
-                       depths[static_cast<std::size_t>(record.level)], record.nestedLevel >= 0)));
-      labels->setNodeValue(created, record.label.empty() ? record.id : record.label);
+      const orv::Color fill = record.color.value_or(
+          defaultColor(depths[static_cast<std::size_t>(record.level)], record.nestedLevel >= 0));
+      colors->setNodeValue(created, fill);
+      if (!record.label.empty())
+        labels->setNodeValue(created, record.label);
+      else if (!record.labelHidden)
+        labels->setNodeValue(created, record.id);
+      style.setNode(created, record, fill);
     }
     for (std::size_t level = 1; level < description.levels.size(); ++level) {
       const int owner = description.levels[level].owner;
@@ -255,8 +398,8 @@ class Builder {
       levelOfNode.push_back(node.level);
     std::deque<Description::Node>().swap(description.nodes);
     geometry = Geometry();
-    createEdges(*root, levels, *colors);
-    return Hierarchy(std::move(root), std::move(levels));
+    createEdges(*root, levels, *colors, style);
+    return Hierarchy(std::move(root), std::move(levels), std::move(standIns));
   }
 
   // The node standing for index on each level from its own up to the outermost.
@@ -272,7 +415,7 @@ class Builder {
   }
 
   void createEdges(orv::Graph& root, std::vector<Hierarchy::Level>& levels,
-                   orv::ColorProperty& colors) {
+                   orv::ColorProperty& colors, StyleProperties& style) {
     std::vector<const Description::Edge*> crossing;
     for (const auto& record : description.edges) {
       const int level = levelOfNode[static_cast<std::size_t>(record.source)];
@@ -280,7 +423,12 @@ class Builder {
                                              graphNodes[static_cast<std::size_t>(record.target)]);
       if (record.color)
         colors.setEdgeValue(created, *record.color);
-      if (level == levelOfNode[static_cast<std::size_t>(record.target)])
+      // An edge between levels keeps the file's route in its source's coordinates; it is
+      // not drawn itself, its stand-in is.
+      const bool sameLevel = level == levelOfNode[static_cast<std::size_t>(record.target)];
+      style.setEdge(created, record,
+                    !sameLevel || sameCoordinates(level, level) ? &record.bends : nullptr);
+      if (sameLevel)
         levels[static_cast<std::size_t>(level)].graph->addEdge(created);
       else
         crossing.push_back(&record);
@@ -311,7 +459,11 @@ class Builder {
                                                  graphNodes[static_cast<std::size_t>(target)]);
           if (record->color)
             colors.setEdgeValue(created, *record->color);
+          const int sourceLevel = levelOfNode[static_cast<std::size_t>(record->source)];
+          style.setEdge(created, *record,
+                        sameCoordinates(sourceLevel, level) ? &record->bends : nullptr);
           levels[static_cast<std::size_t>(level)].graph->addEdge(created);
+          standIns.push_back(created);
         }
         break;
       }
@@ -321,6 +473,9 @@ class Builder {
   Description& description;
   std::string name;
   std::vector<int> depths;
+  std::vector<bool> laidOut;
+  std::vector<bool> sharesParentCoordinates;
+  std::vector<orv::edge> standIns;
   // Each node's level, side by side: edge ends come in random order, the node records are large.
   std::vector<int> levelOfNode;
   std::vector<orv::node> graphNodes;

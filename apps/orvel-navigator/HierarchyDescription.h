@@ -31,6 +31,8 @@ struct HierarchyDescription {
     std::optional<orv::Size> size;
     std::optional<orv::Color> color;
     std::string label;
+    // The file says the node shows no text: no label is made from its id.
+    bool labelHidden = false;
     // The texts and units of the view properties of the same names (orvel/ViewProperties.h);
     // unset values get the builder's defaults.
     std::string shape;
