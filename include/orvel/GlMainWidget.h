@@ -13,6 +13,7 @@ namespace orv {
 
 class GlGraphRenderer;
 class GlLayer;
+class GlPickIndex;
 class View;
 
 // The OpenGL widget of a view: draws its scene (edges as lines, nodes as filled shapes with
@@ -57,15 +58,13 @@ class GlMainWidget : public QOpenGLWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  class PickIndex;
-
   GlLayer* pickedLayer(GlLayer* layer);
   void renderFrame();
 
   View* view;
   GlScene scene;
   std::unique_ptr<GlGraphRenderer> renderer;
-  std::unique_ptr<PickIndex> pickIndex;
+  std::unique_ptr<GlPickIndex> pickIndex;
   // draw() rendered the framebuffer's content since the last paint; the paint shows it as is.
   bool frameIsFresh = false;
 };
