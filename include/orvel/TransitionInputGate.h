@@ -22,6 +22,8 @@ class TransitionInputGate : public QObject {
   // Installs the gate as an event filter of the application, once; later calls do nothing.
   static void install();
   static bool isInstalled();
+  // The installed gate, or null.
+  static TransitionInputGate* instance();
   // True while at least one Transition lives.
   static bool isTransitionRunning();
 
@@ -42,10 +44,6 @@ class TransitionInputGate : public QObject {
  signals:
   // A press was dropped because a transition was running.
   void inputDropped();
-
- public:
-  // The installed gate, or null.
-  static TransitionInputGate* instance();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

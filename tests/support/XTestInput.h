@@ -2,14 +2,14 @@
 #define ORVEL_TESTS_XTESTINPUT_H
 
 #include <QPoint>
-#include <QTest>
-#include <QWidget>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// Only the key names: Xlib's own header defines macros (None, Bool, ...) that clash with Qt.
 #include <X11/keysym.h>
 
 #include <initializer_list>
+
+class QWidget;
+struct _XDisplay;
 
 // Input made by the X server, as a user's: the pointer moves, buttons and keys go down and up,
 // and the server delivers the events to the window under the pointer or with the keyboard,
@@ -17,59 +17,29 @@
 // server has handled the request; the application still has to process its events.
 class XTestInput {
  public:
-  XTestInput() : display(XOpenDisplay(nullptr)) {}
-  ~XTestInput() {
-    if (display)
-      XCloseDisplay(display);
-  }
+  using Key = unsigned long;
+
+  XTestInput();
+  ~XTestInput();
   XTestInput(const XTestInput&) = delete;
   XTestInput& operator=(const XTestInput&) = delete;
 
-  bool isAvailable() const {
-    int event, error, major, minor;
-    return display && XTestQueryExtension(display, &event, &error, &major, &minor);
-  }
+  bool isAvailable() const;
 
-  void moveTo(const QWidget* widget, const QPoint& point) { moveTo(widget->mapToGlobal(point)); }
-  void moveTo(const QPoint& global) {
-    XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
-    XSync(display, False);
-  }
-
+  void moveTo(const QWidget* widget, const QPoint& point);
+  void moveTo(const QPoint& global);
   // button 1 is the left one, 2 the middle, 3 the right; the keys are held around the click.
   void click(const QWidget* widget, const QPoint& point, unsigned int button = 1,
-             std::initializer_list<KeySym> held = {}) {
-    moveTo(widget, point);
-    for (KeySym key : held)
-      XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
-    XTestFakeButtonEvent(display, button, True, CurrentTime);
-    XTestFakeButtonEvent(display, button, False, CurrentTime);
-    for (KeySym key : held)
-      XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
-    XSync(display, False);
-  }
-
+             std::initializer_list<Key> held = {});
   // A key typed with the modifiers held, for example type(XK_Left, {XK_Alt_L}).
-  void type(KeySym key, std::initializer_list<KeySym> held = {}) {
-    for (KeySym modifier : held)
-      XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
-    for (KeySym modifier : held)
-      XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
-    XSync(display, False);
-  }
-
-  // Types text made of letters, digits and spaces.
-  void typeText(const char* text) {
-    for (const char* c = text; *c; ++c) {
-      const char name[2] = {*c, 0};
-      type(*c == ' ' ? XK_space : XStringToKeysym(name));
-    }
-  }
+  void type(Key key, std::initializer_list<Key> held = {});
+  // Types text made of lower-case letters, digits, dots and spaces.
+  void typeText(const char* text);
 
  private:
-  Display* display;
+  void setKey(Key key, bool down);
+
+  _XDisplay* display;
 };
 
 #endif
