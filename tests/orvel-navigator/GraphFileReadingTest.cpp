@@ -259,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
     GraphMlAndDot, RefusesBadFile,
     ::testing::Values(
         BadCase{"EmptyFile", "  \n", " the file is empty"},
-        BadCase{"NeitherFormat", "hello world\n", " is neither GraphML nor DOT"},
-        BadCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), " is neither GraphML nor DOT"},
+        BadCase{"NeitherFormat", "hello world\n", " is not a graph file of a known format"},
+        BadCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), " is not a graph file of a known format"},
         BadCase{"OtherXml", "<?xml version=\"1.0\"?>\n<html><body/></html>",
                 "2: not a GraphML file: the root element is <html>"},
         BadCase{"MalformedXml", graphMl("<graph>\n<node id=\"a\">\n</graph>"),
