@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace navigator {
@@ -104,13 +105,12 @@ int lineOfMessage(const std::string& message) {
   return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-// The first line of Graphviz's report, without its "Error: " prefix.
+// The first line of Graphviz's report, without its "Error: " prefix and its line number,
+// which the message gives in front.
 std::string firstLine(const std::string& text) {
-  std::string line = text.substr(0, text.find('\n'));
-  const std::string prefix = "Error: ";
-  if (line.rfind(prefix, 0) == 0)
-    line.erase(0, prefix.size());
-  return line;
+  QString line = QString::fromStdString(text.substr(0, text.find('\n')));
+  static const QRegularExpression decoration("^Error: | in line \\d+");
+  return line.remove(decoration).toStdString();
 }
 
 // Parses DOT; a parser that reports an error refuses the file even when it returns the part
@@ -126,10 +126,15 @@ GraphPointer parse(const QByteArray& content, const std::string& fileName) {
   for (int attempt = 0; attempt < 2; ++attempt)
     if (GraphPointer(agmemread("graph {}")))
       break;
+  // Graphviz counts one line past the end of a file cut short.
+  const int lines = static_cast<int>(content.count('\n')) + (content.endsWith('\n') ? 0 : 1);
+  const int line = lineOfMessage(message);
   throw GraphFileError(
-      fileName, lineOfMessage(message),
+      fileName, std::min(line, lines),
       "not a valid DOT file: " +
           (message.empty() ? std::string("no graph found") : firstLine(message)) +
+          (line > lines ? std::string(" at the end of the file (is it cut short?)")
+                        : std::string()) +
           (message.find("memory exhausted") != std::string::npos
                ? std::string(" (Graphviz's parser gave up: the file nests too deep)")
                : std::string()));
@@ -412,8 +417,21 @@ class Reader {
   std::unordered_map<std::string, int> clusterByName;
 };
 
+void collectClusterNames(Agraph_t* graph, std::unordered_set<std::string>& names) {
+  for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child)) {
+    if (isCluster(child))
+      names.insert(agnameof(child));
+    collectClusterNames(child, names);
+  }
+}
+
+// Nodes that stand for clusters (an edge naming a cluster) need no position of their own.
 bool everyNodeHasPosition(Agraph_t* graph) {
+  std::unordered_set<std::string> clusters;
+  collectClusterNames(graph, clusters);
   for (Agnode_t* vertex = agfstnode(graph); vertex; vertex = agnxtnode(graph, vertex)) {
+    if (clusters.count(agnameof(vertex)))
+      continue;
     const char* position = agget(vertex, const_cast<char*>("pos"));
     if (!position || !std::strchr(position, ','))
       return false;

@@ -161,7 +161,14 @@ std::optional<orv::Color> DotStyle::color(const std::string& text) {
                       static_cast<unsigned char>(converted.green()),
                       static_cast<unsigned char>(converted.blue()));
   }
-  // Graphviz's names are X11's, mostly those of SVG; its "grey" spellings are also SVG's.
+  // Graphviz's names are X11's: the same as SVG's but for these four.
+  static const std::unordered_map<std::string, orv::Color> x11Differences = {
+      {"gray", {190, 190, 190}}, {"grey", {190, 190, 190}},  {"green", {0, 255, 0}},
+      {"maroon", {176, 48, 96}}, {"purple", {160, 32, 240}},
+  };
+  const std::string name = first.toLower().toStdString();
+  if (const auto found = x11Differences.find(name); found != x11Differences.end())
+    return found->second;
   return parseColor(first.toLower());
 }
 
