@@ -235,6 +235,7 @@ class Reader {
   // style=filled, "color" is the border and the inside stays the background.
   void readLook(void* object, HierarchyDescription::Node& record, bool cluster) {
     const std::string style = attribute(object, "style");
+    auto& look = record.styled();
     const std::string element = (cluster ? "cluster " : "node ") + record.id;
     const auto lineColor = DotStyle::color(attribute(object, cluster ? "pencolor" : "color"));
     const auto plainColor = DotStyle::color(attribute(object, "color"));
@@ -249,15 +250,15 @@ class Reader {
       if (!record.color)
         record.color = orv::Color(255, 255, 255);
     }
-    record.borderColor = lineColor ? lineColor : plainColor;
-    if (!record.borderColor)
-      record.borderColor = orv::Color(0, 0, 0);
-    record.borderWidth = length(object, "penwidth", element, 1.0);
+    look.borderColor = lineColor ? lineColor : plainColor;
+    if (!look.borderColor)
+      look.borderColor = orv::Color(0, 0, 0);
+    look.borderWidth = length(object, "penwidth", element, 1.0);
     if (attribute(object, "peripheries") == "0")
-      record.borderWidth = -1.0;
-    record.borderStyle = DotStyle::lineStyle(style);
-    record.fontSize = length(object, "fontsize", element, 1.0);
-    record.labelColor = DotStyle::color(attribute(object, "fontcolor"));
+      look.borderWidth = -1.0;
+    look.borderStyle = DotStyle::lineStyle(style);
+    look.fontSize = length(object, "fontsize", element, 1.0);
+    look.labelColor = DotStyle::color(attribute(object, "fontcolor"));
   }
 
   // Clusters anywhere below subgraph become metanodes of level; plain subgraphs only group.
@@ -274,7 +275,7 @@ class Reader {
       const std::string label = attribute(child, "label");
       record.label =
           label.empty() ? agnameof(child) : labelText(child, label, {{}, graphName, {}, {}});
-      record.shape = DotStyle::hasStyle(attribute(child, "style"), "rounded")
+      record.styled().shape = DotStyle::hasStyle(attribute(child, "style"), "rounded")
                          ? orv::NODE_SHAPE_ROUND_RECTANGLE
                          : orv::NODE_SHAPE_RECTANGLE;
       readLook(child, record, true);
@@ -319,7 +320,7 @@ class Reader {
     record.label = labelText(vertex, declared ? std::string() : "\\N", {name, graphName, {}, {}});
     const std::string shape = attribute(vertex, "shape");
     const std::string sides = attribute(vertex, "sides");
-    record.shape = DotStyle::nodeShape(shape, attribute(vertex, "style"),
+    record.styled().shape = DotStyle::nodeShape(shape, attribute(vertex, "style"),
                                        sides.empty() ? 4 : std::atoi(sides.c_str()),
                                        std::atof(attribute(vertex, "skew").c_str()),
                                        std::atof(attribute(vertex, "distortion").c_str()));
@@ -354,10 +355,11 @@ class Reader {
     const std::string headName = agnameof(aghead(arc));
     const std::string element = "edge " + tailName + " -> " + headName;
     const int index = description.addEdge(source, target);
-    auto& record = description.edges[static_cast<size_t>(index)];
-    record.color = DotStyle::color(attribute(arc, "color"));
+    auto& edge = description.edges[static_cast<size_t>(index)];
+    auto& record = edge.styled();
+    edge.color = DotStyle::color(attribute(arc, "color"));
     const std::string style = attribute(arc, "style");
-    record.style = DotStyle::lineStyle(style);
+    record.lineStyle = DotStyle::lineStyle(style);
     record.width = length(arc, "penwidth", element, 1.0);
     record.fontSize = length(arc, "fontsize", element, 1.0);
     record.labelColor = DotStyle::color(attribute(arc, "fontcolor"));
@@ -382,7 +384,7 @@ class Reader {
 
   // "pos" of an edge: "[s,x,y] [e,x,y] x,y x,y ...", 1 + 3k Bezier points; of several
   // splines (";"), the first.
-  void readRoute(Agedge_t* arc, const std::string& element, HierarchyDescription::Edge& record) {
+  void readRoute(Agedge_t* arc, const std::string& element, HierarchyDescription::EdgeStyle& record) {
     const std::string text = attribute(arc, "pos");
     if (text.empty())
       return;

@@ -153,7 +153,7 @@ class Reader {
           record.look.size =
               orv::Size(static_cast<float>(2 * *value), static_cast<float>(2 * *value), 1);
       } else if (name == QLatin1String("shape")) {
-        record.look.shape = shapeOf(attribute("value"));
+        record.look.styled().shape = shapeOf(attribute("value"));
       } else if (name == QLatin1String("nodes")) {
         readNodes(record.id);
         continue;
@@ -191,19 +191,19 @@ class Reader {
       record.source = attribute("source");
       record.target = attribute("target");
       record.type = attribute("type");
-      record.look.label = attribute("label");
+      record.look.styled().label = attribute("label");
       const std::string element = "edge " + record.source + " -> " + record.target;
       while (xml.readNextStartElement()) {
         const auto name = xml.name();
         if (name == QLatin1String("color")) {
           record.look.color = readColor(element);
         } else if (name == QLatin1String("thickness")) {
-          record.look.width = number("value", element);
-          if (record.look.width && *record.look.width < 0)
+          record.look.styled().width = number("value", element);
+          if (record.look.styled().width && *record.look.styled().width < 0)
             refuse(element + ": a negative thickness");
         } else if (name == QLatin1String("shape")) {
           const std::string shape = attribute("value");
-          record.look.style = shape == "dashed"   ? orv::LINE_STYLE_DASHED
+          record.look.styled().lineStyle = shape == "dashed"   ? orv::LINE_STYLE_DASHED
                               : shape == "dotted" ? orv::LINE_STYLE_DOTTED
                                                   : std::string();
         }
@@ -257,8 +257,8 @@ class Reader {
       look.target = stored.target;
       look.line = stored.line;
       const std::string type = edge.type.empty() ? defaultEdgeType : edge.type;
-      look.targetArrow = type == "undirected" ? orv::ARROW_NONE : orv::ARROW_NORMAL;
-      look.sourceArrow = type == "mutual" ? orv::ARROW_NORMAL : orv::ARROW_NONE;
+      look.styled().targetArrow = type == "undirected" ? orv::ARROW_NONE : orv::ARROW_NORMAL;
+      look.styled().sourceArrow = type == "mutual" ? orv::ARROW_NORMAL : orv::ARROW_NONE;
       stored = std::move(look);
     }
     return std::move(description);

@@ -365,8 +365,8 @@ class Builder {
     if (const Entry* label = node.entry->find("LabelGraphics")) {
       if (label->find("text"))
         record.label = text(*label, "text");
-      record.fontSize = number(*label, "fontSize", element);
-      record.labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
+      record.styled().fontSize = number(*label, "fontSize", element);
+      record.styled().labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
     }
     const Entry* graphics = node.entry->find("graphics");
     if (!graphics)
@@ -382,15 +382,15 @@ class Builder {
         refuse(graphics->line, element + ": a negative size");
       record.size = orv::Size(static_cast<float>(*w), static_cast<float>(*h), 1);
     }
-    record.shape = shapeOf(text(*graphics, "type"));
+    record.styled().shape = shapeOf(text(*graphics, "type"));
     record.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
     if (number(*graphics, "hasFill", element).value_or(1) == 0)
       record.color = orv::Color(255, 255, 255, 0);
-    record.borderColor = parseColor(QString::fromStdString(text(*graphics, "outline")));
-    record.borderWidth = number(*graphics, "width", element);
+    record.styled().borderColor = parseColor(QString::fromStdString(text(*graphics, "outline")));
+    record.styled().borderWidth = number(*graphics, "width", element);
     if (number(*graphics, "hasOutline", element).value_or(1) == 0)
-      record.borderWidth = -1.0;
-    record.borderStyle = lineStyleOf(text(*graphics, "outlineStyle"));
+      record.styled().borderWidth = -1.0;
+    record.styled().borderStyle = lineStyleOf(text(*graphics, "outlineStyle"));
   }
 
   void addEdge(const Entry& entry, int line) {
@@ -403,7 +403,8 @@ class Builder {
     if (target == byId.end())
       refuse(line, "an edge's target \"" + targetId + "\" is no node");
     const int index = description.addEdge(source->second->index, target->second->index, line);
-    auto& record = description.edges[static_cast<std::size_t>(index)];
+    auto& edge = description.edges[static_cast<std::size_t>(index)];
+    auto& record = edge.styled();
     const std::string element = "edge " + sourceId + " -> " + targetId;
     record.label = text(entry, "label");
     if (const Entry* label = entry.find("LabelGraphics")) {
@@ -417,9 +418,9 @@ class Builder {
     const Entry* graphics = entry.find("graphics");
     if (!graphics)
       return;
-    record.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
+    edge.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
     record.width = number(*graphics, "width", element);
-    record.style = lineStyleOf(text(*graphics, "style"));
+    record.lineStyle = lineStyleOf(text(*graphics, "style"));
     // Editors name each end's arrow; older files say which ends have one.
     const std::string ends = text(*graphics, "arrow");
     if (!ends.empty()) {

@@ -4,8 +4,15 @@
 
 namespace navigator {
 
-Hierarchy::Hierarchy(std::unique_ptr<orv::Graph> root, std::vector<Level> levels)
-    : rootGraph(std::move(root)), levelList(std::move(levels)) {}
+Hierarchy::Hierarchy(std::unique_ptr<orv::Graph> root, std::vector<Level> levels,
+                     std::vector<orv::edge> standIns)
+    : rootGraph(std::move(root)), levelList(std::move(levels)), standInEdges(std::move(standIns)) {
+  std::sort(standInEdges.begin(), standInEdges.end());
+}
+
+bool Hierarchy::isStandIn(orv::edge e) const {
+  return std::binary_search(standInEdges.begin(), standInEdges.end(), e);
+}
 
 std::vector<std::string> Hierarchy::pathTo(const orv::Graph* graph) const {
   std::vector<std::string> path;

@@ -22,7 +22,10 @@ class Hierarchy {
     orv::node metanode;
   };
 
-  Hierarchy(std::unique_ptr<orv::Graph> root, std::vector<Level> levels);
+  // standIns: the edges made to draw an edge between levels on the innermost level showing
+  // both its ends; the edge itself is in the root only.
+  Hierarchy(std::unique_ptr<orv::Graph> root, std::vector<Level> levels,
+            std::vector<orv::edge> standIns = {});
 
   orv::Graph* root() const { return rootGraph.get(); }
   // The outermost level, the graph shown first.
@@ -33,9 +36,14 @@ class Hierarchy {
   // when graph is not one of its levels.
   std::vector<std::string> pathTo(const orv::Graph* graph) const;
 
+  // Whether e was made by the reading to draw an edge between levels, rather than read.
+  bool isStandIn(orv::edge e) const;
+
  private:
   std::unique_ptr<orv::Graph> rootGraph;
   std::vector<Level> levelList;
+  // Sorted by id.
+  std::vector<orv::edge> standInEdges;
 };
 
 }  // namespace navigator

@@ -11,6 +11,7 @@ using navigator::DotReader;
 using navigator::HierarchyDescription;
 using readertest::colorText;
 using readertest::fixture;
+using readertest::look;
 using readertest::nodeNamed;
 
 namespace {
@@ -39,9 +40,9 @@ TEST_P(DotNodes, LabelShapeFillAndBorderAreGraphvizs) {
   const NodeCase& row = GetParam();
   const auto& node = nodeNamed(gallery(), row.id);
   EXPECT_EQ(node.label, row.label);
-  EXPECT_EQ(node.shape, row.shape);
+  EXPECT_EQ(look(node).shape, row.shape);
   EXPECT_EQ(colorText(node.color), row.fill);
-  EXPECT_EQ(colorText(node.borderColor), row.border);
+  EXPECT_EQ(colorText(look(node).borderColor), row.border);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,12 +79,12 @@ TEST(DotGallery, PenFontPositionSizeTitleAndNesting) {
   const auto& description = gallery();
   EXPECT_EQ(description.title, "The attribute gallery");
   const auto& both = nodeNamed(description, "both");
-  EXPECT_EQ(both.borderWidth, 3.0);
-  EXPECT_EQ(both.borderStyle, orv::LINE_STYLE_DASHED);
+  EXPECT_EQ(look(both).borderWidth, 3.0);
+  EXPECT_EQ(look(both).borderStyle, orv::LINE_STYLE_DASHED);
   const auto& grey = nodeNamed(description, "grey");
-  EXPECT_EQ(grey.fontSize, 20.0);
-  EXPECT_EQ(colorText(grey.labelColor), "0,0,128");
-  EXPECT_EQ(nodeNamed(description, "hsv").borderWidth, -1.0);
+  EXPECT_EQ(look(grey).fontSize, 20.0);
+  EXPECT_EQ(colorText(look(grey).labelColor), "0,0,128");
+  EXPECT_EQ(look(nodeNamed(description, "hsv")).borderWidth, -1.0);
   const auto& sized = nodeNamed(description, "default");
   EXPECT_EQ(sized.position, orv::Coord(1000, 100));
   EXPECT_EQ(sized.size, orv::Size(144, 72, 1));
@@ -124,25 +125,25 @@ TEST(DotGallery, EdgeEndsArrowsAndClustersAsEnds) {
     const auto row = std::find_if(std::begin(expected), std::end(expected),
                                   [&](const EdgeCase& c) { return ends == c.ends; });
     ASSERT_NE(row, std::end(expected)) << ends;
-    EXPECT_EQ(edge.sourceArrow, row->sourceArrow) << ends;
-    EXPECT_EQ(edge.targetArrow, row->targetArrow) << ends;
+    EXPECT_EQ(look(edge).sourceArrow, row->sourceArrow) << ends;
+    EXPECT_EQ(look(edge).targetArrow, row->targetArrow) << ends;
   }
 }
 
 TEST(DotGallery, EdgeLabelPenFontAndSplineRoute) {
   const auto& description = gallery();
   const auto labelled = std::find_if(description.edges.begin(), description.edges.end(),
-                                     [](const auto& edge) { return !edge.label.empty(); });
+                                     [](const auto& edge) { return !look(edge).label.empty(); });
   ASSERT_NE(labelled, description.edges.end());
-  EXPECT_EQ(labelled->label, "from escapes to names");
+  EXPECT_EQ(look(*labelled).label, "from escapes to names");
   EXPECT_EQ(colorText(labelled->color), "0,0,255");
-  EXPECT_EQ(labelled->width, 2.0);
-  EXPECT_EQ(labelled->style, orv::LINE_STYLE_DOTTED);
-  EXPECT_EQ(labelled->fontSize, 9.0);
-  EXPECT_EQ(colorText(labelled->labelColor), "0,255,0");
-  EXPECT_TRUE(labelled->spline);
+  EXPECT_EQ(look(*labelled).width, 2.0);
+  EXPECT_EQ(look(*labelled).lineStyle, orv::LINE_STYLE_DOTTED);
+  EXPECT_EQ(look(*labelled).fontSize, 9.0);
+  EXPECT_EQ(colorText(look(*labelled).labelColor), "0,255,0");
+  EXPECT_TRUE(look(*labelled).spline);
   const std::vector<orv::Coord> route{{10, 0}, {40, 10}, {60, 10}, {88, 0}};
-  EXPECT_EQ(labelled->bends, route);
+  EXPECT_EQ(look(*labelled).bends, route);
 }
 
 TEST(DotLayout, GraphvizDrawsClustersAndSplinesClippedAtTheCluster) {
@@ -158,13 +159,13 @@ TEST(DotLayout, GraphvizDrawsClustersAndSplinesClippedAtTheCluster) {
     EXPECT_LT(std::abs(node.position->getY() - box.position->getY()), box.size->getH() / 2);
   }
   for (const auto& edge : description.edges) {
-    EXPECT_TRUE(edge.spline);
-    ASSERT_GE(edge.bends.size(), 4u);
-    EXPECT_EQ((edge.bends.size() - 1) % 3, 0u);
+    EXPECT_TRUE(look(edge).spline);
+    ASSERT_GE(look(edge).bends.size(), 4u);
+    EXPECT_EQ((look(edge).bends.size() - 1) % 3, 0u);
     if (description.nodes[static_cast<std::size_t>(edge.target)].id == "cluster_box") {
       // The route stops at the cluster's top, not at inner1 inside it.
       const float top = box.position->getY() + box.size->getH() / 2;
-      EXPECT_NEAR(edge.bends.back().getY(), top, 12.0f);
+      EXPECT_NEAR(look(edge).bends.back().getY(), top, 12.0f);
     }
   }
 }

@@ -9,6 +9,7 @@ using navigator::GexfReader;
 using navigator::HierarchyDescription;
 using readertest::colorText;
 using readertest::fixture;
+using readertest::look;
 using readertest::nodeNamed;
 
 namespace {
@@ -45,22 +46,22 @@ TEST(GexfHierarchy, VizPositionColourSizeShapeAndEdgeLooks) {
   EXPECT_EQ(hub.position, orv::Coord(10.5f, -20));
   EXPECT_EQ(hub.size, orv::Size(30, 30, 1));
   EXPECT_EQ(colorText(hub.color), "255,0,0,128");
-  EXPECT_EQ(hub.shape, orv::NODE_SHAPE_RECTANGLE);
+  EXPECT_EQ(look(hub).shape, orv::NODE_SHAPE_RECTANGLE);
   EXPECT_EQ(colorText(nodeNamed(description, "g1").color), "0,255,0");
-  EXPECT_EQ(nodeNamed(description, "n2").shape, orv::NODE_SHAPE_TRIANGLE);
+  EXPECT_EQ(look(nodeNamed(description, "n2")).shape, orv::NODE_SHAPE_TRIANGLE);
   EXPECT_FALSE(nodeNamed(description, "n3").position);
 
   ASSERT_EQ(description.edges.size(), 3u);
   const auto& first = description.edges[0];
   EXPECT_EQ(readertest::endsOf(description, first), "n0 -> n1");
-  EXPECT_EQ(first.label, "to inside");
+  EXPECT_EQ(look(first).label, "to inside");
   EXPECT_EQ(colorText(first.color), "0,0,255");
-  EXPECT_EQ(first.width, 4.0);
-  EXPECT_EQ(first.style, orv::LINE_STYLE_DASHED);
-  EXPECT_EQ(first.targetArrow, orv::ARROW_NORMAL);
-  EXPECT_EQ(first.sourceArrow, orv::ARROW_NONE);
-  EXPECT_EQ(description.edges[1].targetArrow, orv::ARROW_NONE) << "undirected";
-  EXPECT_EQ(description.edges[2].sourceArrow, orv::ARROW_NORMAL) << "mutual";
+  EXPECT_EQ(look(first).width, 4.0);
+  EXPECT_EQ(look(first).lineStyle, orv::LINE_STYLE_DASHED);
+  EXPECT_EQ(look(first).targetArrow, orv::ARROW_NORMAL);
+  EXPECT_EQ(look(first).sourceArrow, orv::ARROW_NONE);
+  EXPECT_EQ(look(description.edges[1]).targetArrow, orv::ARROW_NONE) << "undirected";
+  EXPECT_EQ(look(description.edges[2]).sourceArrow, orv::ARROW_NORMAL) << "mutual";
 }
 
 std::string gexf(const std::string& body) {

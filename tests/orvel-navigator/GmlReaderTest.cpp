@@ -9,6 +9,7 @@ using navigator::GmlReader;
 using navigator::HierarchyDescription;
 using readertest::colorText;
 using readertest::fixture;
+using readertest::look;
 using readertest::nodeNamed;
 
 namespace {
@@ -41,32 +42,32 @@ TEST(GmlGroups, GraphicsLabelsAndEdgeLooks) {
   EXPECT_EQ(idle.line, 8);
   EXPECT_EQ(idle.position, orv::Coord(100, -50));
   EXPECT_EQ(idle.size, orv::Size(80, 30, 1));
-  EXPECT_EQ(idle.shape, orv::NODE_SHAPE_ROUND_RECTANGLE);
+  EXPECT_EQ(look(idle).shape, orv::NODE_SHAPE_ROUND_RECTANGLE);
   EXPECT_EQ(colorText(idle.color), "255,204,0");
-  EXPECT_EQ(colorText(idle.borderColor), "0,0,0");
-  EXPECT_EQ(idle.borderWidth, 2.0);
-  EXPECT_EQ(idle.borderStyle, orv::LINE_STYLE_DASHED);
-  EXPECT_EQ(idle.fontSize, 14.0);
-  EXPECT_EQ(colorText(idle.labelColor), "51,51,51");
+  EXPECT_EQ(colorText(look(idle).borderColor), "0,0,0");
+  EXPECT_EQ(look(idle).borderWidth, 2.0);
+  EXPECT_EQ(look(idle).borderStyle, orv::LINE_STYLE_DASHED);
+  EXPECT_EQ(look(idle).fontSize, 14.0);
+  EXPECT_EQ(colorText(look(idle).labelColor), "51,51,51");
   EXPECT_EQ(colorText(nodeNamed(description, "2").color), "255,255,255,0");
-  EXPECT_EQ(nodeNamed(description, "3").shape, orv::NODE_SHAPE_DIAMOND);
+  EXPECT_EQ(look(nodeNamed(description, "3")).shape, orv::NODE_SHAPE_DIAMOND);
 
   ASSERT_EQ(description.edges.size(), 3u);
   const auto& start = description.edges[0];
   EXPECT_EQ(readertest::endsOf(description, start), "0 -> 2");
-  EXPECT_EQ(start.label, "go");
-  EXPECT_EQ(start.fontSize, 9.0);
+  EXPECT_EQ(look(start).label, "go");
+  EXPECT_EQ(look(start).fontSize, 9.0);
   EXPECT_EQ(colorText(start.color), "255,0,0");
-  EXPECT_EQ(start.width, 3.0);
-  EXPECT_EQ(start.style, orv::LINE_STYLE_DOTTED);
-  EXPECT_EQ(start.sourceArrow, orv::ARROW_DIAMOND);
-  EXPECT_EQ(start.targetArrow, orv::ARROW_EMPTY);
+  EXPECT_EQ(look(start).width, 3.0);
+  EXPECT_EQ(look(start).lineStyle, orv::LINE_STYLE_DOTTED);
+  EXPECT_EQ(look(start).sourceArrow, orv::ARROW_DIAMOND);
+  EXPECT_EQ(look(start).targetArrow, orv::ARROW_EMPTY);
   // The line's first and last points are the ends; the bend between them is the route.
-  EXPECT_EQ(start.bends, std::vector<orv::Coord>{orv::Coord(100, -120)});
-  EXPECT_EQ(description.edges[1].sourceArrow, orv::ARROW_NONE);
-  EXPECT_EQ(description.edges[1].targetArrow, orv::ARROW_NORMAL);
-  EXPECT_EQ(description.edges[2].sourceArrow, orv::ARROW_NORMAL);
-  EXPECT_EQ(description.edges[2].targetArrow, orv::ARROW_NORMAL);
+  EXPECT_EQ(look(start).bends, std::vector<orv::Coord>{orv::Coord(100, -120)});
+  EXPECT_EQ(look(description.edges[1]).sourceArrow, orv::ARROW_NONE);
+  EXPECT_EQ(look(description.edges[1]).targetArrow, orv::ARROW_NORMAL);
+  EXPECT_EQ(look(description.edges[2]).sourceArrow, orv::ARROW_NORMAL);
+  EXPECT_EQ(look(description.edges[2]).targetArrow, orv::ARROW_NORMAL);
 }
 
 TEST(GmlNested, GraphListInsideANodeIsItsNestedGraph) {
@@ -80,7 +81,7 @@ TEST(GmlNested, GraphListInsideANodeIsItsNestedGraph) {
   EXPECT_FALSE(nodeNamed(description, "a").position);
   ASSERT_EQ(description.edges.size(), 3u);
   for (const auto& edge : description.edges)
-    EXPECT_EQ(edge.targetArrow, orv::ARROW_NONE) << "undirected";
+    EXPECT_EQ(look(edge).targetArrow, orv::ARROW_NONE) << "undirected";
 }
 
 std::string nestedLists(int depth) {

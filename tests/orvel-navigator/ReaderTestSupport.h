@@ -51,6 +51,19 @@ inline std::string endsOf(const navigator::HierarchyDescription& description,
          description.nodes[static_cast<std::size_t>(edge.target)].id;
 }
 
+// The style of a node or an edge, empty when the reader gave it none.
+inline const navigator::HierarchyDescription::NodeStyle& look(
+    const navigator::HierarchyDescription::Node& node) {
+  static const navigator::HierarchyDescription::NodeStyle none;
+  return node.style ? *node.style : none;
+}
+
+inline const navigator::HierarchyDescription::EdgeStyle& look(
+    const navigator::HierarchyDescription::Edge& edge) {
+  static const navigator::HierarchyDescription::EdgeStyle none;
+  return edge.style ? *edge.style : none;
+}
+
 struct BadFile {
   const char* name;
   std::string content;

@@ -1,0 +1,44 @@
+#include "LabelLayout.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+const QString ellipsis(QChar(0x2026));
+
+}  // namespace
+
+LabelLayout::LabelLayout(const QString& text, const QFont& font, double maximumWidth,
+                         double maximumHeight) {
+  QFontMetricsF metrics(font);
+  lineSpacing = metrics.height();
+  QStringList lines = text.split(QLatin1Char('\n'));
+  while (lines.size() > 1 && lines.back().trimmed().isEmpty())
+    lines.pop_back();
+  int fitting = lineSpacing > 0 ? int(std::floor(maximumHeight / lineSpacing + 1e-6)) : 1;
+  int shown = std::clamp(fitting, 1, int(lines.size()));
+  elided = shown < lines.size();
+  for (int i = 0; i < shown; ++i) {
+    QString line = lines[i];
+    if (elided && i + 1 == shown)
+      line = line.trimmed() + ellipsis;
+    QString cut = metrics.elidedText(line, Qt::ElideRight, std::max(0.0, maximumWidth));
+    // Too narrow even for the ellipsis alone: Qt gives nothing, the label still shows.
+    if (cut.isEmpty() && !line.isEmpty())
+      cut = ellipsis;
+    // Eliding an already cut last line keeps one ellipsis.
+    if (cut.endsWith(ellipsis + ellipsis))
+      cut.chop(1);
+    elided = elided || cut != line;
+    shownLines.append(cut);
+    extent.setWidth(std::max(extent.width(), metrics.horizontalAdvance(cut)));
+  }
+  extent.setHeight(shown * lineSpacing);
+}
+
+}  // namespace orv
