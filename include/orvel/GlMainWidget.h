@@ -11,6 +11,7 @@
 
 namespace orv {
 
+class GlGraphRenderer;
 class GlLayer;
 class GlPickIndex;
 class View;
@@ -57,14 +58,12 @@ class GlMainWidget : public QOpenGLWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  class Renderer;
-
   GlLayer* pickedLayer(GlLayer* layer);
   void renderFrame();
 
   View* view;
   GlScene scene;
-  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<GlGraphRenderer> renderer;
   std::unique_ptr<GlPickIndex> pickIndex;
   // draw() rendered the framebuffer's content since the last paint; the paint shows it as is.
   bool frameIsFresh = false;

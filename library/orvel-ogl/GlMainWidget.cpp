@@ -1,11 +1,12 @@
 #include <orvel/GlMainWidget.h>
 
 #include <orvel/GlGraphComposite.h>
+#include <orvel/GlGraphRenderer.h>
 #include <orvel/GlLayer.h>
 #include <orvel/GlPickIndex.h>
 
-#include "GraphRenderer.h"
-
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void GlMainWidget::draw(bool graphChanged) {
 }
 
 void GlMainWidget::initializeGL() {
-  renderer = std::make_unique<Renderer>();
+  renderer = std::make_unique<GlGraphRenderer>();
   renderer->initialize();
 }
 
@@ -65,7 +66,24 @@ void GlMainWidget::paintGL() {
 }
 
 void GlMainWidget::renderFrame() {
-  renderer->drawScene(scene, height(), devicePixelRatioF());
+  QOpenGLFunctions* gl = context()->functions();
+  const Color& background = scene.getBackgroundColor();
+  gl->glClearColor(background.getR() / 255.f, background.getG() / 255.f, background.getB() / 255.f,
+                   background.getA() / 255.f);
+  gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderer->beginFrame();
+  for (const auto& layer : scene.getLayers()) {
+    GlGraphComposite* composite = layer->getGraphComposite();
+    if (!layer->isVisible() || !composite || !composite->getGraph())
+      continue;
+    // The input data's parameters, which a caller may have pointed elsewhere, or else the
+    // composite's own.
+    GlGraphInputData data = *composite->getInputData();
+    GlGraphRenderingParameters parameters = composite->getRenderingParameters();
+    if (!data.getRenderingParameters())
+      data.setRenderingParameters(&parameters);
+    renderer->draw(data, layer->getCamera(), height(), devicePixelRatioF());
+  }
   if (renderer->hasLabels())
     renderer->paintLabels(size(), devicePixelRatioF());
 }

@@ -29,7 +29,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace orv;
@@ -693,4 +696,208 @@ TEST_F(MetaNodeNavigation, EnterAndLeaveGiveBackTheExactAlpha) {
   }
 }
 
+// A graph deleted at one moment of a transition, by code that runs inside the press: a slot of
+// the widget's redraw (every animation step redraws) or an observer of the colours (notified
+// when the held notifications are released).
+enum class Transition { Entering, Leaving };
+enum class Deleted { Top, Level1, Level2, Root };
+struct DeletionCase {
+  const char* name;
+  Transition transition;
+  // Levels entered before the press: entering goes one deeper, leaving one up.
+  int depthBefore;
+  Deleted deleted;
+  // The frame during whose drawing the graph goes; -1: at the first colour notification.
+  int frame;
+  std::size_t depthAfter;
+  // The graph shown afterwards; nothing when it was deleted.
+  std::optional<Deleted> shownAfter;
+};
+
+void PrintTo(const DeletionCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MetaNodeNavigationDeletion : public MetaNodeNavigation,
+                                   public ::testing::WithParamInterface<DeletionCase> {
+ protected:
+  Graph*& graphOf(Deleted which) {
+    return which == Deleted::Top ? top : which == Deleted::Level1 ? level1 : level2;
+  }
+
+  void deleteGraph(Deleted which) {
+    if (which != Deleted::Root) {
+      Graph*& graph = graphOf(which);
+      root->delSubGraph(graph);
+      graph = nullptr;
+      return;
+    }
+    // The colours go with the root: nothing may read them any more.
+    QObject::disconnect(glw, &GlMainWidget::viewDrawn, nullptr, nullptr);
+    root.reset();
+    top = level1 = level2 = nullptr;
+    layout = nullptr;
+    sizes = nullptr;
+    colors = nullptr;
+  }
+};
+
+// Deletes a graph when the first colour change it observes is delivered.
+class DeletingObserver : public Observable {
+ public:
+  explicit DeletingObserver(std::function<void()> deletion) : deletion(std::move(deletion)) {}
+  void treatEvent(const Event& event) override {
+    if (event.type() == Event::MODIFICATION && deletion) {
+      auto once = std::move(deletion);
+      deletion = nullptr;
+      once();
+    }
+  }
+
+ private:
+  std::function<void()> deletion;
+};
+
+TEST_P(MetaNodeNavigationDeletion, StacksStayEqualAndTheSurvivorsKeepTheirColours) {
+  const DeletionCase& row = GetParam();
+  const std::vector<node> metanodes = {m1, m2};
+  for (int level = 0; level < row.depthBefore; ++level)
+    enter(metanodes[static_cast<std::size_t>(level)]);
+  frames.clear();
+
+  int framesDrawn = 0;
+  QObject::connect(glw, &GlMainWidget::viewDrawn, [&] {
+    if (framesDrawn++ == row.frame)
+      deleteGraph(row.deleted);
+  });
+  DeletingObserver deleter([&] { deleteGraph(row.deleted); });
+  if (row.frame < 0)
+    colors->addObserver(&deleter);
+
+  if (row.transition == Transition::Entering)
+    click(screenPoint(metanodes[static_cast<std::size_t>(row.depthBefore)]));
+  else
+    leave();
+  ASSERT_TRUE(row.frame < 0 || framesDrawn > row.frame) << "the deletion never happened";
+
+  expectStacksOfDepth(row.depthAfter);
+  EXPECT_EQ(view->getGraph(), row.shownAfter ? graphOf(*row.shownAfter) : nullptr);
+  EXPECT_EQ(Observable::observersHoldCounter(), 0u);
+  if (colors != nullptr) {
+    for (node metanode : metanodes)
+      EXPECT_EQ(colors->getNodeValue(metanode).getA(), 255);
+  }
+  // The history that is left still leads back out.
+  while (!component->getGraphHierarchy().empty()) {
+    leave();
+    expectStacksOfDepth(component->getGraphHierarchy().size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachMoment, MetaNodeNavigationDeletion,
+    ::testing::Values(DeletionCase{"EnteringTheShownGraphMidAnimation", Transition::Entering, 0,
+                                   Deleted::Top, 5, 0, std::nullopt},
+                      DeletionCase{"EnteringTheShownGraphAtTheLastStep", Transition::Entering, 0,
+                                   Deleted::Top, 26, 0, std::nullopt},
+                      DeletionCase{"EnteringTheMetaGraphMidAnimation", Transition::Entering, 0,
+                                   Deleted::Level1, 5, 0, Deleted::Top},
+                      DeletionCase{"EnteringTheRootMidAnimation", Transition::Entering, 0,
+                                   Deleted::Root, 5, 0, std::nullopt},
+                      DeletionCase{"EnteringTheShownGraphAtTheSwitch", Transition::Entering, 0,
+                                   Deleted::Top, 27, 0, Deleted::Level1},
+                      DeletionCase{"EnteringTheMetaGraphAtTheSwitch", Transition::Entering, 0,
+                                   Deleted::Level1, 27, 1, std::nullopt},
+                      DeletionCase{"EnteringTheShownGraphAtTheRelease", Transition::Entering, 0,
+                                   Deleted::Top, -1, 0, Deleted::Level1},
+                      DeletionCase{"EnteringAnOuterGraphOfTheHistoryMidAnimation",
+                                   Transition::Entering, 1, Deleted::Top, 5, 1, Deleted::Level2},
+                      DeletionCase{"EnteringTheShownNestedGraphMidAnimation", Transition::Entering,
+                                   1, Deleted::Level1, 5, 1, std::nullopt},
+                      DeletionCase{"LeavingTheTargetAtTheRelease", Transition::Leaving, 1,
+                                   Deleted::Top, -1, 0, Deleted::Level1},
+                      DeletionCase{"LeavingTheTargetAtTheFirstDrawing", Transition::Leaving, 1,
+                                   Deleted::Top, 0, 0, std::nullopt},
+                      DeletionCase{"LeavingTheTargetMidAnimation", Transition::Leaving, 1,
+                                   Deleted::Top, 10, 0, std::nullopt},
+                      DeletionCase{"LeavingTheGraphLeftMidAnimation", Transition::Leaving, 1,
+                                   Deleted::Level1, 10, 0, Deleted::Top},
+                      DeletionCase{"LeavingTheRootMidAnimation", Transition::Leaving, 1,
+                                   Deleted::Root, 10, 0, std::nullopt},
+                      DeletionCase{"LeavingAnOuterGraphOfTheHistoryMidAnimation",
+                                   Transition::Leaving, 2, Deleted::Top, 10, 0, Deleted::Level1},
+                      DeletionCase{"LeavingTheTargetAfterTheLastStep", Transition::Leaving, 1,
+                                   Deleted::Top, 27, 0, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
+
+// The content a metanode shows and the box the entering animation zooms onto are computed apart
+// (the renderer's placement and the plug-in's target): under the camera the animation ends on,
+// with the metanode faded out, the content drawn inside it must fill the view exactly as the
+// meta-graph's drawing fits it, for every proportion of metanode and content.
+TEST_F(MetaNodeNavigation, TheContentDrawnInAMetanodeIsWhereEnteringZoomsTo) {
+  const struct {
+    const char* name;
+    Size metanodeSize;
+    // The content: two 2 x 2 nodes (flat: 2 x 0) at its opposite corners.
+    float contentWidth, contentHeight;
+  } cases[] = {
+      {"wide metanode, square content", Size(10, 4, 1), 20, 20},
+      {"tall metanode, wide content", Size(4, 10, 1), 30, 10},
+      {"square metanode, tall content", Size(10, 10, 1), 6, 24},
+      {"same proportions", Size(12, 6, 1), 40, 20},
+      {"flat content", Size(10, 6, 1), 20, 0},
+      {"no content", Size(10, 6, 1), 0, 0},
+  };
+  int index = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Graph* content = root->addSubGraph("content" + std::to_string(index++));
+    const Color contentRed(255, 0, 0, 255);
+    const float nodeHeight = row.contentHeight > 0 ? 2.f : 0.f;
+    if (row.contentWidth > 0) {
+      addNode(content, Coord(1, nodeHeight / 2, 0), Size(2, nodeHeight, 1), contentRed);
+      addNode(content, Coord(row.contentWidth - 1, row.contentHeight - nodeHeight / 2, 0),
+              Size(2, nodeHeight, 1), contentRed);
+    }
+    top->setMetaGraph(m1, content);
+    sizes->setNodeValue(m1, row.metanodeSize);
+    view->setGraph(top);
+    enter(m1);
+    const Camera target = component->getCameraHierarchy().back();
+    leave();
+
+    // The last animated frame of entering: the target camera, the metanode faded out.
+    glw->getScene()->getLayer("Main")->setCamera(target);
+    colors->setNodeValue(m1, Color(255, 0, 0, row.contentWidth > 0 ? 0 : 255));
+    glw->draw(false);
+    const QImage image = glw->grabFramebuffer();
+    colors->setNodeValue(m1, Color(255, 0, 0, 255));
+    int minX = image.width(), minY = image.height(), maxX = -1, maxY = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    // Without content the metanode itself is the target: it has the role of the content here.
+    const double width = row.contentWidth > 0 ? row.contentWidth : row.metanodeSize[0];
+    const double height = row.contentWidth > 0 ? row.contentHeight : row.metanodeSize[1];
+    const double side = image.width();
+    const double shownWidth = width >= height ? side : side * width / height;
+    const double shownHeight = width >= height ? side * height / width : side;
+    EXPECT_NEAR(minX, (side - shownWidth) / 2, 1);
+    EXPECT_NEAR(maxX + 1, (side + shownWidth) / 2, 1);
+    if (shownHeight > 0) {
+      EXPECT_NEAR(minY, (side - shownHeight) / 2, 1);
+      EXPECT_NEAR(maxY + 1, (side + shownHeight) / 2, 1);
+    } else {
+      // A flat content is a one-pixel line through the middle.
+      EXPECT_NEAR(minY, side / 2, 1);
+      EXPECT_LE(maxY - minY, 1);
+    }
+  }
+}

@@ -47,9 +47,11 @@ std::string outline(orv::Graph* root, orv::Graph* level) {
   return text + "]";
 }
 
+// The node whose label, or its first line, is label.
 orv::node nodeLabelled(const Hierarchy& hierarchy, const std::string& label) {
   for (orv::node n : hierarchy.root()->nodes())
-    if (labelOf(hierarchy.root(), n) == label)
+    if (const std::string text = labelOf(hierarchy.root(), n);
+        text == label || text.rfind(label + "\n", 0) == 0)
       return n;
   ADD_FAILURE() << "no node labelled " << label;
   return orv::node();
