@@ -3,6 +3,7 @@
 #include "DemoHierarchy.h"
 #include "FindPanel.h"
 #include "GraphFileError.h"
+#include "GraphFileFormats.h"
 #include "GraphFileLoader.h"
 #include "HelpPanel.h"
 #include "HierarchyBuilder.h"
@@ -306,9 +307,8 @@ void NavigatorWindow::showDemo() {
 }
 
 void NavigatorWindow::chooseFile() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Open a graph"), QString(),
-                                   tr("Graphs (*.graphml *.xml *.dot *.gv);;All files (*)"));
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open a graph"), QString(),
+                                                    GraphFileFormats::openDialogFilter());
   if (!path.isEmpty())
     openFile(path);
 }
