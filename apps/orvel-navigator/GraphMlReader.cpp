@@ -239,7 +239,18 @@ struct IdHash {
 };
 
 // What the element being read is; decides what its children mean.
-enum class Context { Document, GraphMl, Key, KeyDefault, Graph, Node, Edge, Data, Graphics };
+enum class Context {
+  Document,
+  GraphMl,
+  Key,
+  KeyDefault,
+  Graph,
+  GraphTitle,
+  Node,
+  Edge,
+  Data,
+  Graphics
+};
 
 class Parser {
  public:
@@ -379,6 +390,14 @@ class Parser {
           return startNode(attributes);
         if (tag == "edge")
           return startEdge(attributes);
+        // The outermost graph's label is the title of the whole file.
+        if (tag == "data" && graphLevels.size() == 1) {
+          const Key* key = findKey(attributeOf(attributes, "key"));
+          if (key && key->role == KeyRole::Label) {
+            push(Context::GraphTitle);
+            return collectText();
+          }
+        }
         break;
       case Context::Node:
         if (tag == "data")
@@ -406,6 +425,7 @@ class Parser {
         push(Context::Graphics);
         return startGraphics(tag, attributes);
       case Context::KeyDefault:
+      case Context::GraphTitle:
         break;
     }
     // Anything else is skipped with all it holds.
@@ -423,6 +443,9 @@ class Parser {
     switch (context) {
       case Context::KeyDefault:
         keys.back().defaultValue = std::string(trimmed(text));
+        break;
+      case Context::GraphTitle:
+        description.title = std::string(trimmed(text));
         break;
       case Context::Graph:
         graphLevels.pop_back();

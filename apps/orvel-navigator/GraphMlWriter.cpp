@@ -23,6 +23,7 @@ namespace {
 
 const char* const nodeGraphicsKey = "d0";
 const char* const edgeGraphicsKey = "d1";
+const char* const graphLabelKey = "d2";
 
 QString colorText(const orv::Color& color) {
   QString text = QStringLiteral("#%1%2%3")
@@ -148,6 +149,11 @@ class Writer {
                        "http://www.yworks.com/xml/schema/graphml/1.1/ygraphml.xsd");
     writeKey(nodeGraphicsKey, "node", "nodegraphics");
     writeKey(edgeGraphicsKey, "edge", "edgegraphics");
+    xml.writeEmptyElement("key");
+    xml.writeAttribute("attr.name", "label");
+    xml.writeAttribute("attr.type", "string");
+    xml.writeAttribute("for", "graph");
+    xml.writeAttribute("id", graphLabelKey);
     writeLevel(0);
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -170,6 +176,12 @@ class Writer {
     xml.writeStartElement("graph");
     xml.writeAttribute("edgedefault", "directed");
     xml.writeAttribute("id", index == 0 ? QStringLiteral("G") : idOf(level.metanode) + ":");
+    if (index == 0) {
+      xml.writeStartElement("data");
+      xml.writeAttribute("key", graphLabelKey);
+      xml.writeCharacters(QString::fromStdString(level.graph->getName()));
+      xml.writeEndElement();
+    }
     for (orv::node n : level.graph->nodes())
       writeNode(n);
     for (orv::edge e : level.graph->edges())

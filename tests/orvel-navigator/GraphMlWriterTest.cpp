@@ -133,7 +133,8 @@ std::vector<std::string> samples() {
   std::vector<std::string> files;
   const char* data = std::getenv("ORVEL_TEST_DATA");
   std::vector<QString> folders = {QString(data ? data : "data"),
-                                  QString(data ? data : "data") + "/realworld"};
+                                  QString(data ? data : "data") + "/realworld",
+                                  QString(ORVEL_FIXTURES_DIR)};
   // The shared collection of real files, where this machine has it.
   for (const char* shared :
        {"/work/shared/testdata/realworld", "/work/shared/testdata/realworld/graphviz"})
@@ -148,7 +149,7 @@ std::vector<std::string> samples() {
 
 TEST(GraphMlWriter, EverySampleReadsBackUnchanged) {
   const std::vector<std::string> files = samples();
-  ASSERT_GE(files.size(), 4u);
+  ASSERT_GE(files.size(), 9u);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const Hierarchy original = GraphFileLoader::load(file);
@@ -231,7 +232,7 @@ TEST(GraphMlWriter, DemoAndEveryViewPropertyReadBackUnchanged) {
 }
 
 // What graph editors need to see the drawing: the GraphML and yFiles namespaces on the right
-// elements, the graphics under keys declared for them.
+// elements, every value under a key declared for it.
 TEST(GraphMlWriter, WritesYFilesGraphicsUnderTheirNamespaceAndKeys) {
   const Hierarchy hierarchy = GraphFileLoader::load(
       std::string(std::getenv("ORVEL_TEST_DATA") ? std::getenv("ORVEL_TEST_DATA") : "data") +
@@ -248,7 +249,9 @@ TEST(GraphMlWriter, WritesYFilesGraphicsUnderTheirNamespaceAndKeys) {
     if (xml.namespaceUri() == graphMl) {
       if (name == "key")
         keyTypes[xml.attributes().value("id").toString().toStdString()] =
-            xml.attributes().value("yfiles.type").toString().toStdString();
+            (xml.attributes().value("yfiles.type").toString() +
+             xml.attributes().value("attr.name").toString())
+                .toStdString();
       if (name == "data") {
         EXPECT_FALSE(keyTypes[xml.attributes().value("key").toString().toStdString()].empty());
       }
