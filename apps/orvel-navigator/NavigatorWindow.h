@@ -53,6 +53,9 @@ class NavigatorWindow : public QMainWindow {
   // Opens a graph file. On failure a message box tells why, the graph shown stays, and the
   // message is returned.
   std::optional<QString> openFile(const QString& path);
+  // Saves the hierarchy shown as GraphML, as it is drawn. On failure a message box tells why
+  // and the message is returned.
+  std::optional<QString> saveFile(const QString& path);
   void showDemo();
 
   // Tells, in the status bar, which plug-in files failed to load; the report stays there.
@@ -92,6 +95,7 @@ class NavigatorWindow : public QMainWindow {
 
  private slots:
   void chooseFile();
+  void chooseSaveFile();
   void showPathOf(orv::Graph* shown);
   // Leaving a metanode switches the graph without announcing it: each frame tells.
   void followDrawnGraph();
