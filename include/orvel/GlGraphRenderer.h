@@ -143,7 +143,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   void appendLevel(const Level& level);
   // The level from its picture; false when none fits this scale.
   bool appendPicture(const Level& level);
-  void appendEdges(const Level& level, const std::vector<unsigned int>& positions);
+  // The edges at the positions in the level's index whose line passes through seen.
+  void appendEdges(const Level& level, const std::vector<unsigned int>& positions,
+                   const BoundingBox& seen);
   // The nodes at the positions in the level's index, with their contents and labels; only
   // their labels when labelsOnly.
   void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);

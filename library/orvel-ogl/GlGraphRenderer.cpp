@@ -103,6 +103,23 @@ BoundingBox grown(const BoundingBox& box, float margin) {
   return BoundingBox(box[0] - Coord(margin, margin, 0), box[1] + Coord(margin, margin, 0));
 }
 
+// Whether the segment from a to b passes through the box (2D): the box's axes and the
+// segment's normal separate them otherwise.
+bool segmentMeetsBox(const Coord& a, const Coord& b, const BoundingBox& box) {
+  if (std::max(a[0], b[0]) < box[0][0] || std::min(a[0], b[0]) > box[1][0] ||
+      std::max(a[1], b[1]) < box[0][1] || std::min(a[1], b[1]) > box[1][1])
+    return false;
+  float normalX = a[1] - b[1], normalY = b[0] - a[0];
+  float reach = a[0] * normalX + a[1] * normalY;
+  float low = std::numeric_limits<float>::infinity(), high = -low;
+  for (int corner = 0; corner < 4; ++corner) {
+    float along = box[corner % 2][0] * normalX + box[corner / 2][1] * normalY;
+    low = std::min(low, along);
+    high = std::max(high, along);
+  }
+  return low <= reach && reach <= high;
+}
+
 BoundingBox intersection(const BoundingBox& a, const BoundingBox& b) {
   if (!a.isValid() || !b.isValid())
     return BoundingBox();
@@ -452,7 +469,7 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   }
   if (parameters->isDisplayEdges()) {
     index.edgesMeeting(seen, positions);
-    appendEdges(level, positions);
+    appendEdges(level, positions, seen);
   }
   if (parameters->isDisplayNodes()) {
     index.nodesMeeting(seen, positions);
@@ -620,7 +637,8 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
 }
 
-void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
+void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions,
+                                  const BoundingBox& seen) {
   auto toWorldX = [&](double x) { return float(level.offsetX + x * level.scale); };
   auto toWorldY = [&](double y) { return float(level.offsetY + y * level.scale); };
   const LevelIndex& index = level.cache->getIndex();
@@ -629,7 +647,8 @@ void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned
     const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
     const Coord& from = level.layout->getNodeValue(ends.first);
     const Coord& to = level.layout->getNodeValue(ends.second);
-    if (!finite(from) || !finite(to))
+    // A long edge's box holds much that its line misses.
+    if (!finite(from) || !finite(to) || !segmentMeetsBox(from, to, seen))
       continue;
     Color edgeColor = level.color->getEdgeValue(e);
     if (edgeColor.getA() == 0)
