@@ -1,6 +1,6 @@
 // Picking at the pointer and in a 3 x 3 square through the widget's R-tree, against the scan of
 // every node that a caller without an index would write.
-#include "GridGraph.h"
+#include "LaidOutGraph.h"
 
 #include <orvel/DrawingTools.h>
 #include <orvel/GlGraphComposite.h>
@@ -32,7 +32,7 @@ PickScene& pickScene(unsigned int nodeCount) {
   static std::map<unsigned int, PickScene> scenes;
   PickScene& scene = scenes[nodeCount];
   if (!scene.graph) {
-    scene.graph = makeGridGraph(nodeCount);
+    scene.graph = makeLaidOutGraph(nodeCount);
     scene.widget = std::make_unique<orv::GlMainWidget>();
     orv::GlScene* glScene = scene.widget->getScene();
     glScene->setViewport(0, 0, viewportSide, viewportSide);

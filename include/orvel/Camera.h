@@ -16,6 +16,11 @@ namespace orv {
 class Camera {
  public:
   Camera();
+  // Emitted out of line wherever this header is used, so that every library built against it,
+  // plug-ins included, holds and exports the copy (the navigation history keeps copies); each
+  // is the same weak definition.
+  [[gnu::used]] Camera(const Camera& other);
+  Camera& operator=(const Camera& other) = default;
 
   void setCenter(const Coord& center);
   Coord getCenter() const { return center; }
@@ -68,6 +73,8 @@ class Camera {
   BoundingBox sceneBoundingBox;
   int viewport[4];
 };
+
+inline Camera::Camera(const Camera& other) = default;
 
 }  // namespace orv
 

@@ -13,13 +13,14 @@ class Graph;
 class LayoutProperty;
 class SizeProperty;
 
-// The box in which one node is drawn: size centred on position, turned by rotationDegrees
-// about the z axis.
+// The box of a rectangular node: size centred on position, turned by rotationDegrees about the
+// z axis. NodeShape gives the box of any shape.
 BoundingBox nodeBoundingBox(const Coord& position, const Size& size, double rotationDegrees);
 
-// The box of the graph's drawn nodes, or of its selected nodes only when selection is given.
-// Empty when there is nothing to draw or no layout; a null size counts as (1,1,1), a null
-// rotation as 0.
+// The box of the graph's drawn nodes, each by the outline of its "viewShape", or of its selected
+// nodes only when selection is given. Empty when there is nothing to draw or no layout; a null
+// size counts as (1,1,1), a null rotation as 0; nodes with non-finite or huge coordinates, which
+// the drawing skips, do not count.
 BoundingBox computeBoundingBox(const Graph* graph, const LayoutProperty* layout,
                                const SizeProperty* size, const DoubleProperty* rotation,
                                const BooleanProperty* selection = nullptr);

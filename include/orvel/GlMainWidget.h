@@ -11,7 +11,9 @@
 
 namespace orv {
 
+class GlGraphRenderer;
 class GlLayer;
+class GlPickIndex;
 class View;
 
 // The OpenGL widget of a view: draws its scene (edges as lines, nodes as filled shapes with
@@ -56,16 +58,13 @@ class GlMainWidget : public QOpenGLWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  class Renderer;
-  class PickIndex;
-
   GlLayer* pickedLayer(GlLayer* layer);
   void renderFrame();
 
   View* view;
   GlScene scene;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<PickIndex> pickIndex;
+  std::unique_ptr<GlGraphRenderer> renderer;
+  std::unique_ptr<GlPickIndex> pickIndex;
   // draw() rendered the framebuffer's content since the last paint; the paint shows it as is.
   bool frameIsFresh = false;
 };

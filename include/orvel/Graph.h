@@ -75,6 +75,9 @@ class Graph : public Observable {
   node source(const edge e) const;
   node target(const edge e) const;
   const std::pair<node, node>& ends(const edge e) const;
+  // The ends of an edge of this graph, read straight from the hierarchy's incidence table
+  // without the membership check of ends(): for code that walks the graph's own edges.
+  const std::pair<node, node>& endsOfOwnEdge(const edge e) const { return root->edgeEnds[e.id]; }
   node opposite(const edge e, const node n) const;
   // The edges of this graph incident to n.
   std::vector<edge> incidentEdges(const node n) const;

@@ -26,6 +26,12 @@ struct RegisteredPlugin {
   PluginLister::PluginDescription description;
 };
 
+// Where a factory that is not used came from, and why it is not.
+struct RejectedFactory {
+  FactoryInterface* factory;
+  std::string reason;
+};
+
 struct Registry {
   // Recursive: a factory asked for its description may itself use the registry.
   std::recursive_mutex mutex;
@@ -33,9 +39,18 @@ struct Registry {
   std::vector<FactoryInterface*> pendingFactories;
   std::set<FactoryInterface*> knownFactories;
   std::map<std::string, RegisteredPlugin> plugins;
-  unsigned long registrationCount = 0;
+  // Every factory registered, in order, never drained: the ones a library registered while it
+  // was loaded follow the count taken before.
+  std::vector<FactoryInterface*> registrationOrder;
   std::set<void*> loadedLibraries;
+  // The library file that registered each factory loaded by loadPluginLibrary.
+  std::map<FactoryInterface*, std::string> factoryFiles;
 };
+
+std::string fileOf(const Registry& reg, FactoryInterface* factory) {
+  const auto found = reg.factoryFiles.find(factory);
+  return found == reg.factoryFiles.end() ? std::string() : found->second;
+}
 
 // A function-local static, so that it exists whenever a library registers during static
 // initialisation, even before main and before this library's own globals.
@@ -45,8 +60,15 @@ Registry& registry() {
 }
 
 // Reads each pending factory's description from one object, deleted at once; a name already
-// taken keeps its first factory.
-void describePendingFactories(Registry& reg) {
+// taken keeps its first factory. Factories not used are appended to rejected when it is given,
+// else reported as warnings.
+void describePendingFactories(Registry& reg, std::vector<RejectedFactory>* rejected = nullptr) {
+  const auto reject = [rejected](FactoryInterface* factory, const std::string& reason) {
+    if (rejected != nullptr)
+      rejected->push_back({factory, reason});
+    else
+      qWarning() << "PluginLister:" << reason.c_str();
+  };
   while (!reg.pendingFactories.empty()) {
     FactoryInterface* factory = reg.pendingFactories.front();
     reg.pendingFactories.erase(reg.pendingFactories.begin());
@@ -54,20 +76,22 @@ void describePendingFactories(Registry& reg) {
     try {
       sample.reset(factory->createPluginObject(nullptr));
     } catch (const std::exception& failure) {
-      qWarning() << "PluginLister: a factory failed to create its plug-in:" << failure.what()
-                 << "; plug-in ignored";
+      reject(factory, std::string("a factory failed to create its plug-in: ") + failure.what() +
+                          "; plug-in ignored");
       continue;
     }
     if (sample == nullptr) {
-      qWarning() << "PluginLister: a factory created no plug-in object; plug-in ignored";
+      reject(factory, "a factory created no plug-in object; plug-in ignored");
       continue;
     }
     PluginLister::PluginDescription description{
         sample->name(), sample->category(), sample->group(),   sample->author(),
         sample->date(), sample->info(),     sample->release(), sample->orvelRelease()};
-    if (reg.plugins.count(description.name) != 0) {
-      qWarning() << "PluginLister: a plug-in named" << description.name.c_str()
-                 << "is already registered; the later one is ignored";
+    const auto registered = reg.plugins.find(description.name);
+    if (registered != reg.plugins.end()) {
+      const std::string firstFile = fileOf(reg, registered->second.factory);
+      reject(factory, "a plug-in named " + description.name + " is already registered" +
+                          (firstFile.empty() ? "" : " by " + firstFile) + "; this one is ignored");
       continue;
     }
     reg.plugins.emplace(description.name, RegisteredPlugin{factory, description});
@@ -88,7 +112,7 @@ void PluginLister::registerPlugin(FactoryInterface* factory) {
     return;
   }
   reg.pendingFactories.push_back(factory);
-  ++reg.registrationCount;
+  reg.registrationOrder.push_back(factory);
 }
 
 std::vector<std::string> PluginLister::availablePlugins(const std::string& category) {
@@ -135,10 +159,10 @@ Plugin* PluginLister::getPluginObject(const std::string& name, PluginContext* co
 
 bool PluginLister::loadPluginLibrary(const std::string& file, std::string& error) {
   Registry& reg = registry();
-  unsigned long registrationsBefore;
+  std::size_t registrationsBefore;
   {
     std::lock_guard<std::recursive_mutex> lock(reg.mutex);
-    registrationsBefore = reg.registrationCount;
+    registrationsBefore = reg.registrationOrder.size();
   }
   // Not under the lock: the library's static initialisation registers its factories, possibly
   // from other threads it starts.
@@ -149,12 +173,14 @@ bool PluginLister::loadPluginLibrary(const std::string& file, std::string& error
     return false;
   }
   std::lock_guard<std::recursive_mutex> lock(reg.mutex);
+  for (std::size_t i = registrationsBefore; i < reg.registrationOrder.size(); ++i)
+    reg.factoryFiles.emplace(reg.registrationOrder[i], file);
   if (!reg.loadedLibraries.insert(handle).second) {
     // Loaded before: its factories registered then.
     dlclose(handle);
     return true;
   }
-  if (reg.registrationCount == registrationsBefore) {
+  if (reg.registrationOrder.size() == registrationsBefore) {
     reg.loadedLibraries.erase(handle);
     dlclose(handle);
     error = file + ": registers no plug-in";
@@ -194,6 +220,19 @@ std::vector<PluginLoadError> PluginLister::loadPluginsFromDir(const std::string&
     std::string message;
     if (!loadPluginLibrary(library, message))
       errors.push_back({library, message});
+  }
+  // Described now, so that a plug-in found twice (two copies of one library) is reported with
+  // the file that is ignored.
+  Registry& reg = registry();
+  std::lock_guard<std::recursive_mutex> lock(reg.mutex);
+  std::vector<RejectedFactory> rejected;
+  describePendingFactories(reg, &rejected);
+  for (const RejectedFactory& rejection : rejected) {
+    const std::string file = fileOf(reg, rejection.factory);
+    if (file.empty())
+      qWarning() << "PluginLister:" << rejection.reason.c_str();
+    else
+      errors.push_back({file, rejection.reason});
   }
   return errors;
 }

@@ -3,6 +3,7 @@
 #include <orvel/GlGraphInputData.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
+#include <orvel/NodeShape.h>
 
 namespace orv {
 
@@ -14,8 +15,13 @@ BoundingBox GlEdge::getBoundingBox(const GlGraphInputData* data) const {
     return BoundingBox();
   const std::pair<node, node>& ends = graph->ends(e);
   BoundingBox box;
-  box.expand(layout->getNodeValue(ends.first));
-  box.expand(layout->getNodeValue(ends.second));
+  for (node end : {ends.first, ends.second}) {
+    const Coord& position = layout->getNodeValue(end);
+    // The drawing skips an edge with an end it cannot place.
+    if (!NodeShape(NodeShape::Rectangle, position, Size(0, 0, 0), 0).isFinite())
+      return BoundingBox();
+    box.expand(position);
+  }
   return box;
 }
 

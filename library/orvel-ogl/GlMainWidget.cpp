@@ -1,26 +1,20 @@
 #include <orvel/GlMainWidget.h>
 
 #include <orvel/GlGraphComposite.h>
+#include <orvel/GlGraphRenderer.h>
 #include <orvel/GlLayer.h>
+#include <orvel/GlPickIndex.h>
 
-#include "GraphRenderer.h"
-#include "PickIndex.h"
-
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QResizeEvent>
 
 #include <algorithm>
 
 namespace orv {
 
-namespace {
-
-// How far from its segment, in pixels, an edge can be picked.
-constexpr double edgePickPixels = 3;
-
-}  // namespace
-
 GlMainWidget::GlMainWidget(QWidget* parent, View* view)
-    : QOpenGLWidget(parent), view(view), pickIndex(std::make_unique<PickIndex>()) {
+    : QOpenGLWidget(parent), view(view), pickIndex(std::make_unique<GlPickIndex>()) {
   setMouseTracking(true);
   // The framebuffer keeps its content between paints, so that a frame drawn by draw() can be
   // shown without drawing it again.
@@ -53,7 +47,7 @@ void GlMainWidget::draw(bool graphChanged) {
 }
 
 void GlMainWidget::initializeGL() {
-  renderer = std::make_unique<Renderer>();
+  renderer = std::make_unique<GlGraphRenderer>();
   renderer->initialize();
 }
 
@@ -72,22 +66,27 @@ void GlMainWidget::paintGL() {
 }
 
 void GlMainWidget::renderFrame() {
-  renderer->drawScene(scene, height(), devicePixelRatioF());
+  QOpenGLFunctions* gl = context()->functions();
+  const Color& background = scene.getBackgroundColor();
+  gl->glClearColor(background.getR() / 255.f, background.getG() / 255.f, background.getB() / 255.f,
+                   background.getA() / 255.f);
+  gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderer->beginFrame();
+  for (const auto& layer : scene.getLayers()) {
+    GlGraphComposite* composite = layer->getGraphComposite();
+    if (!layer->isVisible() || !composite || !composite->getGraph())
+      continue;
+    // The input data's parameters, which a caller may have pointed elsewhere, or else the
+    // composite's own.
+    GlGraphInputData data = *composite->getInputData();
+    GlGraphRenderingParameters parameters = composite->getRenderingParameters();
+    if (!data.getRenderingParameters())
+      data.setRenderingParameters(&parameters);
+    renderer->draw(data, layer->getCamera(), height(), devicePixelRatioF());
+  }
   if (renderer->hasLabels())
     renderer->paintLabels(size(), devicePixelRatioF());
 }
-
-namespace {
-
-// What is not drawn cannot be picked.
-void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pickEdges) {
-  if (const GlGraphRenderingParameters* parameters = data->getRenderingParameters()) {
-    pickNodes = pickNodes && parameters->isDisplayNodes();
-    pickEdges = pickEdges && parameters->isDisplayEdges();
-  }
-}
-
-}  // namespace
 
 GlLayer* GlMainWidget::pickedLayer(GlLayer* layer) {
   if (!layer)
@@ -103,19 +102,8 @@ bool GlMainWidget::pickNodesEdges(int x, int y, SelectedEntity& selectedEntity, 
   layer = pickedLayer(layer);
   if (!layer)
     return false;
-  const Camera& camera = layer->getCamera();
-  GlGraphInputData* data = layer->getGraphComposite()->getInputData();
-  keepToWhatIsDrawn(data, pickNodes, pickEdges);
-  // The centre of the pixel.
-  Coord point = camera.screenToWorld(Coord(x + 0.5f, y + 0.5f));
-  node foundNode;
-  edge foundEdge;
-  pickIndex->pickPoint(data, point, edgePickPixels / camera.pixelsPerUnit(), pickNodes, pickEdges,
-                       foundNode, foundEdge);
-  if (foundNode.isValid())
-    selectedEntity = SelectedEntity(data->getGraph(), foundNode.id, SelectedEntity::NODE_SELECTED);
-  else if (foundEdge.isValid())
-    selectedEntity = SelectedEntity(data->getGraph(), foundEdge.id, SelectedEntity::EDGE_SELECTED);
+  selectedEntity = pickIndex->pickAt(layer->getGraphComposite()->getInputData(), layer->getCamera(),
+                                     x, y, pickNodes, pickEdges);
   return selectedEntity.getEntityType() != SelectedEntity::UNKNOW_SELECTED;
 }
 
@@ -124,24 +112,10 @@ bool GlMainWidget::pickNodesEdges(int x, int y, int width, int height,
                                   std::vector<SelectedEntity>& selectedEdges, GlLayer* layer,
                                   bool pickNodes, bool pickEdges) {
   layer = pickedLayer(layer);
-  if (!layer || width <= 0 || height <= 0)
+  if (!layer)
     return false;
-  const Camera& camera = layer->getCamera();
-  GlGraphInputData* data = layer->getGraphComposite()->getInputData();
-  keepToWhatIsDrawn(data, pickNodes, pickEdges);
-  BoundingBox box;
-  for (int corner = 0; corner < 4; ++corner)
-    box.expand(camera.screenToWorld(
-        Coord(float(corner % 2 ? x + width : x), float(corner / 2 ? y + height : y))));
-  std::vector<node> nodes;
-  std::vector<edge> edges;
-  pickIndex->pickBox(data, box, pickNodes, pickEdges, nodes, edges);
-  Graph* graph = data->getGraph();
-  for (node n : nodes)
-    selectedNodes.emplace_back(graph, n.id, SelectedEntity::NODE_SELECTED);
-  for (edge e : edges)
-    selectedEdges.emplace_back(graph, e.id, SelectedEntity::EDGE_SELECTED);
-  return !nodes.empty() || !edges.empty();
+  return pickIndex->pickIn(layer->getGraphComposite()->getInputData(), layer->getCamera(), x, y,
+                           width, height, selectedNodes, selectedEdges, pickNodes, pickEdges);
 }
 
 }  // namespace orv

@@ -1,10 +1,11 @@
 #include <orvel/GlNode.h>
 
 #include <orvel/DoubleProperty.h>
-#include <orvel/DrawingTools.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/LayoutProperty.h>
+#include <orvel/NodeShape.h>
 #include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
 
 namespace orv {
 
@@ -15,7 +16,10 @@ BoundingBox GlNode::getBoundingBox(const GlGraphInputData* data) const {
   if (!layout || !size || !rotation)
     return BoundingBox();
   node n(id);
-  return nodeBoundingBox(layout->getNodeValue(n), size->getNodeValue(n), rotation->getNodeValue(n));
+  const StringProperty* shape = NodeShape::shapeProperty(data->getGraph());
+  NodeShape nodeShape(shape ? NodeShape::kindNamed(shape->getNodeValue(n)) : NodeShape::Rectangle,
+                      layout->getNodeValue(n), size->getNodeValue(n), rotation->getNodeValue(n));
+  return nodeShape.isFinite() ? nodeShape.boundingBox() : BoundingBox();
 }
 
 }  // namespace orv

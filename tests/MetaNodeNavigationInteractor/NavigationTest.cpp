@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace orv;
@@ -694,3 +695,73 @@ TEST_F(MetaNodeNavigation, EnterAndLeaveGiveBackTheExactAlpha) {
 }
 
 }  // namespace
+
+// The content a metanode shows and the box the entering animation zooms onto are computed apart
+// (the renderer's placement and the plug-in's target): under the camera the animation ends on,
+// with the metanode faded out, the content drawn inside it must fill the view exactly as the
+// meta-graph's drawing fits it, for every proportion of metanode and content.
+TEST_F(MetaNodeNavigation, TheContentDrawnInAMetanodeIsWhereEnteringZoomsTo) {
+  const struct {
+    const char* name;
+    Size metanodeSize;
+    // The content: two 2 x 2 nodes (flat: 2 x 0) at its opposite corners.
+    float contentWidth, contentHeight;
+  } cases[] = {
+      {"wide metanode, square content", Size(10, 4, 1), 20, 20},
+      {"tall metanode, wide content", Size(4, 10, 1), 30, 10},
+      {"square metanode, tall content", Size(10, 10, 1), 6, 24},
+      {"same proportions", Size(12, 6, 1), 40, 20},
+      {"flat content", Size(10, 6, 1), 20, 0},
+      {"no content", Size(10, 6, 1), 0, 0},
+  };
+  int index = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Graph* content = root->addSubGraph("content" + std::to_string(index++));
+    const Color contentRed(255, 0, 0, 255);
+    const float nodeHeight = row.contentHeight > 0 ? 2.f : 0.f;
+    if (row.contentWidth > 0) {
+      addNode(content, Coord(1, nodeHeight / 2, 0), Size(2, nodeHeight, 1), contentRed);
+      addNode(content, Coord(row.contentWidth - 1, row.contentHeight - nodeHeight / 2, 0),
+              Size(2, nodeHeight, 1), contentRed);
+    }
+    top->setMetaGraph(m1, content);
+    sizes->setNodeValue(m1, row.metanodeSize);
+    view->setGraph(top);
+    enter(m1);
+    const Camera target = component->getCameraHierarchy().back();
+    leave();
+
+    // The last animated frame of entering: the target camera, the metanode faded out.
+    glw->getScene()->getLayer("Main")->setCamera(target);
+    colors->setNodeValue(m1, Color(255, 0, 0, row.contentWidth > 0 ? 0 : 255));
+    glw->draw(false);
+    const QImage image = glw->grabFramebuffer();
+    colors->setNodeValue(m1, Color(255, 0, 0, 255));
+    int minX = image.width(), minY = image.height(), maxX = -1, maxY = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    // Without content the metanode itself is the target: it has the role of the content here.
+    const double width = row.contentWidth > 0 ? row.contentWidth : row.metanodeSize[0];
+    const double height = row.contentWidth > 0 ? row.contentHeight : row.metanodeSize[1];
+    const double side = image.width();
+    const double shownWidth = width >= height ? side : side * width / height;
+    const double shownHeight = width >= height ? side * height / width : side;
+    EXPECT_NEAR(minX, (side - shownWidth) / 2, 1);
+    EXPECT_NEAR(maxX + 1, (side + shownWidth) / 2, 1);
+    if (shownHeight > 0) {
+      EXPECT_NEAR(minY, (side - shownHeight) / 2, 1);
+      EXPECT_NEAR(maxY + 1, (side + shownHeight) / 2, 1);
+    } else {
+      // A flat content is a one-pixel line through the middle.
+      EXPECT_NEAR(minY, side / 2, 1);
+      EXPECT_LE(maxY - minY, 1);
+    }
+  }
+}

@@ -192,4 +192,50 @@ TEST(NavigationPlugin, ExportsItsFactoryObjectAndResourceFunctions) {
     EXPECT_TRUE(names.contains(function)) << function;
 }
 
+// The plug-in carries its own copy of the host code it instantiates; the host's stays the one
+// bound at run time, so both must be the same weak definitions.
+TEST(NavigationPlugin, ExportsTheHostTemplatesAndInlineDefaultsItInstantiates) {
+  QProcess nm;
+  nm.start("nm", {"-D", "-C", "--defined-only", ORVEL_PLUGIN_FILE});
+  ASSERT_TRUE(nm.waitForFinished(30000));
+  ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromLocal8Bit(nm.readAllStandardOutput()).split('\n');
+  const auto exported = [&lines](const QString& name, const QString& kinds) {
+    for (const QString& line : lines) {
+      const QStringList fields = line.split(' ');
+      if (fields.size() >= 3 && kinds.contains(fields[1]) && line.section(' ', 2).startsWith(name))
+        return true;
+    }
+    return false;
+  };
+  const struct {
+    const char* family;
+    const char* name;
+  } cases[] = {
+      {"colour property", "orv::AbstractProperty<orv::ColorType, orv::ColorType>::setNodeValue("},
+      {"colour property",
+       "orv::AbstractProperty<orv::ColorType, orv::ColorType>::getNonDefault"
+       "ValuatedNodes("},
+      {"colour property", "vtable for orv::AbstractProperty<orv::ColorType, orv::ColorType>"},
+      {"colour container", "orv::MutableContainer<orv::Color>::set("},
+      {"colour container", "orv::MutableContainer<orv::Color>::findAll("},
+      {"value iterator", "orv::IteratorVect<orv::Color>::next()"},
+      {"value iterator", "orv::IteratorHash<orv::Color>::nextValue("},
+      {"node iterator", "orv::UINTIterator<orv::node>::next()"},
+      {"node iterator", "GraphEltIterator<orv::node>::next()"},
+      {"edge iterator", "orv::UINTIterator<orv::edge>::next()"},
+      {"edge iterator", "GraphEltIterator<orv::edge>::next()"},
+      {"camera copy", "orv::Camera::Camera(orv::Camera const&)"},
+      {"vector subtraction", "orv::Coord::operator-(orv::Coord const&) const"},
+      {"scene visitor", "orv::GlSceneVisitor::visit(orv::GlLayer*)"},
+      {"scene visitor", "orv::GlSceneVisitor::visit(orv::GlGraphComposite*)"},
+      {"scene visitor", "orv::GlSceneVisitor::visit(orv::GlNode*)"},
+      {"scene visitor", "orv::GlSceneVisitor::visit(orv::GlEdge*)"},
+      {"property look-up", "orv::ColorProperty* orv::Graph::getProperty<orv::ColorProperty>("},
+      {"property look-up", "orv::ColorProperty* orv::Graph::getLocalProperty<orv::ColorProperty>("},
+  };
+  for (const auto& row : cases)
+    EXPECT_TRUE(exported(row.name, "WV")) << row.family << ": " << row.name;
+}
+
 }  // namespace

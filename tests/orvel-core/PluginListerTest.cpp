@@ -102,15 +102,20 @@ TEST(PluginLister, LoadingAFolderReportsEachFailingFileAndCarriesOn) {
   std::filesystem::copy_file(ORVEL_TEST_LOADABLE_PLUGIN, path / "c_plugin.so");
   std::filesystem::copy_file(ORVEL_TEST_LOADABLE_PLUGIN, path / "d_plugin.so.txt");
   std::filesystem::create_directory(path / "e_folder.so");
+  // Another copy of the same plug-in: loaded, but ignored and reported.
+  std::filesystem::copy_file(ORVEL_TEST_LOADABLE_PLUGIN, path / "f_plugin_copy.so");
 
   EXPECT_FALSE(PluginLister::pluginExists("LoadableTestPlugin"));
   const std::vector<orv::PluginLoadError> errors = PluginLister::loadPluginsFromDir(path);
 
-  ASSERT_EQ(errors.size(), 2u);
+  ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0].file, (path / "a_not_a_library.so").string());
   EXPECT_NE(errors[0].message.find("a_not_a_library.so"), std::string::npos) << errors[0].message;
   EXPECT_EQ(errors[1].file, (path / "b_without_plugin.so").string());
   EXPECT_NE(errors[1].message.find("registers no plug-in"), std::string::npos);
+  EXPECT_EQ(errors[2].file, (path / "f_plugin_copy.so").string());
+  EXPECT_EQ(errors[2].message, "a plug-in named LoadableTestPlugin is already registered by " +
+                                   (path / "c_plugin.so").string() + "; this one is ignored");
   ASSERT_TRUE(PluginLister::pluginExists("LoadableTestPlugin"));
   EXPECT_EQ(PluginLister::pluginDescription("LoadableTestPlugin").author, "Loaded");
   std::unique_ptr<orv::Plugin> loaded(PluginLister::getPluginObject("LoadableTestPlugin"));

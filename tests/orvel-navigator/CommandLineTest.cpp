@@ -112,6 +112,9 @@ TEST(CommandLineScreenshot, WritesTheOpeningViewAndReportsPlugInFailures) {
   ASSERT_TRUE(QDir().mkpath(plugins));
   ASSERT_TRUE(QFile::copy(ORVEL_PLUGIN_BUILD_DIR "/libmetanodenavigationinteractor-4.0.0.so",
                           plugins + "/libmetanodenavigationinteractor-4.0.0.so"));
+  // A second copy of the plug-in is loaded, ignored and reported.
+  ASSERT_TRUE(QFile::copy(ORVEL_PLUGIN_BUILD_DIR "/libmetanodenavigationinteractor-4.0.0.so",
+                          plugins + "/libnavigation-copy.so"));
   QFile broken(plugins + "/libbroken.so");
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
   broken.write("not a library");
@@ -124,6 +127,12 @@ TEST(CommandLineScreenshot, WritesTheOpeningViewAndReportsPlugInFailures) {
   EXPECT_TRUE(run.out.contains("wrote the screenshot " + shot)) << run.out.toStdString();
   EXPECT_TRUE(
       QRegularExpression("plug-in .*libbroken\\.so failed to load: .+").match(run.err).hasMatch())
+      << run.err.toStdString();
+  EXPECT_TRUE(QRegularExpression("plug-in .*libnavigation-copy\\.so failed to load: a plug-in "
+                                 "named MetaNodeNavigationInteractor is already registered by "
+                                 ".*libmetanodenavigationinteractor-4\\.0\\.0\\.so")
+                  .match(run.err)
+                  .hasMatch())
       << run.err.toStdString();
 
   const QImage image(shot);

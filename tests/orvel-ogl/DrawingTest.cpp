@@ -1,11 +1,14 @@
 #include "DrawnGraph.h"
 
+#include <orvel/NodeShape.h>
 #include <orvel/Observable.h>
+#include <orvel/ViewProperties.h>
 
 #include <QColor>
 #include <QSignalSpy>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -29,6 +32,16 @@ const Color blue(0, 0, 255);
   return ::testing::AssertionFailure()
          << "pixel (" << x << ", " << y << ") is (" << actual.red() << ", " << actual.green()
          << ", " << actual.blue() << "), expected " << expected;
+}
+
+// Pixels of the rectangle [x0, x1) x [y0, y1) that are not the white background.
+int paintedPixels(const QImage& image, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255))
+        ++count;
+  return count;
 }
 
 int darkPixels(const QImage& image) {
@@ -273,6 +286,124 @@ TEST_F(Drawing, MistypedViewPropertiesDrawAndPickNothing) {
   orv::SelectedEntity entity;
   EXPECT_FALSE(widget->pickNodesEdges(100, 100, entity));
   widget->getScene()->setGraph(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A 120 x 80 node of each shape centred in the view: the share of its box it paints, a pixel of
+// its box it leaves white and one near its outline it paints. Pixel (x, y) is world (x, 200 - y).
+TEST_F(Drawing, EachShapeIsDrawnByItsTrueOutline) {
+  const struct {
+    const char* text;
+    double area;
+    int outsideX, outsideY, insideX, insideY;
+  } cases[] = {
+      {orv::NODE_SHAPE_RECTANGLE, 1, 38, 100, 42, 62},
+      {orv::NODE_SHAPE_ROUND_RECTANGLE, 0.977, 41, 61, 41, 100},
+      {orv::NODE_SHAPE_ELLIPSE, 0.785, 47, 67, 60, 75},
+      {orv::NODE_SHAPE_DIAMOND, 0.5, 70, 70, 100, 64},
+      // Apex up: the top corners are left out.
+      {orv::NODE_SHAPE_TRIANGLE, 0.5, 50, 70, 55, 135},
+      {orv::NODE_SHAPE_HEXAGON, 0.75, 45, 65, 75, 63},
+      {orv::NODE_SHAPE_OCTAGON, 0.828, 43, 63, 43, 90},
+      {orv::NODE_SHAPE_PARALLELOGRAM, 0.75, 45, 65, 155, 63},
+      {orv::NODE_SHAPE_TRAPEZIUM, 0.75, 155, 63, 155, 137},
+      {orv::NODE_SHAPE_NOTE, 0.985, 158, 62, 42, 62},
+  };
+  auto* shape = root->getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
+  orv::node n = addNode(shown, Coord(100, 100), Size(120, 80), red);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    shape->setNodeValue(n, c.text);
+    QImage image = frame();
+    EXPECT_TRUE(pixelIs(image, 100, 100, red));
+    EXPECT_TRUE(pixelIs(image, c.outsideX, c.outsideY, Color(255, 255, 255)));
+    EXPECT_FALSE(pixelIs(image, c.insideX, c.insideY, Color(255, 255, 255)));
+    EXPECT_NEAR(paintedPixels(image, 40, 60, 160, 140) / (120.0 * 80), c.area, 0.02);
+    // Nothing beyond the box.
+    EXPECT_EQ(paintedPixels(image, 0, 0, 200, 200), paintedPixels(image, 40, 60, 160, 140));
+  }
+  // Turned a quarter, the triangle points left.
+  rotation->setNodeValue(n, 90);
+  shape->setNodeValue(n, orv::NODE_SHAPE_TRIANGLE);
+  QImage image = frame();
+  EXPECT_TRUE(pixelIs(image, 65, 100, red));
+  EXPECT_TRUE(pixelIs(image, 65, 50, Color(255, 255, 255)));
+  EXPECT_TRUE(pixelIs(image, 135, 50, red));
+}
+
+TEST_F(Drawing, BordersTakeTheNodesColourWidthAndPattern) {
+  const Color grey(200, 200, 200);
+  orv::node n = addNode(shown, Coord(100.5f, 100.5f), Size(101, 101), grey);
+  // Without border properties: a darker shade of the fill, one pixel wide.
+  QImage image = frame();
+  EXPECT_TRUE(pixelIs(image, 50, 100, Color(120, 120, 120)));
+  EXPECT_TRUE(pixelIs(image, 51, 100, grey));
+
+  auto* borderColor = root->getProperty<orv::ColorProperty>(orv::VIEW_BORDER_COLOR);
+  auto* borderWidth = root->getProperty<orv::DoubleProperty>(orv::VIEW_BORDER_WIDTH);
+  auto* borderStyle = root->getProperty<orv::StringProperty>(orv::VIEW_BORDER_STYLE);
+  borderColor->setNodeValue(n, blue);
+  borderWidth->setNodeValue(n, 6);
+  image = frame();
+  EXPECT_TRUE(pixelIs(image, 50, 100, blue));
+  EXPECT_TRUE(pixelIs(image, 55, 100, blue));
+  EXPECT_TRUE(pixelIs(image, 57, 100, grey));
+  EXPECT_TRUE(pixelIs(image, 100, 100, grey));
+
+  // Dashed: along the left side, both the border's colour and the fill show in the band.
+  borderStyle->setNodeValue(n, orv::LINE_STYLE_DASHED);
+  image = frame();
+  int dashes = 0, gaps = 0;
+  for (int y = 60; y < 140; ++y) {
+    if (pixelIs(image, 52, y, blue))
+      ++dashes;
+    else if (pixelIs(image, 52, y, grey))
+      ++gaps;
+  }
+  EXPECT_GT(dashes, 20);
+  EXPECT_GT(gaps, 20);
+
+  // A negative width draws no border at all.
+  borderWidth->setNodeValue(n, -1);
+  image = frame();
+  EXPECT_TRUE(pixelIs(image, 50, 100, grey));
+}
+
+TEST_F(Drawing, NonFiniteOrHugeElementsAreSkippedAndTheRestStaysInView) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  orv::node good = addNode(shown, Coord(100, 100), Size(40, 40), red);
+  orv::node bad[] = {addNode(shown, Coord(nan, 100), Size(40, 40), green),
+                     addNode(shown, Coord(100, infinity), Size(40, 40), green),
+                     addNode(shown, Coord(1e35f, -1e35f), Size(40, 40), green),
+                     addNode(shown, Coord(20, 20), Size(infinity, 40), green),
+                     addNode(shown, Coord(20, 20), Size(40, 5e30f), green)};
+  for (orv::node end : bad)
+    addEdge(shown, good, end, blue);
+  // A metanode whose content holds a huge coordinate beside a drawable node.
+  orv::Graph* content = root->addSubGraph("content");
+  addNode(content, Coord(0, 0), Size(10, 10), blue);
+  addNode(content, Coord(1e38f, 0), Size(10, 10), green);
+  orv::node metaNode = addNode(shown, Coord(170, 170), Size(20, 20), red);
+  shown->setMetaGraph(metaNode, content);
+
+  widget->getScene()->centerScene();
+  QImage image = frame();
+  // Framed on what can be drawn: the red node and the metanode, with its blue content.
+  orv::Coord at = mainCamera().worldToScreen(Coord(100, 100));
+  EXPECT_TRUE(pixelIs(image, int(at[0]), int(at[1]), red));
+  at = mainCamera().worldToScreen(Coord(170, 170));
+  EXPECT_TRUE(pixelIs(image, int(at[0]), int(at[1]), blue));
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      ASSERT_FALSE(pixelIs(image, x, y, green)) << x << ", " << y;
+  orv::SelectedEntity entity;
+  at = mainCamera().worldToScreen(Coord(100, 100));
+  EXPECT_TRUE(widget->pickNodesEdges(int(at[0]), int(at[1]), entity));
+  EXPECT_EQ(entity.getNode(), good);
 }
 
 }  // namespace

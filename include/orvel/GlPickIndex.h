@@ -1,0 +1,87 @@
+#ifndef ORVEL_GLPICKINDEX_H
+#define ORVEL_GLPICKINDEX_H
+
+#include <orvel/BoundingBox.h>
+#include <orvel/Edge.h>
+#include <orvel/Node.h>
+#include <orvel/Observable.h>
+#include <orvel/SelectedEntity.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace orv {
+
+class Camera;
+class DoubleProperty;
+class GlGraphInputData;
+class Graph;
+class LayoutProperty;
+class SizeProperty;
+
+// Finds the nodes and edges of one graph's drawing under a point or in a box, as they are
+// drawn: a node by its outline, an edge along its route from border to border, through its
+// bends or along its curve. Metanode contents are not seen, nor what the rendering parameters
+// leave undrawn. Elements whose position, size or route is not finite (or beyond 1e30 in
+// magnitude) are never found and do not disturb the others.
+//
+// Candidates come from packed R-trees over the elements' boxes, built on the first pick after a
+// change and tested exactly against the current properties. Changes are learnt from
+// notifications: a few nodes or routes changed are tested beside the trees until the next
+// rebuild; anything larger (elements added or removed, all values set at once, many elements
+// changed) rebuilds them. Since notifications can be held while the graph or a property is
+// replaced, every pick also compares the graph and the properties in use with those indexed.
+class GlPickIndex : public Observable {
+ public:
+  // How far from its route, in pixels, an edge can be picked.
+  static constexpr double edgePickPixels = 3;
+
+  GlPickIndex();
+  ~GlPickIndex() override;
+  GlPickIndex(const GlPickIndex&) = delete;
+  GlPickIndex& operator=(const GlPickIndex&) = delete;
+
+  // The topmost node whose outline holds the centre of pixel (x, y) of camera's viewport, or
+  // else the topmost edge passing within edgePickPixels of it; nothing when neither is.
+  SelectedEntity pickAt(GlGraphInputData* data, const Camera& camera, int x, int y,
+                        bool pickNodes = true, bool pickEdges = true);
+  // Appends the nodes and the edges met by the pixels [x, x + width) x [y, y + height), each
+  // list topmost (last drawn) first; true when it found any.
+  bool pickIn(GlGraphInputData* data, const Camera& camera, int x, int y, int width, int height,
+              std::vector<SelectedEntity>& nodes, std::vector<SelectedEntity>& edges,
+              bool pickNodes = true, bool pickEdges = true);
+
+  // The same in world coordinates. The topmost node whose outline holds point and the topmost
+  // edge within tolerance (world units) of it; invalid when none.
+  void pickPoint(GlGraphInputData* data, const Coord& point, double tolerance, bool pickNodes,
+                 bool pickEdges, node& foundNode, edge& foundEdge);
+  // The nodes and the edges met by box, topmost first, appended to the lists.
+  void pickBox(GlGraphInputData* data, const BoundingBox& box, bool pickNodes, bool pickEdges,
+               std::vector<node>& foundNodes, std::vector<edge>& foundEdges);
+
+  void treatEvent(const Event& event) override;
+
+ private:
+  struct Trees;
+  // A change learnt from a notification, applied at the next pick.
+  enum class Change : unsigned char { NODE_RESHAPED, NODE_MOVED, EDGE_ROUTED };
+
+  void refresh(GlGraphInputData* data);
+  void rebuild();
+  // False when the element is not indexed: only a rebuild can add it.
+  bool applyChange(unsigned int id, Change change);
+  void stopObserving();
+
+  Graph* graph = nullptr;
+  LayoutProperty* layout = nullptr;
+  SizeProperty* size = nullptr;
+  DoubleProperty* rotation = nullptr;
+  bool stale = true;
+  std::vector<std::pair<unsigned int, Change>> changes;
+  std::unique_ptr<Trees> trees;
+};
+
+}  // namespace orv
+
+#endif

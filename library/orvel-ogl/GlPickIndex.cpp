@@ -1,0 +1,697 @@
+#include <orvel/GlPickIndex.h>
+
+#include <orvel/BooleanProperty.h>
+#include <orvel/Camera.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/DrawingTools.h>
+#include <orvel/GlGraphInputData.h>
+#include <orvel/GlGraphRenderingParameters.h>
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
+
+#include "PackedBoxTree.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
+namespace orv {
+
+namespace {
+
+using Box = PackedBoxTree::Box;
+
+constexpr double degreesToRadians = 3.14159265358979323846 / 180;
+// Past this many elements changed since the last build, one rebuild is cheaper than testing
+// them all beside the trees at every pick.
+constexpr size_t looseElementLimit = 512;
+
+// Coordinates beyond this are taken for corrupt input: such an element is never picked.
+bool isUsable(double value) {
+  return std::abs(value) <= double(1e30f);
+}
+
+bool isUsable(const Coord& point) {
+  return isUsable(point[0]) && isUsable(point[1]);
+}
+
+struct Point {
+  float x, y;
+};
+
+// A node's outline: its rectangle, centred on its position and turned by its rotation.
+struct NodeOutline {
+  float centerX, centerY, halfWidth, halfHeight, cosine, sine;
+
+  bool contains(Point point) const {
+    const float dx = point.x - centerX, dy = point.y - centerY;
+    const float along = dx * cosine + dy * sine;
+    const float across = -dx * sine + dy * cosine;
+    return std::abs(along) <= halfWidth && std::abs(across) <= halfHeight;
+  }
+
+  // Separating axes: the box's two axes and the rectangle's two.
+  bool meets(const Box& box) const {
+    const float boxCenterX = (box.minX + box.maxX) / 2, boxCenterY = (box.minY + box.maxY) / 2;
+    const float boxHalfX = (box.maxX - box.minX) / 2, boxHalfY = (box.maxY - box.minY) / 2;
+    const float dx = boxCenterX - centerX, dy = boxCenterY - centerY;
+    const float c = std::abs(cosine), s = std::abs(sine);
+    if (std::abs(dx) > boxHalfX + halfWidth * c + halfHeight * s)
+      return false;
+    if (std::abs(dy) > boxHalfY + halfWidth * s + halfHeight * c)
+      return false;
+    const float along = dx * cosine + dy * sine;
+    const float across = -dx * sine + dy * cosine;
+    if (std::abs(along) > halfWidth + boxHalfX * c + boxHalfY * s)
+      return false;
+    return std::abs(across) <= halfHeight + boxHalfX * s + boxHalfY * c;
+  }
+
+  Box bounds() const {
+    const float c = std::abs(cosine), s = std::abs(sine);
+    const float extentX = halfWidth * c + halfHeight * s, extentY = halfWidth * s + halfHeight * c;
+    return {centerX - extentX, centerY - extentY, centerX + extentX, centerY + extentY};
+  }
+};
+
+float squaredDistance(Point point, Point from, Point to) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float length = dx * dx + dy * dy;
+  float t = length > 0 ? ((point.x - from.x) * dx + (point.y - from.y) * dy) / length : 0;
+  t = std::clamp(t, 0.f, 1.f);
+  const float ex = from.x + t * dx - point.x, ey = from.y + t * dy - point.y;
+  return ex * ex + ey * ey;
+}
+
+// Clips the segment to the box's slabs (Liang and Barsky); true when anything is left.
+bool segmentMeetsBox(Point from, Point to, const Box& box) {
+  float enter = 0, leave = 1;
+  const float delta[2] = {to.x - from.x, to.y - from.y};
+  const float start[2] = {from.x, from.y};
+  const float low[2] = {box.minX, box.minY}, high[2] = {box.maxX, box.maxY};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (delta[axis] == 0) {
+      if (start[axis] < low[axis] || start[axis] > high[axis])
+        return false;
+      continue;
+    }
+    float t0 = (low[axis] - start[axis]) / delta[axis];
+    float t1 = (high[axis] - start[axis]) / delta[axis];
+    if (t0 > t1)
+      std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave)
+      return false;
+  }
+  return true;
+}
+
+// Appends the cubic Bézier curve from p0 to p3, without p0, as segments that stay within
+// precision of it: n segments deviate at most 3/4 of the control polygon's largest second
+// difference divided by n².
+void appendFlattenedCubic(Point p0, Point c1, Point c2, Point p3, float precision,
+                          std::vector<Point>& route) {
+  const float bend = std::max(std::hypot(p0.x - 2 * c1.x + c2.x, p0.y - 2 * c1.y + c2.y),
+                              std::hypot(c1.x - 2 * c2.x + p3.x, c1.y - 2 * c2.y + p3.y));
+  const int steps =
+      precision > 0 ? int(std::clamp(std::ceil(std::sqrt(0.75f * bend / precision)), 1.f, 256.f))
+                    : 64;
+  for (int step = 1; step <= steps; ++step) {
+    const float t = float(step) / float(steps), u = 1 - t;
+    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    route.push_back(
+        {a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y});
+  }
+}
+
+// Drops the part of the route, from its front, that lies inside outline, cutting the segment
+// that leaves it where it crosses the border. False when the whole route lies inside.
+bool clipFront(std::vector<Point>& route, const NodeOutline& outline) {
+  size_t outside = 0;
+  while (outside < route.size() && outline.contains(route[outside]))
+    ++outside;
+  if (outside == route.size())
+    return false;
+  if (outside == 0)
+    return true;
+  Point in = route[outside - 1], out = route[outside];
+  for (int halving = 0; halving < 24; ++halving) {
+    const Point middle{(in.x + out.x) / 2, (in.y + out.y) / 2};
+    (outline.contains(middle) ? in : out) = middle;
+  }
+  route.erase(route.begin(), route.begin() + std::ptrdiff_t(outside - 1));
+  route.front() = out;
+  return true;
+}
+
+// What the exact tests read, looked up once per pick.
+class DrawnElements {
+ public:
+  DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
+                const DoubleProperty* rotation)
+      : graph(graph), layout(layout), size(size), rotation(rotation) {
+    spline = dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE));
+  }
+
+  // False when the node's geometry is unusable.
+  bool outlineOf(node n, NodeOutline& outline) const {
+    const Coord position = layout->getNodeValue(n);
+    const Size nodeSize = size->getNodeValue(n);
+    const double degrees = rotation->getNodeValue(n);
+    if (!isUsable(position) || !isUsable(nodeSize[0]) || !isUsable(nodeSize[1]) ||
+        !isUsable(degrees))
+      return false;
+    float cosine = 1, sine = 0;
+    if (degrees != 0) {
+      cosine = float(std::cos(degrees * degreesToRadians));
+      sine = float(std::sin(degrees * degreesToRadians));
+    }
+    outline = {position[0], position[1], std::abs(nodeSize[0]) / 2, std::abs(nodeSize[1]) / 2,
+               cosine,      sine};
+    return true;
+  }
+
+  Box boxOf(node n) const {
+    NodeOutline outline;
+    return outlineOf(n, outline) ? outline.bounds() : Box::empty();
+  }
+
+  // Holds the whole drawn route: both centres and every bend or control point.
+  Box boxOf(edge e) const {
+    const std::pair<node, node>& ends = graph->ends(e);
+    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
+    if (!isUsable(from) || !isUsable(to))
+      return Box::empty();
+    Box box{std::min(from[0], to[0]), std::min(from[1], to[1]), std::max(from[0], to[0]),
+            std::max(from[1], to[1])};
+    for (const Coord& bend : layout->getEdgeValue(e)) {
+      if (!isUsable(bend))
+        return Box::empty();
+      box.expand({bend[0], bend[1], bend[0], bend[1]});
+    }
+    return box;
+  }
+
+  // False when the edge surely misses the box: a straight edge is drawn on the segment
+  // between its ends' centres, so one test against that segment spares building its route.
+  bool isCurved(edge e) const {
+    return spline && spline->getEdgeValue(e) && isCurve(layout->getEdgeValue(e));
+  }
+  static bool isCurve(const std::vector<Coord>& points) {
+    return points.size() >= 4 && (points.size() - 1) % 3 == 0;
+  }
+
+  bool mayMeet(edge e, const Box& box) const {
+    const std::pair<node, node>& ends = graph->ends(e);
+    if (!layout->getEdgeValue(e).empty())
+      return true;
+    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
+    return segmentMeetsBox({from[0], from[1]}, {to[0], to[1]}, box);
+  }
+
+  // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
+  // of it shows outside its end nodes or its geometry is unusable.
+  bool routeOf(edge e, float precision, std::vector<Point>& route) const {
+    const std::pair<node, node>& ends = graph->ends(e);
+    NodeOutline source, target;
+    if (!outlineOf(ends.first, source) || !outlineOf(ends.second, target))
+      return false;
+    const std::vector<Coord> bends = layout->getEdgeValue(e);
+    for (const Coord& bend : bends)
+      if (!isUsable(bend))
+        return false;
+    route.clear();
+    route.push_back({source.centerX, source.centerY});
+    const bool curved =
+        spline && spline->getEdgeValue(e) && bends.size() >= 4 && (bends.size() - 1) % 3 == 0;
+    if (curved) {
+      route.push_back({bends[0][0], bends[0][1]});
+      for (size_t i = 0; i + 3 < bends.size(); i += 3)
+        appendFlattenedCubic(route.back(), {bends[i + 1][0], bends[i + 1][1]},
+                             {bends[i + 2][0], bends[i + 2][1]}, {bends[i + 3][0], bends[i + 3][1]},
+                             precision, route);
+    } else {
+      for (const Coord& bend : bends)
+        route.push_back({bend[0], bend[1]});
+    }
+    route.push_back({target.centerX, target.centerY});
+    if (!clipFront(route, source))
+      return false;
+    std::reverse(route.begin(), route.end());
+    return clipFront(route, target);
+  }
+
+  const Graph* graph;
+
+ private:
+  const LayoutProperty* layout;
+  const SizeProperty* size;
+  const DoubleProperty* rotation;
+  const BooleanProperty* spline;
+};
+
+bool routeNearPoint(const std::vector<Point>& route, Point point, float tolerance) {
+  if (route.size() == 1)
+    return squaredDistance(point, route[0], route[0]) <= tolerance * tolerance;
+  for (size_t i = 0; i + 1 < route.size(); ++i)
+    if (squaredDistance(point, route[i], route[i + 1]) <= tolerance * tolerance)
+      return true;
+  return false;
+}
+
+bool routeMeetsBox(const std::vector<Point>& route, const Box& box) {
+  if (route.size() == 1)
+    return segmentMeetsBox(route[0], route[0], box);
+  for (size_t i = 0; i + 1 < route.size(); ++i)
+    if (segmentMeetsBox(route[i], route[i + 1], box))
+      return true;
+  return false;
+}
+
+// A long edge's box would cover much of the drawing and make a candidate of it at every pick:
+// long straight or bent edges are held in pieces, each boxing a stretch of the route's points
+// of at most a few typical edge lengths. The pieces add at most half as many entries again.
+void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const DrawnElements& drawn,
+                   PackedBoxTree& tree) {
+  const std::vector<edge>& edges = graph->edges();
+  std::vector<Point> route;
+  // The route through both centres, unclipped; empty when curved or unusable.
+  auto controlRouteOf = [&](edge e, std::vector<Point>& points) {
+    points.clear();
+    if (drawn.isCurved(e) || drawn.boxOf(e).isEmpty())
+      return;
+    const std::pair<node, node>& ends = graph->ends(e);
+    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
+    points.push_back({from[0], from[1]});
+    for (const Coord& bend : layout->getEdgeValue(e))
+      points.push_back({bend[0], bend[1]});
+    points.push_back({to[0], to[1]});
+  };
+  auto lengthOf = [](const std::vector<Point>& points) {
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+      length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    return length;
+  };
+  double totalLength = 0;
+  std::vector<float> sampledLengths;
+  const size_t sampleStep = edges.size() / 1024 + 1;
+  for (size_t position = 0; position < edges.size(); ++position) {
+    controlRouteOf(edges[position], route);
+    const double length = lengthOf(route);
+    totalLength += length;
+    if (position % sampleStep == 0)
+      sampledLengths.push_back(float(length));
+  }
+  double pieceLength = 0;
+  if (!sampledLengths.empty()) {
+    std::nth_element(sampledLengths.begin(), sampledLengths.begin() + sampledLengths.size() / 2,
+                     sampledLengths.end());
+    pieceLength = std::max(4.0 * sampledLengths[sampledLengths.size() / 2],
+                           totalLength / (0.5 * double(edges.size())));
+  }
+  // The first entry of each edge, by position.
+  std::vector<unsigned int> firstEntry(edges.size() + 1, 0);
+  for (size_t position = 0; position < edges.size(); ++position) {
+    controlRouteOf(edges[position], route);
+    const double pieces = pieceLength > 0 ? std::ceil(lengthOf(route) / pieceLength) : 1;
+    firstEntry[position + 1] = firstEntry[position] + unsigned(std::clamp(pieces, 1.0, 4096.0));
+  }
+  auto positionOf = [&](unsigned int entry) {
+    return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
+                    firstEntry.begin() - 1);
+  };
+  auto boxOf = [&](unsigned int entry) {
+    const unsigned int position = positionOf(entry);
+    const unsigned int pieces = firstEntry[position + 1] - firstEntry[position];
+    if (pieces == 1)
+      return drawn.boxOf(edges[position]);
+    controlRouteOf(edges[position], route);
+    const double length = lengthOf(route);
+    const double begin = length * (entry - firstEntry[position]) / pieces;
+    const double end = length * (entry - firstEntry[position] + 1) / pieces;
+    // The stretch [begin, end] of the route: the points at both arc lengths and those between.
+    Box box = Box::empty();
+    double walked = 0;
+    for (size_t i = 1; i < route.size(); ++i) {
+      const Point from = route[i - 1], to = route[i];
+      const double step = std::hypot(to.x - from.x, to.y - from.y);
+      const double low = std::max(begin, walked), high = std::min(end, walked + step);
+      if (low <= high && step > 0) {
+        for (double at : {low, high}) {
+          const float t = float((at - walked) / step);
+          const float x = from.x + t * (to.x - from.x), y = from.y + t * (to.y - from.y);
+          box.expand({x, y, x, y});
+        }
+      }
+      walked += step;
+    }
+    if (box.isEmpty())
+      box = drawn.boxOf(edges[position]);
+    return box;
+  };
+  tree.build(firstEntry.back(), boxOf, positionOf);
+}
+
+// What is not drawn cannot be picked.
+void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pickEdges) {
+  if (const GlGraphRenderingParameters* parameters = data->getRenderingParameters()) {
+    pickNodes = pickNodes && parameters->isDisplayNodes();
+    pickEdges = pickEdges && parameters->isDisplayEdges();
+  }
+}
+
+}  // namespace
+
+// The trees hold each element's position in the graph's order, which is its drawing order.
+struct GlPickIndex::Trees {
+  PackedBoxTree nodes;
+  PackedBoxTree edges;
+  // Each element's position by id; UINT_MAX: none.
+  std::vector<unsigned int> nodePosition;
+  std::vector<unsigned int> edgePosition;
+  // The elements changed since the build, by position: their boxes in the trees may be out of
+  // date, so they are tested one by one instead.
+  std::vector<bool> isLooseNode;
+  std::vector<bool> isLooseEdge;
+  std::vector<unsigned int> looseNodes;
+  std::vector<unsigned int> looseEdges;
+
+  void clear() { *this = Trees(); }
+  // Calls visit(position) once for every element whose box may meet box.
+  template <typename Visit>
+  void visitNodes(const Box& box, Visit visit) const {
+    nodes.query(box, [&](unsigned int position) {
+      if (!isLooseNode[position])
+        visit(position);
+    });
+    for (unsigned int position : looseNodes)
+      visit(position);
+  }
+  // The last drawn element whose box meets box and that accept takes; -1 when none.
+  template <typename Accept>
+  long long largestNode(const Box& box, Accept accept) const {
+    return largest(nodes, isLooseNode, looseNodes, box, accept);
+  }
+  template <typename Accept>
+  long long largestEdge(const Box& box, Accept accept) const {
+    return largest(edges, isLooseEdge, looseEdges, box, accept);
+  }
+  template <typename Accept>
+  static long long largest(const PackedBoxTree& tree, const std::vector<bool>& isLoose,
+                           const std::vector<unsigned int>& loose, const Box& box, Accept& accept) {
+    long long best = tree.queryLargest(
+        box, -1, [&](unsigned int position) { return !isLoose[position] && accept(position); });
+    for (unsigned int position : loose)
+      if (position > best && accept(position))
+        best = position;
+    return best;
+  }
+  template <typename Visit>
+  void visitEdges(const Box& box, Visit visit) const {
+    edges.query(box, [&](unsigned int position) {
+      if (!isLooseEdge[position])
+        visit(position);
+    });
+    for (unsigned int position : looseEdges)
+      visit(position);
+  }
+};
+
+GlPickIndex::GlPickIndex() : trees(std::make_unique<Trees>()) {}
+
+GlPickIndex::~GlPickIndex() {
+  stopObserving();
+}
+
+void GlPickIndex::stopObserving() {
+  for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation})
+    if (observed)
+      observed->removeObserver(this);
+  graph = nullptr;
+  layout = nullptr;
+  size = nullptr;
+  rotation = nullptr;
+}
+
+void GlPickIndex::treatEvent(const Event& event) {
+  if (event.type() == Event::DELETE) {
+    // The sender is half destroyed: forget every pointer without calling it.
+    Observable* sender = event.sender();
+    if (sender == graph)
+      graph = nullptr;
+    if (sender == layout)
+      layout = nullptr;
+    if (sender == size)
+      size = nullptr;
+    if (sender == rotation)
+      rotation = nullptr;
+    stopObserving();
+    stale = true;
+    return;
+  }
+  switch (event.detail()) {
+    case Event::ADD_SUBGRAPH:
+    case Event::DEL_SUBGRAPH:
+    case Event::SET_META_GRAPH:
+    // A new property is noticed by the comparison of properties at the next pick.
+    case Event::ADD_LOCAL_PROPERTY:
+    // Each change is also announced after it is made.
+    case Event::BEFORE_SET_NODE_VALUE:
+    case Event::BEFORE_SET_ALL_NODE_VALUE:
+    case Event::BEFORE_SET_EDGE_VALUE:
+    case Event::BEFORE_SET_ALL_EDGE_VALUE:
+      break;
+    case Event::AFTER_SET_NODE_VALUE:
+      if (!stale)
+        changes.emplace_back(event.elementId(),
+                             event.sender() == layout ? Change::NODE_MOVED : Change::NODE_RESHAPED);
+      break;
+    case Event::AFTER_SET_EDGE_VALUE:
+      // Only the layout gives edges geometry: their bends.
+      if (!stale && event.sender() == layout)
+        changes.emplace_back(event.elementId(), Change::EDGE_ROUTED);
+      break;
+    case Event::AFTER_SET_ALL_EDGE_VALUE:
+      if (event.sender() == layout)
+        stale = true;
+      break;
+    default:
+      stale = true;
+  }
+  if (changes.size() > looseElementLimit)
+    stale = true;
+  if (stale)
+    changes.clear();
+}
+
+void GlPickIndex::refresh(GlGraphInputData* data) {
+  Graph* shownGraph = data->getGraph();
+  LayoutProperty* shownLayout = data->getElementLayout();
+  SizeProperty* shownSize = data->getElementSize();
+  DoubleProperty* shownRotation = data->getElementRotation();
+  if (shownGraph != graph || shownLayout != layout || shownSize != size ||
+      shownRotation != rotation) {
+    stopObserving();
+    graph = shownGraph;
+    layout = shownLayout;
+    size = shownSize;
+    rotation = shownRotation;
+    for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation})
+      if (observed)
+        observed->addObserver(this);
+    stale = true;
+  }
+  // Held notifications may not have told yet of elements added or removed.
+  if (graph && (graph->numberOfNodes() != trees->isLooseNode.size() ||
+                graph->numberOfEdges() != trees->isLooseEdge.size()))
+    stale = true;
+  if (!stale)
+    for (const auto& [id, change] : changes)
+      if (!applyChange(id, change)) {
+        stale = true;
+        break;
+      }
+  changes.clear();
+  if (stale)
+    rebuild();
+}
+
+bool GlPickIndex::applyChange(unsigned int id, Change change) {
+  Trees& t = *trees;
+  auto loosen = [](unsigned int position, std::vector<bool>& isLoose,
+                   std::vector<unsigned int>& loose) {
+    if (!isLoose[position]) {
+      isLoose[position] = true;
+      loose.push_back(position);
+    }
+  };
+  if (change == Change::EDGE_ROUTED) {
+    const edge e(id);
+    if (!graph->contains(e))
+      return true;
+    if (id >= t.edgePosition.size() || t.edgePosition[id] == UINT_MAX)
+      return false;
+    loosen(t.edgePosition[id], t.isLooseEdge, t.looseEdges);
+  } else {
+    const node n(id);
+    if (!graph->contains(n))
+      return true;
+    if (id >= t.nodePosition.size() || t.nodePosition[id] == UINT_MAX)
+      return false;
+    loosen(t.nodePosition[id], t.isLooseNode, t.looseNodes);
+    // Edges are boxed between their ends' centres: only a move changes their boxes.
+    if (change == Change::NODE_MOVED)
+      for (const edge e : graph->incidentEdges(n)) {
+        if (e.id >= t.edgePosition.size() || t.edgePosition[e.id] == UINT_MAX)
+          return false;
+        loosen(t.edgePosition[e.id], t.isLooseEdge, t.looseEdges);
+      }
+  }
+  return t.looseNodes.size() + t.looseEdges.size() <= looseElementLimit;
+}
+
+void GlPickIndex::rebuild() {
+  stale = false;
+  trees->clear();
+  if (!graph || !layout || !size || !rotation)
+    return;
+  Trees& t = *trees;
+  const DrawnElements drawn(graph, layout, size, rotation);
+  const std::vector<node>& nodes = graph->nodes();
+  const std::vector<edge>& edges = graph->edges();
+  for (unsigned int position = 0; position < nodes.size(); ++position) {
+    if (nodes[position].id >= t.nodePosition.size())
+      t.nodePosition.resize(nodes[position].id + 1, UINT_MAX);
+    t.nodePosition[nodes[position].id] = position;
+  }
+  for (unsigned int position = 0; position < edges.size(); ++position) {
+    if (edges[position].id >= t.edgePosition.size())
+      t.edgePosition.resize(edges[position].id + 1, UINT_MAX);
+    t.edgePosition[edges[position].id] = position;
+  }
+  t.isLooseNode.assign(nodes.size(), false);
+  t.isLooseEdge.assign(edges.size(), false);
+  t.nodes.build(unsigned(nodes.size()),
+                [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
+  buildEdgeTree(graph, layout, drawn, t.edges);
+}
+
+void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double tolerance,
+                            bool pickNodes, bool pickEdges, node& foundNode, edge& foundEdge) {
+  foundNode = node();
+  foundEdge = edge();
+  refresh(data);
+  if (!graph || !layout || !size || !rotation || !isUsable(point))
+    return;
+  const DrawnElements drawn(graph, layout, size, rotation);
+  const Point where{point[0], point[1]};
+  if (pickNodes) {
+    const std::vector<node>& nodes = graph->nodes();
+    const long long best =
+        trees->largestNode({where.x, where.y, where.x, where.y}, [&](unsigned int position) {
+          NodeOutline outline;
+          return drawn.outlineOf(nodes[position], outline) && outline.contains(where);
+        });
+    if (best >= 0)
+      foundNode = nodes[size_t(best)];
+  }
+  if (pickEdges) {
+    const std::vector<edge>& edges = graph->edges();
+    const float reach = float(tolerance);
+    std::vector<Point> route;
+    const long long best =
+        trees->largestEdge({where.x - reach, where.y - reach, where.x + reach, where.y + reach},
+                           [&](unsigned int position) {
+                             return drawn.routeOf(edges[position], reach / 4, route) &&
+                                    routeNearPoint(route, where, reach);
+                           });
+    if (best >= 0)
+      foundEdge = edges[size_t(best)];
+  }
+}
+
+void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool pickNodes,
+                          bool pickEdges, std::vector<node>& foundNodes,
+                          std::vector<edge>& foundEdges) {
+  refresh(data);
+  if (!graph || !layout || !size || !rotation || !box.isValid() || !isUsable(box[0]) ||
+      !isUsable(box[1]))
+    return;
+  const DrawnElements drawn(graph, layout, size, rotation);
+  const Box query{box[0][0], box[0][1], box[1][0], box[1][1]};
+  std::vector<unsigned int> hits;
+  if (pickNodes) {
+    const std::vector<node>& nodes = graph->nodes();
+    trees->visitNodes(query, [&](unsigned int position) {
+      NodeOutline outline;
+      if (drawn.outlineOf(nodes[position], outline) && outline.meets(query))
+        hits.push_back(position);
+    });
+    std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
+    for (unsigned int position : hits)
+      foundNodes.push_back(nodes[position]);
+  }
+  if (pickEdges) {
+    const std::vector<edge>& edges = graph->edges();
+    const float precision = std::max(query.maxX - query.minX, query.maxY - query.minY) / 8;
+    std::vector<Point> route;
+    hits.clear();
+    trees->visitEdges(query, [&](unsigned int position) {
+      if (drawn.mayMeet(edges[position], query) &&
+          drawn.routeOf(edges[position], precision, route) && routeMeetsBox(route, query))
+        hits.push_back(position);
+    });
+    // A long edge is met once per piece.
+    std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    for (unsigned int position : hits)
+      foundEdges.push_back(edges[position]);
+  }
+}
+
+SelectedEntity GlPickIndex::pickAt(GlGraphInputData* data, const Camera& camera, int x, int y,
+                                   bool pickNodes, bool pickEdges) {
+  keepToWhatIsDrawn(data, pickNodes, pickEdges);
+  // The centre of the pixel.
+  const Coord point = camera.screenToWorld(Coord(float(x) + 0.5f, float(y) + 0.5f));
+  node foundNode;
+  edge foundEdge;
+  // Edges are only looked for where no node is found.
+  const double tolerance = edgePickPixels / camera.pixelsPerUnit();
+  pickPoint(data, point, tolerance, pickNodes, false, foundNode, foundEdge);
+  if (foundNode.isValid())
+    return SelectedEntity(data->getGraph(), foundNode.id, SelectedEntity::NODE_SELECTED);
+  pickPoint(data, point, tolerance, false, pickEdges, foundNode, foundEdge);
+  if (foundEdge.isValid())
+    return SelectedEntity(data->getGraph(), foundEdge.id, SelectedEntity::EDGE_SELECTED);
+  return SelectedEntity();
+}
+
+bool GlPickIndex::pickIn(GlGraphInputData* data, const Camera& camera, int x, int y, int width,
+                         int height, std::vector<SelectedEntity>& nodes,
+                         std::vector<SelectedEntity>& edges, bool pickNodes, bool pickEdges) {
+  if (width <= 0 || height <= 0)
+    return false;
+  keepToWhatIsDrawn(data, pickNodes, pickEdges);
+  BoundingBox box;
+  for (int corner = 0; corner < 4; ++corner)
+    box.expand(camera.screenToWorld(Coord(float(corner % 2 ? double(x) + width : x),
+                                          float(corner / 2 ? double(y) + height : y))));
+  std::vector<node> foundNodes;
+  std::vector<edge> foundEdges;
+  pickBox(data, box, pickNodes, pickEdges, foundNodes, foundEdges);
+  Graph* shown = data->getGraph();
+  for (const node n : foundNodes)
+    nodes.emplace_back(shown, n.id, SelectedEntity::NODE_SELECTED);
+  for (const edge e : foundEdges)
+    edges.emplace_back(shown, e.id, SelectedEntity::EDGE_SELECTED);
+  return !foundNodes.empty() || !foundEdges.empty();
+}
+
+}  // namespace orv

@@ -1,0 +1,183 @@
+#ifndef ORVEL_OGL_PACKEDBOXTREE_H
+#define ORVEL_OGL_PACKEDBOXTREE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace orv {
+
+// A static R-tree over the boxes of items 0 … n-1, bulk loaded in Hilbert order of the boxes'
+// centres and packed in flat arrays: sixteen children per node, no pointers, one allocation per
+// level list. It costs about 21 bytes per item, a third of a pointer-based tree, and is built
+// in one sort. An empty box (see Box::empty) is held but never met, so that an item whose
+// geometry is unusable keeps its number without widening the boxes above it.
+class PackedBoxTree {
+ public:
+  struct Box {
+    float minX, minY, maxX, maxY;
+
+    static Box empty();
+    bool isEmpty() const { return !(minX <= maxX && minY <= maxY); }
+    bool meets(const Box& other) const {
+      return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
+    }
+    void expand(const Box& other);
+  };
+
+  // Holds count entries: entry i has the box boxOf(i) and the item itemOf(i), so that an item
+  // can have several boxes (a long edge, in pieces). boxOf is called three times per entry, so
+  // that the build holds no copy of the boxes besides the tree's own.
+  template <typename BoxOf, typename ItemOf>
+  void build(unsigned int count, BoxOf boxOf, ItemOf itemOf);
+  // Entry i is item i.
+  template <typename BoxOf>
+  void build(unsigned int count, BoxOf boxOf) {
+    build(count, boxOf, [](unsigned int entry) { return entry; });
+  }
+  void clear();
+  unsigned int size() const { return unsigned(items.size()); }
+
+  // Calls visit(item) for every item whose box meets box, in no particular order.
+  template <typename Visit>
+  void query(const Box& box, Visit visit) const;
+  // The largest item above floor whose box meets box and that accept(item) takes; floor when
+  // none. Subtrees are visited largest items first and skipped once they cannot beat the best
+  // found, so that few items are offered to accept even where many boxes overlap.
+  template <typename Accept>
+  long long queryLargest(const Box& box, long long floor, Accept accept) const;
+
+ private:
+  static constexpr unsigned int fanOut = 16;
+
+  // Orders the entries by their Hilbert keys and lays the levels out above them.
+  void pack(std::vector<std::uint64_t>& keyedItems);
+  template <typename Visit>
+  void visitChildren(unsigned int level, unsigned int first, const Box& box, Visit& visit) const;
+  template <typename Accept>
+  void largestAmongChildren(unsigned int level, unsigned int first, const Box& box, long long& best,
+                            Accept& accept) const;
+  unsigned int largestItemAt(unsigned int level, unsigned int slot) const {
+    return level == 0 ? items[slot] : largestItem[slot - levelStart[1]];
+  }
+
+  // Every level's boxes, the leaves first, then each level above; levelStart[l] is the first
+  // box of level l and levelStart.back() their total.
+  std::vector<Box> boxes;
+  std::vector<unsigned int> levelStart;
+  // The item of each leaf box, and the largest item under each box above the leaves.
+  std::vector<unsigned int> items;
+  std::vector<unsigned int> largestItem;
+  Box bounds = Box::empty();
+};
+
+// The key of a point on a 65536 x 65536 grid along the Hilbert curve, which keeps neighbours in
+// the plane near each other in the order.
+std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y);
+
+template <typename BoxOf, typename ItemOf>
+void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf) {
+  clear();
+  for (unsigned int entry = 0; entry < count; ++entry)
+    bounds.expand(boxOf(entry));
+  std::vector<std::uint64_t> keyedItems(count);
+  const float width = bounds.maxX - bounds.minX, height = bounds.maxY - bounds.minY;
+  const float scaleX = width > 0 ? 65535 / width : 0, scaleY = height > 0 ? 65535 / height : 0;
+  for (unsigned int entry = 0; entry < count; ++entry) {
+    const Box box = boxOf(entry);
+    // Empty boxes go last, where they share nodes with each other only.
+    std::uint64_t key = UINT32_MAX;
+    if (!box.isEmpty()) {
+      const float centerX = (box.minX + box.maxX) / 2 - bounds.minX;
+      const float centerY = (box.minY + box.maxY) / 2 - bounds.minY;
+      key = hilbertKey(std::uint32_t(centerX * scaleX), std::uint32_t(centerY * scaleY));
+    }
+    keyedItems[entry] = key << 32 | entry;
+  }
+  pack(keyedItems);
+  for (unsigned int slot = 0; slot < count; ++slot) {
+    boxes[slot] = boxOf(items[slot]);
+    items[slot] = itemOf(items[slot]);
+  }
+  for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
+    for (unsigned int slot = levelStart[level]; slot < levelStart[level + 1]; ++slot) {
+      const unsigned int child = levelStart[level - 1] + (slot - levelStart[level]) * fanOut;
+      const unsigned int end = std::min(child + fanOut, levelStart[level]);
+      Box box = Box::empty();
+      unsigned int largest = 0;
+      for (unsigned int i = child; i < end; ++i) {
+        box.expand(boxes[i]);
+        largest = std::max(largest, largestItemAt(level - 1, i));
+      }
+      boxes[slot] = box;
+      largestItem[slot - levelStart[1]] = largest;
+    }
+}
+
+template <typename Visit>
+void PackedBoxTree::query(const Box& box, Visit visit) const {
+  if (items.empty() || !box.meets(bounds))
+    return;
+  const unsigned int top = unsigned(levelStart.size()) - 2;
+  visitChildren(top, levelStart[top], box, visit);
+}
+
+// Visits the boxes of level that begin at first and share its parent.
+template <typename Visit>
+void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const Box& box,
+                                  Visit& visit) const {
+  const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
+  for (unsigned int slot = first; slot < end; ++slot) {
+    if (!boxes[slot].meets(box))
+      continue;
+    if (level == 0)
+      visit(items[slot]);
+    else
+      visitChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut, box,
+                    visit);
+  }
+}
+
+template <typename Accept>
+long long PackedBoxTree::queryLargest(const Box& box, long long floor, Accept accept) const {
+  long long best = floor;
+  if (items.empty() || !box.meets(bounds))
+    return best;
+  const unsigned int top = unsigned(levelStart.size()) - 2;
+  largestAmongChildren(top, levelStart[top], box, best, accept);
+  return best;
+}
+
+template <typename Accept>
+void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first, const Box& box,
+                                         long long& best, Accept& accept) const {
+  const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
+  // The children that meet the box, largest items first.
+  unsigned int order[fanOut];
+  unsigned int count = 0;
+  for (unsigned int slot = first; slot < end; ++slot) {
+    if (!boxes[slot].meets(box) || largestItemAt(level, slot) <= best)
+      continue;
+    unsigned int at = count++;
+    for (; at > 0 && largestItemAt(level, order[at - 1]) < largestItemAt(level, slot); --at)
+      order[at] = order[at - 1];
+    order[at] = slot;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    const unsigned int slot = order[i];
+    const unsigned int largest = largestItemAt(level, slot);
+    if (largest <= best)
+      break;
+    if (level == 0) {
+      if (accept(largest))
+        best = largest;
+    } else {
+      largestAmongChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut,
+                           box, best, accept);
+    }
+  }
+}
+
+}  // namespace orv
+
+#endif

@@ -1,0 +1,210 @@
+// The index on its own: a graph, its view properties and world coordinates, no widget.
+#include <orvel/BooleanProperty.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/GlGraphInputData.h>
+#include <orvel/GlPickIndex.h>
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/Observable.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/ViewProperties.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using orv::Coord;
+using orv::Size;
+
+namespace {
+
+class PickIndex : public ::testing::Test {
+ protected:
+  orv::node addNode(Coord position, Size nodeSize = Size(20, 20, 1)) {
+    orv::node n = graph.addNode();
+    layout->setNodeValue(n, position);
+    size->setNodeValue(n, nodeSize);
+    return n;
+  }
+
+  orv::node nodeAt(float x, float y, bool pickNodes = true) {
+    orv::node n;
+    orv::edge e;
+    index.pickPoint(&data, Coord(x, y), 1, pickNodes, false, n, e);
+    return n;
+  }
+
+  orv::edge edgeAt(float x, float y) {
+    orv::node n;
+    orv::edge e;
+    index.pickPoint(&data, Coord(x, y), 1, false, true, n, e);
+    return e;
+  }
+
+  // Everything met by the world box, topmost first.
+  std::pair<std::vector<orv::node>, std::vector<orv::edge>> inBox(orv::GlPickIndex& picker,
+                                                                  Coord min, Coord max) {
+    std::pair<std::vector<orv::node>, std::vector<orv::edge>> found;
+    picker.pickBox(&data, orv::BoundingBox(min, max), true, true, found.first, found.second);
+    return found;
+  }
+
+  orv::Graph graph;
+  orv::LayoutProperty* layout = graph.getProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT);
+  orv::SizeProperty* size = graph.getProperty<orv::SizeProperty>(orv::VIEW_SIZE);
+  orv::DoubleProperty* rotation = graph.getProperty<orv::DoubleProperty>(orv::VIEW_ROTATION);
+  orv::GlGraphInputData data{&graph, nullptr};
+  orv::GlPickIndex index;
+};
+
+// Two 20 x 20 nodes at (0, 0) and (100, 0); the edge between them is drawn from border to
+// border, through its bends, or along its curve.
+TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
+  orv::node a = addNode(Coord(0, 0)), b = addNode(Coord(100, 0));
+  orv::edge ab = graph.addEdge(a, b);
+  struct Case {
+    std::string name;
+    std::vector<Coord> route;
+    bool spline;
+    std::vector<std::pair<Coord, bool>> probes;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"straight",
+            {},
+            false,
+            {{Coord(50, 0.5f), true},
+             {Coord(12, 0), true},
+             {Coord(5, 0), false},
+             {Coord(95, 0), false},
+             {Coord(50, 3), false}}},
+           // Up to (50, 60) and down again: the chord between the ends is empty.
+           {"bend",
+            {Coord(50, 60)},
+            false,
+            {{Coord(25, 30), true},
+             {Coord(75, 30), true},
+             {Coord(50, 59.5f), true},
+             {Coord(50, 0), false}}},
+           // One cubic from (10, 0) to (90, 0) through controls at height 80: its middle is at
+           // height 60, and neither the controls' polygon nor the chord is picked.
+           {"curve",
+            {Coord(10, 0), Coord(10, 80), Coord(90, 80), Coord(90, 0)},
+            true,
+            {{Coord(50, 60), true},
+             {Coord(50, 80), false},
+             {Coord(50, 0), false},
+             {Coord(10, 40), false}}},
+           // The same points without the curve flag are bends.
+           {"curve points as bends",
+            {Coord(10, 0), Coord(10, 80), Coord(90, 80), Coord(90, 0)},
+            false,
+            {{Coord(50, 80), true}, {Coord(10, 40), true}, {Coord(50, 60), false}}},
+       }) {
+    SCOPED_TRACE(k.name);
+    layout->setEdgeValue(ab, k.route);
+    graph.getProperty<orv::BooleanProperty>(orv::VIEW_EDGE_SPLINE)->setEdgeValue(ab, k.spline);
+    for (const auto& [point, onRoute] : k.probes) {
+      SCOPED_TRACE(std::to_string(point[0]) + ", " + std::to_string(point[1]));
+      EXPECT_EQ(edgeAt(point[0], point[1]), onRoute ? ab : orv::edge());
+      std::vector<orv::node> nodes;
+      std::vector<orv::edge> edges;
+      index.pickBox(&data, orv::BoundingBox(point - Coord(0.5f, 0.5f), point + Coord(0.5f, 0.5f)),
+                    false, true, nodes, edges);
+      EXPECT_EQ(edges, onRoute ? std::vector<orv::edge>{ab} : std::vector<orv::edge>{});
+    }
+  }
+}
+
+// Corrupt geometry among sound nodes: the sound ones are found as before, the others never,
+// and nothing of theirs widens or breaks the trees.
+TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  orv::node left = addNode(Coord(0, 0)), right = addNode(Coord(100, 0));
+  orv::edge sound = graph.addEdge(left, right);
+  std::vector<orv::node> corrupt = {addNode(Coord(nan, 0)),
+                                    addNode(Coord(50, infinity)),
+                                    addNode(Coord(-1e31f, 0)),
+                                    addNode(Coord(50, 50), Size(nan, 10, 1)),
+                                    addNode(Coord(50, 50), Size(1e35f, 1e35f, 1)),
+                                    addNode(Coord(50, 50))};
+  rotation->setNodeValue(corrupt.back(), std::numeric_limits<double>::infinity());
+  orv::edge toCorrupt = graph.addEdge(left, corrupt.front());
+  orv::edge badBend = graph.addEdge(right, left);
+  layout->setEdgeValue(badBend, {Coord(50, nan)});
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first build" : "rebuilt, then changed in place");
+    EXPECT_EQ(nodeAt(0, 0), left);
+    EXPECT_EQ(nodeAt(100, 0), right);
+    EXPECT_EQ(nodeAt(50, 50), orv::node());
+    EXPECT_EQ(edgeAt(50, 0), sound);
+    auto [nodes, edges] = inBox(index, Coord(-1e30f, -1e30f), Coord(1e30f, 1e30f));
+    EXPECT_EQ(nodes, (std::vector<orv::node>{right, left}));
+    EXPECT_EQ(edges, std::vector<orv::edge>{sound});
+    // Moving a sound node onto a corrupt one's place, and a corrupt one to sound values.
+    layout->setNodeValue(corrupt[0], Coord(50, 50));
+    layout->setNodeValue(right, Coord(nan, nan));
+    EXPECT_EQ(nodeAt(50, 50), corrupt[0]);
+    EXPECT_EQ(edgeAt(25, 25), toCorrupt);
+    layout->setNodeValue(corrupt[0], Coord(nan, 0));
+    layout->setNodeValue(right, Coord(100, 0));
+    // A query that is itself unusable finds nothing.
+    EXPECT_EQ(nodeAt(nan, 0), orv::node());
+    EXPECT_TRUE(inBox(index, Coord(nan, nan), Coord(1, 1)).first.empty());
+    // The second pass: the same after a rebuild and changes learnt one by one.
+    size->setAllNodeValue(Size(20, 20, 1));
+    size->setNodeValue(corrupt[3], Size(nan, 10, 1));
+    size->setNodeValue(corrupt[4], Size(1e35f, 1e35f, 1));
+  }
+}
+
+// After any sequence of changes, the index answers as one built afresh on the same graph.
+TEST_F(PickIndex, AnswersAfterChangesAsAFreshIndex) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coordinate(0, 200);
+  std::vector<orv::node> nodes;
+  for (int i = 0; i < 400; ++i)
+    nodes.push_back(addNode(Coord(coordinate(random), coordinate(random)), Size(8, 5, 1)));
+  for (int i = 0; i + 1 < 400; ++i)
+    graph.addEdge(nodes[i], nodes[(i * 7 + 1) % 400]);
+  for (int changed : {0, 3, 40, 700}) {
+    SCOPED_TRACE(std::to_string(changed) + " changes");
+    inBox(index, Coord(0, 0), Coord(1, 1));
+    for (int i = 0; i < changed; ++i) {
+      orv::node n = nodes[random() % nodes.size()];
+      switch (i % 4) {
+        case 0:
+          layout->setNodeValue(n, Coord(coordinate(random), coordinate(random)));
+          break;
+        case 1:
+          size->setNodeValue(n, Size(coordinate(random) / 10, coordinate(random) / 10, 1));
+          break;
+        case 2:
+          rotation->setNodeValue(n, coordinate(random));
+          break;
+        default:
+          layout->setEdgeValue(graph.edges()[random() % graph.numberOfEdges()],
+                               {Coord(coordinate(random), coordinate(random))});
+      }
+    }
+    orv::GlPickIndex fresh;
+    for (int probe = 0; probe < 200; ++probe) {
+      const Coord min(coordinate(random), coordinate(random));
+      const Coord max = min + Coord(coordinate(random) / 20, coordinate(random) / 20);
+      ASSERT_EQ(inBox(index, min, max), inBox(fresh, min, max));
+      orv::node byIndex, byFresh;
+      orv::edge edgeByIndex, edgeByFresh;
+      index.pickPoint(&data, min, 0.5, true, true, byIndex, edgeByIndex);
+      fresh.pickPoint(&data, min, 0.5, true, true, byFresh, edgeByFresh);
+      ASSERT_EQ(byIndex, byFresh);
+      ASSERT_EQ(edgeByIndex, edgeByFresh);
+    }
+  }
+}
+
+}  // namespace
