@@ -1,5 +1,10 @@
 #include <orvel/GlGraphRenderer.h>
 
+#include "EdgeFigure.h"
+#include "GlLabelAtlas.h"
+#include "LabelPlacer.h"
+
+#include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
@@ -13,15 +18,16 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QOpenGLContext>
-#include <QOpenGLPaintDevice>
-#include <QPainter>
+#include <QPolygonF>
+
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace orv {
 
@@ -37,10 +43,23 @@ constexpr double contentPixels = 4;
 // past the maximum, nodes stay triangles so that mixed sizes cannot multiply the draw calls.
 constexpr double pointPixels = 3;
 constexpr int maximumPointRanges = 64;
-// Label text takes at most this share of its node's height and width.
-constexpr double labelHeightShare = 0.5;
-constexpr double labelWidthShare = 0.9;
-constexpr double largestLabelPixels = 24;
+// A level's labels are this share of the height of its typical (median) plain node, unless
+// they set their own size; the median of this many nodes at most, spread over the level.
+constexpr double defaultFontShare = 0.3;
+constexpr size_t fontSampleNodes = 255;
+// Edge labels are a little smaller than node labels; arrowheads are as long as this share of
+// the level's font size, and at least this many line widths.
+constexpr double edgeLabelShare = 0.85;
+// An edge label's line is cut at this many font sizes.
+constexpr double edgeLabelWidths = 16;
+constexpr double arrowFontShare = 0.9;
+constexpr double arrowLineWidths = 3;
+// Edges joining the same two nodes without a route of their own bow this many font sizes apart.
+constexpr double parallelEdgeFontSizes = 1.5;
+// A line of text is this many font sizes high, about what the raster font's metrics give.
+constexpr double lineFontSizes = 1.25;
+// The metanode's frame takes half of the margin around its content.
+constexpr double metaNodeFrameShare = DRAWING_MARGIN_SHARE / 2;
 // A border never takes more than this share of the node's smaller half side.
 constexpr double largestBorderShare = 0.3;
 // Dash and gap lengths of patterned borders, in border widths (at least a few pixels).
@@ -51,20 +70,30 @@ const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec4 color;
 ATTRIBUTE float pointSize;
+ATTRIBUTE vec2 textureCoordinates;
 uniform mat4 matrix;
 VARYING_OUT vec4 fragmentColor;
+VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
   gl_Position = matrix * vec4(position, 0.0, 1.0);
   fragmentColor = color;
+  fragmentTextureCoordinates = textureCoordinates;
   gl_PointSize = pointSize;
 }
 )";
 
+// Plain colour, or a label's colour with the coverage of its text in the atlas.
 const char* const fragmentShader = R"(
 VARYING_IN vec4 fragmentColor;
+VARYING_IN vec2 fragmentTextureCoordinates;
+uniform sampler2D atlas;
 FRAGMENT_OUTPUT_DECLARATION
 void main() {
-  FRAGMENT_OUTPUT = fragmentColor;
+  if (fragmentTextureCoordinates.x < 0.0)
+    FRAGMENT_OUTPUT = fragmentColor;
+  else
+    FRAGMENT_OUTPUT = vec4(fragmentColor.rgb,
+                           fragmentColor.a * TEXTURE(atlas, fragmentTextureCoordinates).a);
 }
 )";
 
@@ -78,26 +107,62 @@ bool finite(const Coord& point) {
          std::abs(point[1]) <= largest;
 }
 
-// How far along a segment leaving a node's centre by (dx, dy) the node's box reaches, as a share
-// of (dx, dy); infinite for a segment of no length.
-float shareInsideNode(float dx, float dy, const Size& nodeSize, double degrees) {
-  if (degrees != 0) {
-    double radians = degrees * degreesToRadians;
-    float c = float(std::cos(radians)), s = float(std::sin(radians));
-    float along = dx * c + dy * s;
-    dy = dy * c - dx * s;
-    dx = along;
-  }
-  float share = std::numeric_limits<float>::infinity();
-  if (dx != 0)
-    share = std::abs(nodeSize[0]) / 2 / std::abs(dx);
-  if (dy != 0)
-    share = std::min(share, std::abs(nodeSize[1]) / 2 / std::abs(dy));
-  return share;
-}
-
 Color darker(const Color& color) {
   return Color(color.getR() * 3 / 5, color.getG() * 3 / 5, color.getB() * 3 / 5, color.getA());
+}
+
+// Dark text on light fills and light text on dark ones.
+Color readableOn(const Color& fill) {
+  int luminance = (299 * fill.getR() + 587 * fill.getG() + 114 * fill.getB()) / 1000;
+  unsigned char shade = luminance > 128 ? 0 : 255;
+  return Color(shade, shade, shade, fill.getA());
+}
+
+// The share of a shape's width and height that a centred label may take without crossing the
+// outline.
+std::pair<double, double> labelSpace(NodeShape::Kind kind) {
+  switch (kind) {
+    case NodeShape::Ellipse:
+    case NodeShape::Octagon:
+      return {0.75, 0.75};
+    case NodeShape::Hexagon:
+    case NodeShape::Parallelogram:
+    case NodeShape::Trapezium:
+      return {0.7, 0.9};
+    case NodeShape::Diamond:
+      return {0.55, 0.55};
+    case NodeShape::Triangle:
+      return {0.55, 0.5};
+    default:
+      return {0.9, 0.9};
+  }
+}
+
+// The typical height of the level's plain nodes (all of its nodes when it has only metanodes).
+double typicalNodeHeight(const Graph* graph, const SizeProperty* size) {
+  const std::vector<node>& nodes = graph->nodes();
+  std::vector<float> heights, metaNodeHeights;
+  size_t step = std::max<size_t>(1, nodes.size() / fontSampleNodes);
+  for (size_t i = 0; i < nodes.size(); i += step) {
+    float height = std::abs(size->getNodeValue(nodes[i])[1]);
+    if (std::isfinite(height) && height > 0)
+      (graph->hasMetaGraph(nodes[i]) ? metaNodeHeights : heights).push_back(height);
+  }
+  if (heights.empty())
+    heights.swap(metaNodeHeights);
+  if (heights.empty())
+    return 1;
+  auto middle = heights.begin() + heights.size() / 2;
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
+}
+
+QPolygonF toPolygon(const std::vector<Coord>& points) {
+  QPolygonF polygon;
+  polygon.reserve(int(points.size()));
+  for (const Coord& p : points)
+    polygon << QPointF(p[0], p[1]);
+  return polygon;
 }
 
 template <typename PROPERTY>
@@ -148,6 +213,7 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 
 GlGraphRenderer::GlGraphRenderer() = default;
 
+// The atlas deletes its textures in the context current at the renderer's destruction.
 GlGraphRenderer::~GlGraphRenderer() = default;
 
 bool GlGraphRenderer::initialize() {
@@ -162,12 +228,15 @@ bool GlGraphRenderer::initialize() {
                                   ? "#version 330 core\n#define VARYING_IN in\n"
                                     "#define FRAGMENT_OUTPUT_DECLARATION out vec4 fragmentOutput;\n"
                                     "#define FRAGMENT_OUTPUT fragmentOutput\n"
+                                    "#define TEXTURE texture\n"
                                   : "#version 120\n#define VARYING_IN varying\n"
                                     "#define FRAGMENT_OUTPUT_DECLARATION\n"
-                                    "#define FRAGMENT_OUTPUT gl_FragColor\n";
+                                    "#define FRAGMENT_OUTPUT gl_FragColor\n"
+                                    "#define TEXTURE texture2D\n";
   program.bindAttributeLocation("position", 0);
   program.bindAttributeLocation("color", 1);
   program.bindAttributeLocation("pointSize", 2);
+  program.bindAttributeLocation("textureCoordinates", 3);
   if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexHeader + vertexShader) ||
       !program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentHeader + fragmentShader) ||
       !program.link()) {
@@ -178,12 +247,16 @@ bool GlGraphRenderer::initialize() {
   vertexBuffer.create();
   vertexBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
   vertexArray.create();
+  labelAtlas = std::make_unique<GlLabelAtlas>();
+  labelAtlas->initialize();
+  labelPlacer = std::make_unique<LabelPlacer>(*labelAtlas);
   ready = true;
   return true;
 }
 
 void GlGraphRenderer::beginFrame() {
-  labels.clear();
+  if (labelAtlas)
+    labelAtlas->beginFrame();
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
@@ -237,27 +310,37 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   float matrix[16];
   viewCamera.projectionViewMatrix(matrix);
   program.setUniformValue("matrix", toMarginViewport * QMatrix4x4(matrix).transposed());
+  program.setUniformValue("atlas", 0);
+  glActiveTexture(GL_TEXTURE0);
   glViewport(x - margin, y - margin, width + 2 * margin, height + 2 * margin);
   glScissor(x, y, width, height);
   int bytes = int(vertices.size() * sizeof(Vertex));
   if (bytes > vertexBuffer.size())
     vertexBuffer.allocate(bytes + bytes / 2);
   vertexBuffer.write(0, vertices.data(), bytes);
-  for (GLuint attribute : {0, 1, 2})
+  for (GLuint attribute : {0, 1, 2, 3})
     glEnableVertexAttribArray(attribute);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
   glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, color)));
   glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  GLuint boundTexture = 0;
   for (const DrawRange& range : ranges) {
+    if (range.texture != 0 && range.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, range.texture);
+      boundTexture = range.texture;
+    }
     glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
     primitives += range.mode == GL_TRIANGLES ? range.count / 3
                   : range.mode == GL_LINES   ? range.count / 2
                                              : range.count;
   }
-  for (GLuint attribute : {0, 1, 2})
+  for (GLuint attribute : {0, 1, 2, 3})
     glDisableVertexAttribArray(attribute);
+  glBindTexture(GL_TEXTURE_2D, 0);
   vertexBuffer.release();
   program.release();
   glDisable(GL_SCISSOR_TEST);
@@ -278,6 +361,13 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.borderColor = existingProperty<ColorProperty>(graph, VIEW_BORDER_COLOR);
   level.borderWidth = existingProperty<DoubleProperty>(graph, VIEW_BORDER_WIDTH);
   level.borderStyle = existingProperty<StringProperty>(graph, VIEW_BORDER_STYLE);
+  level.fontSize = existingProperty<DoubleProperty>(graph, VIEW_FONT_SIZE);
+  level.labelColor = existingProperty<ColorProperty>(graph, VIEW_LABEL_COLOR);
+  level.edgeSpline = existingProperty<BooleanProperty>(graph, VIEW_EDGE_SPLINE);
+  level.edgeWidth = existingProperty<DoubleProperty>(graph, VIEW_EDGE_WIDTH);
+  level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
+  level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
+  level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
   level.offsetY = offsetY;
@@ -299,32 +389,128 @@ void GlGraphRenderer::appendLevel(const Level& level) {
 }
 
 void GlGraphRenderer::appendEdges(const Level& level) {
-  auto toWorldX = [&](double x) { return float(level.offsetX + x * level.scale); };
-  auto toWorldY = [&](double y) { return float(level.offsetY + y * level.scale); };
-  for (edge e : level.graph->edges()) {
+  // Edges without a route of their own between the same two nodes, either way round: how many
+  // there are, and how many of them are drawn already.
+  absl::flat_hash_map<std::uint64_t, std::pair<int, int>> parallels;
+  auto pairKey = [](node a, node b) {
+    return (std::uint64_t(std::min(a.id, b.id)) << 32) | std::max(a.id, b.id);
+  };
+  const std::vector<edge>& edges = level.graph->edges();
+  for (edge e : edges) {
     const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
-    const Coord& from = level.layout->getNodeValue(ends.first);
-    const Coord& to = level.layout->getNodeValue(ends.second);
-    if (!finite(from) || !finite(to))
-      continue;
-    if (std::max(from[0], to[0]) < level.minX || std::min(from[0], to[0]) > level.maxX ||
-        std::max(from[1], to[1]) < level.minY || std::min(from[1], to[1]) > level.maxY)
-      continue;
-    Color edgeColor = level.color->getEdgeValue(e);
-    if (edgeColor.getA() == 0)
-      continue;
-    // An edge runs between the borders of its ends: inside a translucent node, or a metanode
-    // showing its content, it would draw over what the node shows.
-    float dx = to[0] - from[0], dy = to[1] - from[1];
-    float start = shareInsideNode(dx, dy, level.size->getNodeValue(ends.first),
-                                  level.rotation->getNodeValue(ends.first));
-    float end = 1 - shareInsideNode(-dx, -dy, level.size->getNodeValue(ends.second),
-                                    level.rotation->getNodeValue(ends.second));
-    if (!(start < end))
-      continue;
-    appendLine(toWorldX(from[0] + start * dx), toWorldY(from[1] + start * dy),
-               toWorldX(from[0] + end * dx), toWorldY(from[1] + end * dy), edgeColor);
+    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty())
+      ++parallels[pairKey(ends.first, ends.second)].first;
   }
+  double spacing = parallelEdgeFontSizes * level.defaultFontSize;
+  for (edge e : edges) {
+    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
+    double offset = 0;
+    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty()) {
+      auto& [count, drawn] = parallels[pairKey(ends.first, ends.second)];
+      if (count > 1) {
+        // Offsets run across the direction from the lower id to the higher one, so that an
+        // edge the other way round takes the negated offset to keep its place.
+        offset = EdgeRoute::parallelOffset(drawn++, count, spacing);
+        if (ends.first.id > ends.second.id)
+          offset = -offset;
+      }
+    }
+    appendEdge(level, e, ends.first, ends.second, offset);
+  }
+}
+
+void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
+                                 double offset) {
+  const Coord& from = level.layout->getNodeValue(source);
+  const Coord& to = level.layout->getNodeValue(target);
+  if (!finite(from) || !finite(to))
+    return;
+  Color edgeColor = level.color->getEdgeValue(e);
+  if (edgeColor.getA() == 0)
+    return;
+  const std::vector<Coord>& bends = level.layout->getEdgeValue(e);
+  // The route's box: its ends, its points, and how far a bowed route strays.
+  double minX = std::min(from[0], to[0]) - std::abs(offset),
+         maxX = std::max(from[0], to[0]) + std::abs(offset);
+  double minY = std::min(from[1], to[1]) - std::abs(offset),
+         maxY = std::max(from[1], to[1]) + std::abs(offset);
+  edgeBends.clear();
+  for (const Coord& bend : bends) {
+    if (!finite(bend))
+      return;
+    minX = std::min<double>(minX, bend[0]);
+    maxX = std::max<double>(maxX, bend[0]);
+    minY = std::min<double>(minY, bend[1]);
+    maxY = std::max<double>(maxY, bend[1]);
+    edgeBends.emplace_back(bend[0], bend[1]);
+  }
+  if (maxX < level.minX || minX > level.maxX || maxY < level.minY || minY > level.maxY)
+    return;
+
+  auto outlineOf = [&](node n, std::vector<Coord>& points) {
+    NodeShape::Kind kind =
+        level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
+    NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
+              level.rotation->getNodeValue(n))
+        .outline(points);
+    return toPolygon(points);
+  };
+  QPointF start(from[0], from[1]), end(to[0], to[1]);
+  EdgeRoute route;
+  if (!edgeBends.empty())
+    route = level.edgeSpline && level.edgeSpline->getEdgeValue(e)
+                ? EdgeRoute::spline(start, edgeBends, end)
+                : EdgeRoute::polyline(start, edgeBends, end);
+  else
+    route = EdgeRoute::bowed(start, end, offset);
+
+  double pixel = 1 / level.pixelsPerUnit;
+  double width = level.edgeWidth ? level.edgeWidth->getEdgeValue(e) : 0;
+  if (!std::isfinite(width) || width < pixel)
+    width = pixel;
+  EdgeFigure::Style style;
+  style.halfWidth = width / 2;
+  style.pattern = EdgeFigure::patternNamed(level.borderStyle ? level.borderStyle->getEdgeValue(e)
+                                                             : std::string());
+  style.sourceArrow = level.sourceArrow ? ArrowHead::kindNamed(level.sourceArrow->getEdgeValue(e))
+                                        : ArrowHead::Kind::None;
+  style.targetArrow = level.targetArrow ? ArrowHead::kindNamed(level.targetArrow->getEdgeValue(e))
+                                        : ArrowHead::Kind::None;
+  style.arrowLength = std::max(arrowFontShare * level.defaultFontSize, arrowLineWidths * width);
+  EdgeFigure figure(std::move(route), outlineOf(source, sourceOutline),
+                    outlineOf(target, targetOutline), style);
+  if (figure.isEmpty())
+    return;
+  const std::vector<QPointF>& triangles = figure.triangles();
+  for (const QPointF& p : triangles)
+    appendVertex(GL_TRIANGLES, float(level.offsetX + p.x() * level.scale),
+                 float(level.offsetY + p.y() * level.scale), edgeColor);
+
+  if (!level.label)
+    return;
+  const std::string& text = level.label->getEdgeValue(e);
+  if (text.empty())
+    return;
+  double fontSize = level.fontSize ? level.fontSize->getEdgeValue(e) : 0;
+  if (!(fontSize > 0) || !std::isfinite(fontSize))
+    fontSize = edgeLabelShare * level.defaultFontSize;
+  Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : Color(40, 40, 40, 255);
+  textColor.setA(static_cast<unsigned char>(textColor.getA() * edgeColor.getA() / 255));
+  int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+  PlacedLabel quad;
+  if (!layOutLabel(level, text, fontSize, edgeLabelWidths * fontSize,
+                   lines * lineFontSizes * fontSize, quad))
+    return;
+  // Beside the middle of the route, on its upper side, clear of the line.
+  QPointF direction;
+  QPointF middle = figure.middle(&direction);
+  QPointF side(-direction.y(), direction.x());
+  if (side.y() < 0 || (side.y() == 0 && side.x() < 0))
+    side = -side;
+  double clearance = width / 2 + 0.25 * fontSize + std::abs(side.x()) * quad.rect.width() / 2 +
+                     std::abs(side.y()) * quad.rect.height() / 2;
+  QPointF centre = middle + side * clearance;
+  appendLabelQuad(level, quad, centre.x(), centre.y(), textColor);
 }
 
 void GlGraphRenderer::appendNodes(const Level& level) {
@@ -351,23 +537,29 @@ void GlGraphRenderer::appendNodes(const Level& level) {
             : NodeShape(kind, position, Size(2 * halfWidth, 2 * halfHeight, nodeSize[2]), degrees);
     Color fill = level.color->getNodeValue(n);
     double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * level.pixelsPerUnit;
-    if (fill.getA() > 0)
+    bool metanode = level.graph->hasMetaGraph(n);
+    Graph* metaGraph = metanode ? level.graph->getMetaGraph(n) : nullptr;
+    bool empty = !metaGraph || metaGraph->numberOfNodes() == 0;
+    if (fill.getA() > 0) {
       appendNode(level, n, shape, fill, pixelsAcross);
-
-    if (showContent && pixelsAcross >= contentPixels && level.graph->hasMetaGraph(n))
-      if (Graph* metaGraph = level.graph->getMetaGraph(n))
-        appendContent(level, box, metaGraph);
-
-    if (level.label && fill.getA() > 0 &&
-        2 * halfHeight * level.pixelsPerUnit * labelHeightShare >=
-            parameters->getMinimumLabelPixelSize()) {
-      const std::string text = level.label->getNodeValue(n);
-      if (!text.empty())
-        collectLabel(text, float(level.offsetX + position[0] * level.scale),
-                     float(level.offsetY + position[1] * level.scale),
-                     float(2 * halfWidth * level.scale), float(2 * halfHeight * level.scale), fill,
-                     parameters->getMinimumLabelPixelSize());
+      if (metanode && pixelsAcross >= outlinePixels)
+        appendMetaNodeCue(level, shape, fill, empty);
     }
+    // Where the content's drawing starts below the top edge, drawn or not, so that a metanode's
+    // label keeps its place when its content appears.
+    double contentTop = box[1][1] - DRAWING_MARGIN_SHARE * (box[1][1] - box[0][1]);
+    if (metanode && !empty) {
+      if (showContent && pixelsAcross >= contentPixels) {
+        contentTop = appendContent(level, box, metaGraph);
+      } else if (level.label) {
+        double scale = 0, offsetX = 0, offsetY = 0;
+        BoundingBox content = contentBox(metaGraph);
+        if (NodeShape::placeContent(box, withDrawingMargin(content), scale, offsetX, offsetY))
+          contentTop = offsetY + scale * content[1][1];
+      }
+    }
+    if (fill.getA() > 0)
+      appendNodeLabel(level, n, shape, fill, metanode, empty, contentTop);
   }
 }
 
@@ -483,26 +675,133 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
   }
 }
 
-void GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
-                                    Graph* metaGraph) {
-  BoundingBox content =
-      computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
-                         metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
-                         metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION), nullptr);
+BoundingBox GlGraphRenderer::contentBox(Graph* metaGraph) {
+  return computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
+                            metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
+                            metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION), nullptr);
+}
+
+double GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
+                                      Graph* metaGraph) {
+  BoundingBox content = contentBox(metaGraph);
   double scale = 0, offsetX = 0, offsetY = 0;
-  if (!NodeShape::placeContent(nodeBox, content, scale, offsetX, offsetY))
-    return;
+  // Inset by the margin that framing the meta-graph leaves, so that the content lies where the
+  // meta-graph's own view puts it once the camera frames the node.
+  if (!NodeShape::placeContent(nodeBox, withDrawingMargin(content), scale, offsetX, offsetY))
+    return nodeBox[1][1] - DRAWING_MARGIN_SHARE * (nodeBox[1][1] - nodeBox[0][1]);
   Level inner;
   if (openLevel(metaGraph, level.scale * scale, level.offsetX + level.scale * offsetX,
-                level.offsetY + level.scale * offsetY, level.depth - 1, false, inner))
+                level.offsetY + level.scale * offsetY, level.depth - 1,
+                parameters->isViewNodeLabel(), inner))
     appendLevel(inner);
+  return offsetY + scale * content[1][1];
+}
+
+void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& shape,
+                                        const Color& fill, bool empty) {
+  shape.outline(outlinePoints);
+  outerOutline.clear();
+  for (const Coord& p : outlinePoints) {
+    outerOutline.push_back(float(level.offsetX + p[0] * level.scale));
+    outerOutline.push_back(float(level.offsetY + p[1] * level.scale));
+  }
+  // Half of the margin kept around the content, so the frame never covers it; at least two
+  // pixels, so that a small metanode still shows it.
+  double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
+  double framePixels = std::max(frame * level.pixelsPerUnit, 2.0);
+  insetOutline(outerOutline, framePixels / worldPixelsPerUnit, innerOutline);
+  Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
+  if (empty)
+    appendBorder(outerOutline, innerOutline, shade, 3 * framePixels, 2 * framePixels);
+  else
+    appendBorder(outerOutline, innerOutline, shade, 0, 0);
+}
+
+bool GlGraphRenderer::layOutLabel(const Level& level, const std::string& text, double fontSize,
+                                  double maximumWidth, double maximumHeight,
+                                  PlacedLabel& quad) const {
+  LabelPlacer::Quad placed;
+  if (!labelPlacer ||
+      !labelPlacer->layOut(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
+                           parameters->getMinimumLabelPixelSize(), placed))
+    return false;
+  quad.texture = placed.texture;
+  quad.rect = placed.rect;
+  quad.coordinates = placed.coordinates;
+  return true;
+}
+
+void GlGraphRenderer::appendLabelQuad(const Level& level, const PlacedLabel& quad, double x,
+                                      double y, const Color& color) {
+  if (color.getA() == 0)
+    return;
+  float left = float(level.offsetX + (x + quad.rect.left()) * level.scale);
+  float right = float(level.offsetX + (x + quad.rect.right()) * level.scale);
+  float bottom = float(level.offsetY + (y + quad.rect.top()) * level.scale);
+  float top = float(level.offsetY + (y + quad.rect.bottom()) * level.scale);
+  // Texture rows run downwards from the text's top.
+  float u0 = float(quad.coordinates.left()), u1 = float(quad.coordinates.right());
+  float v0 = float(quad.coordinates.top()), v1 = float(quad.coordinates.bottom());
+  const float corners[6][4] = {{left, top, u0, v0},     {right, top, u1, v0},
+                               {right, bottom, u1, v1}, {left, top, u0, v0},
+                               {right, bottom, u1, v1}, {left, bottom, u0, v1}};
+  for (const auto& c : corners)
+    appendVertex(GL_TRIANGLES, c[0], c[1], color, 0, quad.texture, c[2], c[3]);
+}
+
+void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShape& shape,
+                                      const Color& fill, bool metanode, bool empty,
+                                      double contentTop) {
+  std::string text = level.label ? level.label->getNodeValue(n) : std::string();
+  double fontSize = level.fontSize ? level.fontSize->getNodeValue(n) : 0;
+  if (!(fontSize > 0) || !std::isfinite(fontSize))
+    fontSize = level.defaultFontSize;
+  Color textColor = readableOn(fill);
+  if (level.labelColor) {
+    textColor = level.labelColor->getNodeValue(n);
+    textColor.setA(static_cast<unsigned char>(textColor.getA() * fill.getA() / 255));
+  }
+  Coord centre = shape.toWorld(0, 0);
+  double width = 2 * shape.halfWidth(), height = 2 * shape.halfHeight();
+  PlacedLabel quad;
+  if (!metanode) {
+    auto [widthShare, heightShare] = labelSpace(shape.kind());
+    if (layOutLabel(level, text, fontSize, widthShare * width, heightShare * height, quad))
+      appendLabelQuad(level, quad, centre[0], centre[1], textColor);
+    return;
+  }
+  double top = centre[1] + shape.halfHeight();
+  if (empty) {
+    Color faint = readableOn(fill);
+    faint.setA(static_cast<unsigned char>(fill.getA() / 2));
+    if (layOutLabel(level, "empty", level.defaultFontSize, 0.8 * width, 0.8 * height, quad))
+      appendLabelQuad(level, quad, centre[0], centre[1], faint);
+  }
+  // One line, across the top: in the band above the content when it has room for the line,
+  // else just above the top edge.
+  std::string firstLine = text.substr(0, text.find('\n'));
+  double lineHeight = lineFontSizes * fontSize;
+  double band = top - contentTop;
+  if (!layOutLabel(level, firstLine, fontSize, 0.9 * width, lineHeight, quad))
+    return;
+  double y =
+      band >= quad.rect.height() ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
+  Color color = band >= quad.rect.height() ? textColor : Color(40, 40, 40, fill.getA());
+  if (level.labelColor)
+    color = textColor;
+  appendLabelQuad(level, quad, centre[0], y, color);
 }
 
 void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
-                                   float pointSize) {
-  if (ranges.empty() || ranges.back().mode != mode)
-    ranges.push_back({mode, vertices.size(), 0});
-  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize});
+                                   float pointSize, GLuint texture, float u, float v) {
+  // Plain colour draws with any texture bound, so a label only splits a range when it needs
+  // another atlas page than the range has.
+  if (ranges.empty() || ranges.back().mode != mode ||
+      (texture != 0 && ranges.back().texture != 0 && ranges.back().texture != texture))
+    ranges.push_back({mode, vertices.size(), 0, texture});
+  else if (texture != 0)
+    ranges.back().texture = texture;
+  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v});
   ++ranges.back().count;
 }
 
@@ -520,49 +819,6 @@ void GlGraphRenderer::appendTriangle(const float a[2], const float b[2], const f
   appendVertex(GL_TRIANGLES, a[0], a[1], color);
   appendVertex(GL_TRIANGLES, b[0], b[1], color);
   appendVertex(GL_TRIANGLES, c[0], c[1], color);
-}
-
-void GlGraphRenderer::appendLine(float x0, float y0, float x1, float y1, const Color& color) {
-  appendVertex(GL_LINES, x0, y0, color);
-  appendVertex(GL_LINES, x1, y1, color);
-}
-
-void GlGraphRenderer::collectLabel(const std::string& text, float x, float y, float width,
-                                   float height, const Color& nodeColor, float minimumPixelSize) {
-  Coord topLeft = camera->worldToScreen(Coord(x - width / 2, y + height / 2));
-  Coord bottomRight = camera->worldToScreen(Coord(x + width / 2, y - height / 2));
-  QRectF rect(QPointF(std::min(topLeft[0], bottomRight[0]), std::min(topLeft[1], bottomRight[1])),
-              QPointF(std::max(topLeft[0], bottomRight[0]), std::max(topLeft[1], bottomRight[1])));
-  QString labelText = QString::fromStdString(text);
-  double pixelSize = std::min(rect.height() * labelHeightShare, largestLabelPixels);
-  QFont font;
-  font.setPixelSize(std::max(1, int(pixelSize)));
-  double textWidth = QFontMetricsF(font).horizontalAdvance(labelText);
-  if (textWidth > rect.width() * labelWidthShare)
-    pixelSize *= rect.width() * labelWidthShare / textWidth;
-  if (pixelSize < minimumPixelSize)
-    return;
-  // Dark text on light nodes and light text on dark ones; it fades with its node.
-  int luminance = (299 * nodeColor.getR() + 587 * nodeColor.getG() + 114 * nodeColor.getB()) / 1000;
-  unsigned char shade = luminance > 128 ? 0 : 255;
-  labels.push_back(
-      {rect, labelText, float(pixelSize), Color(shade, shade, shade, nodeColor.getA())});
-}
-
-void GlGraphRenderer::paintLabels(const QSize& surfaceSize, double pixelRatio) const {
-  // A paint device of our own: a QPainter on a widget itself only begins in a paint event.
-  QOpenGLPaintDevice device(surfaceSize * pixelRatio);
-  device.setDevicePixelRatio(pixelRatio);
-  QPainter painter(&device);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  QFont font;
-  for (const Label& item : labels) {
-    font.setPixelSize(std::max(1, int(item.pixelSize)));
-    painter.setFont(font);
-    painter.setPen(
-        QColor(item.color.getR(), item.color.getG(), item.color.getB(), item.color.getA()));
-    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextDontClip, item.text);
-  }
 }
 
 }  // namespace orv
