@@ -35,6 +35,17 @@ class Hierarchy {
   // The names of the graphs from the outermost to graph (a level of this hierarchy); empty
   // when graph is not one of its levels.
   std::vector<std::string> pathTo(const orv::Graph* graph) const;
+  // The index of graph among the levels, or -1.
+  int levelOf(const orv::Graph* graph) const;
+  // The indices of the levels from the outermost down to level, both included.
+  std::vector<int> chainTo(int level) const;
+  // How many levels lie below level (0 for a level without metanodes) and how many nodes they
+  // hold in all.
+  struct Contents {
+    int depth = 0;
+    unsigned int nodes = 0;
+  };
+  Contents contentsBelow(int level) const;
 
   // Whether e was made by the reading to draw an edge between levels, rather than read.
   bool isStandIn(orv::edge e) const;
@@ -42,6 +53,9 @@ class Hierarchy {
  private:
   std::unique_ptr<orv::Graph> rootGraph;
   std::vector<Level> levelList;
+  // Computed on first use.
+  mutable std::vector<int> depthBelow;
+  mutable std::vector<unsigned int> nodesBelow;
   // Sorted by id.
   std::vector<orv::edge> standInEdges;
 };

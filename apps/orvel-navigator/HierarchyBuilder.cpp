@@ -52,12 +52,6 @@ orv::Color readableTextOn(const orv::Color& fill) {
   return luminance > 128000 ? orv::Color(0, 0, 0) : orv::Color(255, 255, 255);
 }
 
-// Where each node is drawn and how large, in the coordinates of its level.
-struct Geometry {
-  std::vector<std::optional<orv::Coord>> positions;
-  std::vector<std::optional<orv::Size>> sizes;
-};
-
 // The view properties beyond position, size, colour and label, created only when some element
 // of the file sets them, so that a file without them keeps the automatic look and a large file
 // no extra tables.
@@ -66,58 +60,59 @@ class StyleProperties {
   explicit StyleProperties(orv::Graph& root) : root(root) {}
 
   void setNode(orv::node n, const HierarchyDescription::Node& record, const orv::Color& fill) {
-    if (!record.shape.empty())
-      strings(orv::VIEW_SHAPE)->setNodeValue(n, record.shape);
-    if (record.borderColor || borderColors)
-      colors(orv::VIEW_BORDER_COLOR, borderColors)
-          ->setNodeValue(n, record.borderColor.value_or(darkerShade(fill)));
-    if (record.borderWidth)
-      doubles(orv::VIEW_BORDER_WIDTH)->setNodeValue(n, *record.borderWidth);
-    if (!record.borderStyle.empty())
-      strings(orv::VIEW_BORDER_STYLE)->setNodeValue(n, record.borderStyle);
-    if (record.fontSize)
-      doubles(orv::VIEW_FONT_SIZE)->setNodeValue(n, *record.fontSize);
-    if (record.labelColor || labelColors)
-      colors(orv::VIEW_LABEL_COLOR, labelColors)
-          ->setNodeValue(n, record.labelColor.value_or(readableTextOn(fill)));
+    static const HierarchyDescription::NodeStyle automatic;
+    const auto& style = record.style ? *record.style : automatic;
+    if (!style.shape.empty())
+      strings(orv::VIEW_SHAPE)->setNodeValue(n, style.shape);
+    if (borderColors)
+      borderColors->setNodeValue(n, style.borderColor.value_or(darkerShade(fill)));
+    if (style.borderWidth)
+      doubles(orv::VIEW_BORDER_WIDTH)->setNodeValue(n, *style.borderWidth);
+    if (!style.borderStyle.empty())
+      strings(orv::VIEW_BORDER_STYLE)->setNodeValue(n, style.borderStyle);
+    if (style.fontSize)
+      doubles(orv::VIEW_FONT_SIZE)->setNodeValue(n, *style.fontSize);
+    if (labelColors)
+      labelColors->setNodeValue(n, style.labelColor.value_or(readableTextOn(fill)));
   }
 
-  // route: the bends in the coordinates of the level where e is drawn, null when they do not
-  // apply there.
-  void setEdge(orv::edge e, const HierarchyDescription::Edge& record,
-               const std::vector<orv::Coord>* route) {
-    if (!record.label.empty())
-      strings(orv::VIEW_LABEL)->setEdgeValue(e, record.label);
-    if (route && !route->empty()) {
-      root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)->setEdgeValue(e, *route);
-      if (record.spline)
+  // withRoute: whether the bends hold in the coordinates of the level where e is drawn.
+  void setEdge(orv::edge e, const HierarchyDescription::Edge& record, bool withRoute) {
+    if (!record.style)
+      return;
+    const auto& style = *record.style;
+    if (!style.label.empty())
+      strings(orv::VIEW_LABEL)->setEdgeValue(e, style.label);
+    if (withRoute && !style.bends.empty()) {
+      root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)->setEdgeValue(e, style.bends);
+      if (style.spline)
         booleans(orv::VIEW_EDGE_SPLINE)->setEdgeValue(e, true);
     }
-    if (!record.sourceArrow.empty())
-      strings(orv::VIEW_SOURCE_ARROW)->setEdgeValue(e, record.sourceArrow);
-    if (!record.targetArrow.empty())
-      strings(orv::VIEW_TARGET_ARROW)->setEdgeValue(e, record.targetArrow);
-    if (record.width)
-      doubles(orv::VIEW_EDGE_WIDTH)->setEdgeValue(e, *record.width);
-    if (!record.style.empty())
-      strings(orv::VIEW_BORDER_STYLE)->setEdgeValue(e, record.style);
-    if (record.fontSize)
-      doubles(orv::VIEW_FONT_SIZE)->setEdgeValue(e, *record.fontSize);
-    if (record.labelColor)
-      colors(orv::VIEW_LABEL_COLOR, labelColors)->setEdgeValue(e, *record.labelColor);
+    if (!style.sourceArrow.empty())
+      strings(orv::VIEW_SOURCE_ARROW)->setEdgeValue(e, style.sourceArrow);
+    if (!style.targetArrow.empty())
+      strings(orv::VIEW_TARGET_ARROW)->setEdgeValue(e, style.targetArrow);
+    if (style.width)
+      doubles(orv::VIEW_EDGE_WIDTH)->setEdgeValue(e, *style.width);
+    if (!style.lineStyle.empty())
+      strings(orv::VIEW_BORDER_STYLE)->setEdgeValue(e, style.lineStyle);
+    if (style.fontSize)
+      doubles(orv::VIEW_FONT_SIZE)->setEdgeValue(e, *style.fontSize);
+    if (style.labelColor)
+      colors(orv::VIEW_LABEL_COLOR, labelColors)->setEdgeValue(e, *style.labelColor);
   }
 
   // Before the nodes are made: a colour property that any element sets is written for every
   // node.
   void createColorsSetBy(const HierarchyDescription& description) {
     for (const auto& record : description.nodes) {
-      if (record.borderColor)
+      if (record.style && record.style->borderColor)
         colors(orv::VIEW_BORDER_COLOR, borderColors);
-      if (record.labelColor)
+      if (record.style && record.style->labelColor)
         colors(orv::VIEW_LABEL_COLOR, labelColors);
     }
     for (const auto& record : description.edges)
-      if (record.labelColor)
+      if (record.style && record.style->labelColor)
         colors(orv::VIEW_LABEL_COLOR, labelColors);
   }
 
@@ -151,7 +146,8 @@ class Builder {
     if (description.nodes.empty())
       throw GraphFileError(name, 0, "the graph is empty: it has no nodes");
     computeDepths();
-    return createGraphs(placeNodes());
+    placeNodes();
+    return createGraphs();
   }
 
  private:
@@ -167,14 +163,8 @@ class Builder {
   }
 
   // Deepest levels first, so that a metanode's contents are placed before the metanode.
-  Geometry placeNodes() {
-    Geometry geometry;
-    geometry.positions.reserve(description.nodes.size());
-    geometry.sizes.reserve(description.nodes.size());
-    for (const auto& node : description.nodes) {
-      geometry.positions.push_back(node.position);
-      geometry.sizes.push_back(node.size);
-    }
+  // The records' positions and sizes are completed in place.
+  void placeNodes() {
     std::vector<int> order(description.levels.size());
     for (std::size_t i = 0; i < order.size(); ++i)
       order[i] = static_cast<int>(i);
@@ -183,20 +173,19 @@ class Builder {
     });
     laidOut.assign(description.levels.size(), false);
     for (int level : order)
-      placeLevel(level, geometry);
-    findSharedCoordinates(geometry);
-    return geometry;
+      placeLevel(level);
+    findSharedCoordinates();
   }
 
   // A nested level shares its parent's coordinates when its contents lie inside the metanode's
   // box there, as in files with absolute coordinates; a level laid out here has its own.
-  void findSharedCoordinates(const Geometry& geometry) {
+  void findSharedCoordinates() {
     sharesParentCoordinates.assign(description.levels.size(), false);
     for (std::size_t level = 1; level < description.levels.size(); ++level) {
       const int owner = description.levels[level].owner;
-      const auto& position = geometry.positions[static_cast<std::size_t>(owner)];
-      const auto& size = geometry.sizes[static_cast<std::size_t>(owner)];
-      const orv::BoundingBox contents = contentBox(static_cast<int>(level), geometry);
+      const auto& position = description.nodes[static_cast<std::size_t>(owner)].position;
+      const auto& size = description.nodes[static_cast<std::size_t>(owner)].size;
+      const orv::BoundingBox contents = contentBox(static_cast<int>(level));
       if (laidOut[level] || !position || !size || !contents.isValid())
         continue;
       const float slack = 0.01f * std::max(size->getW(), size->getH());
@@ -222,64 +211,64 @@ class Builder {
   }
 
   // The box around the placed contents of a nested level; empty when it has none.
-  orv::BoundingBox contentBox(int level, const Geometry& geometry) const {
+  orv::BoundingBox contentBox(int level) const {
     orv::BoundingBox box;
     for (int index : description.levels[static_cast<std::size_t>(level)].nodes) {
-      const auto& position = geometry.positions[static_cast<std::size_t>(index)];
+      const auto& position = description.nodes[static_cast<std::size_t>(index)].position;
       if (!position)
         continue;
       const orv::Size size =
-          geometry.sizes[static_cast<std::size_t>(index)].value_or(orv::Size(1, 1, 1));
+          description.nodes[static_cast<std::size_t>(index)].size.value_or(orv::Size(1, 1, 1));
       box.expand(*position - orv::Coord(size.getW() / 2, size.getH() / 2));
       box.expand(*position + orv::Coord(size.getW() / 2, size.getH() / 2));
     }
     return box;
   }
 
-  void placeLevel(int level, Geometry& geometry) {
+  void placeLevel(int level) {
     const auto& members = description.levels[static_cast<std::size_t>(level)].nodes;
     const bool othersPositioned = std::all_of(members.begin(), members.end(), [&](int index) {
-      return geometry.positions[static_cast<std::size_t>(index)] ||
+      return description.nodes[static_cast<std::size_t>(index)].position ||
              description.nodes[static_cast<std::size_t>(index)].nestedLevel >= 0;
     });
     if (othersPositioned)
-      boxMetanodesAroundContents(members, geometry);
+      boxMetanodesAroundContents(members);
     const bool positioned = std::all_of(members.begin(), members.end(), [&](int index) {
-      return geometry.positions[static_cast<std::size_t>(index)].has_value();
+      return description.nodes[static_cast<std::size_t>(index)].position.has_value();
     });
     if (positioned) {
-      giveDefaultSizes(members, geometry);
+      giveDefaultSizes(members);
     } else {
-      layOut(level, geometry);
+      layOut(level);
       laidOut[static_cast<std::size_t>(level)] = true;
     }
   }
 
   // In files with absolute coordinates, a group's box is the box of what it holds.
-  void boxMetanodesAroundContents(const std::vector<int>& members, Geometry& geometry) {
+  void boxMetanodesAroundContents(const std::vector<int>& members) {
     for (int index : members) {
       const auto& node = description.nodes[static_cast<std::size_t>(index)];
-      if (geometry.positions[static_cast<std::size_t>(index)] || node.nestedLevel < 0)
+      if (description.nodes[static_cast<std::size_t>(index)].position || node.nestedLevel < 0)
         continue;
-      const orv::BoundingBox box = contentBox(node.nestedLevel, geometry);
+      const orv::BoundingBox box = contentBox(node.nestedLevel);
       if (!box.isValid())
         continue;
       const orv::Coord extent = box[1] - box[0];
       const float margin = 0.05f * std::max(extent.getX(), extent.getY()) + 1;
-      geometry.positions[static_cast<std::size_t>(index)] = (box[0] + box[1]) / 2;
-      if (!geometry.sizes[static_cast<std::size_t>(index)])
-        geometry.sizes[static_cast<std::size_t>(index)] =
+      description.nodes[static_cast<std::size_t>(index)].position = (box[0] + box[1]) / 2;
+      if (!description.nodes[static_cast<std::size_t>(index)].size)
+        description.nodes[static_cast<std::size_t>(index)].size =
             orv::Size(extent.getX() + 2 * margin, extent.getY() + 2 * margin, 1);
     }
   }
 
   // Positions without sizes: boxes a fraction of the mean spacing, so neighbours do not touch.
-  void giveDefaultSizes(const std::vector<int>& members, Geometry& geometry) {
+  void giveDefaultSizes(const std::vector<int>& members) {
     orv::BoundingBox box;
     std::size_t unsized = 0;
     for (int index : members) {
-      box.expand(*geometry.positions[static_cast<std::size_t>(index)]);
-      if (!geometry.sizes[static_cast<std::size_t>(index)])
+      box.expand(*description.nodes[static_cast<std::size_t>(index)].position);
+      if (!description.nodes[static_cast<std::size_t>(index)].size)
         ++unsized;
     }
     if (unsized == 0)
@@ -292,12 +281,12 @@ class Builder {
     if (extent.getX() == 0 || extent.getY() == 0)
       side = std::max(1.0, 0.4 * std::max(extent.getX(), extent.getY()) / members.size());
     for (int index : members)
-      if (!geometry.sizes[static_cast<std::size_t>(index)])
-        geometry.sizes[static_cast<std::size_t>(index)] =
+      if (!description.nodes[static_cast<std::size_t>(index)].size)
+        description.nodes[static_cast<std::size_t>(index)].size =
             orv::Size(static_cast<float>(side), static_cast<float>(side), 1);
   }
 
-  void layOut(int level, Geometry& geometry) {
+  void layOut(int level) {
     const auto& members = description.levels[static_cast<std::size_t>(level)].nodes;
     std::vector<GraphvizLayout::Node> nodes;
     std::unordered_map<int, int> positionInLevel;
@@ -305,9 +294,9 @@ class Builder {
       const auto& node = description.nodes[static_cast<std::size_t>(index)];
       GraphvizLayout::Node layoutNode;
       layoutNode.label = node.label.empty() ? node.id : node.label;
-      layoutNode.size = geometry.sizes[static_cast<std::size_t>(index)];
+      layoutNode.size = description.nodes[static_cast<std::size_t>(index)].size;
       if (!layoutNode.size && node.nestedLevel >= 0)
-        layoutNode.size = metanodeSize(node, geometry);
+        layoutNode.size = metanodeSize(node);
       positionInLevel.emplace(index, static_cast<int>(nodes.size()));
       nodes.push_back(std::move(layoutNode));
     }
@@ -325,16 +314,16 @@ class Builder {
       throw GraphFileError(name, 0, error.what());
     }
     for (std::size_t i = 0; i < members.size(); ++i) {
-      geometry.positions[static_cast<std::size_t>(members[i])] = placements[i].position;
-      geometry.sizes[static_cast<std::size_t>(members[i])] = placements[i].size;
+      description.nodes[static_cast<std::size_t>(members[i])].position = placements[i].position;
+      description.nodes[static_cast<std::size_t>(members[i])].size = placements[i].size;
     }
   }
 
   // A metanode box with the proportions of its contents, larger for more contents.
-  orv::Size metanodeSize(const Description::Node& node, const Geometry& geometry) const {
+  orv::Size metanodeSize(const Description::Node& node) const {
     const auto& contents = description.levels[static_cast<std::size_t>(node.nestedLevel)].nodes;
     const float longSide = 60.0f + 30.0f * std::sqrt(static_cast<float>(contents.size()));
-    const orv::BoundingBox box = contentBox(node.nestedLevel, geometry);
+    const orv::BoundingBox box = contentBox(node.nestedLevel);
     float ratio = 1;
     if (box.isValid()) {
       const orv::Coord extent = box[1] - box[0];
@@ -345,7 +334,7 @@ class Builder {
                       : orv::Size(longSide / ratio, longSide, 1);
   }
 
-  Hierarchy createGraphs(Geometry geometry) {
+  Hierarchy createGraphs() {
     auto root = std::make_unique<orv::Graph>(name);
     auto* layout = root->getLocalProperty<orv::LayoutProperty>("viewLayout");
     auto* sizes = root->getLocalProperty<orv::SizeProperty>("viewSize");
@@ -359,7 +348,9 @@ class Builder {
       std::string levelName = name;
       if (owner >= 0) {
         const auto& metanode = description.nodes[static_cast<std::size_t>(owner)];
-        levelName = metanode.label.empty() ? metanode.id : metanode.label;
+        // A group's title: its label's first line (a description may follow).
+        levelName = metanode.label.empty() ? metanode.id
+                                           : metanode.label.substr(0, metanode.label.find('\n'));
       }
       levels.push_back({root->addSubGraph(levelName), -1, orv::node()});
     }
@@ -372,8 +363,8 @@ class Builder {
       const orv::node created = root->addNode();
       graphNodes.push_back(created);
       levels[static_cast<std::size_t>(record.level)].graph->addNode(created);
-      layout->setNodeValue(created, geometry.positions[index].value_or(orv::Coord()));
-      sizes->setNodeValue(created, geometry.sizes[index].value_or(orv::Size(1, 1, 1)));
+      layout->setNodeValue(created, description.nodes[index].position.value_or(orv::Coord()));
+      sizes->setNodeValue(created, description.nodes[index].size.value_or(orv::Size(1, 1, 1)));
       const orv::Color fill = record.color.value_or(
           defaultColor(depths[static_cast<std::size_t>(record.level)], record.nestedLevel >= 0));
       colors->setNodeValue(created, fill);
@@ -391,13 +382,12 @@ class Builder {
       levels[static_cast<std::size_t>(ownerLevel)].graph->setMetaGraph(levels[level].metanode,
                                                                        levels[level].graph);
     }
-    // The node records and their geometry are in the graph now; the edges need only the
+    // The node records are in the graph now; the edges need only the
     // levels. Letting them go before the edges are created lowers the peak of a large file.
     levelOfNode.reserve(description.nodes.size());
     for (const auto& node : description.nodes)
       levelOfNode.push_back(node.level);
     std::deque<Description::Node>().swap(description.nodes);
-    geometry = Geometry();
     createEdges(*root, levels, *colors, style);
     return Hierarchy(std::move(root), std::move(levels), std::move(standIns));
   }
@@ -426,8 +416,7 @@ class Builder {
       // An edge between levels keeps the file's route in its source's coordinates; it is
       // not drawn itself, its stand-in is.
       const bool sameLevel = level == levelOfNode[static_cast<std::size_t>(record.target)];
-      style.setEdge(created, record,
-                    !sameLevel || sameCoordinates(level, level) ? &record.bends : nullptr);
+      style.setEdge(created, record, !sameLevel || sameCoordinates(level, level));
       if (sameLevel)
         levels[static_cast<std::size_t>(level)].graph->addEdge(created);
       else
@@ -460,8 +449,7 @@ class Builder {
           if (record->color)
             colors.setEdgeValue(created, *record->color);
           const int sourceLevel = levelOfNode[static_cast<std::size_t>(record->source)];
-          style.setEdge(created, *record,
-                        sameCoordinates(sourceLevel, level) ? &record->bends : nullptr);
+          style.setEdge(created, *record, sameCoordinates(sourceLevel, level));
           levels[static_cast<std::size_t>(level)].graph->addEdge(created);
           standIns.push_back(created);
         }

@@ -4,6 +4,18 @@
 
 namespace navigator {
 
+HierarchyDescription::NodeStyle& HierarchyDescription::Node::styled() {
+  if (!style)
+    style = std::make_unique<NodeStyle>();
+  return *style;
+}
+
+HierarchyDescription::EdgeStyle& HierarchyDescription::Edge::styled() {
+  if (!style)
+    style = std::make_unique<EdgeStyle>();
+  return *style;
+}
+
 int HierarchyDescription::addNode(int level, std::string id, int line) {
   Node record;
   record.id = std::move(id);
@@ -29,7 +41,7 @@ int HierarchyDescription::addEdge(int source, int target, int line) {
   record.source = source;
   record.target = target;
   record.line = line;
-  edges.push_back(record);
+  edges.push_back(std::move(record));
   return static_cast<int>(edges.size()) - 1;
 }
 

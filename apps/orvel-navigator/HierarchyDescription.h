@@ -6,6 +6,7 @@
 #include <orvel/Size.h>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,38 +17,17 @@ namespace navigator {
 // fill it in, HierarchyBuilder turns it into graphs. Levels and nodes refer to each other by
 // index. Level 0 is the outermost graph; every other level is the nested graph of one node.
 struct HierarchyDescription {
-  struct Level {
-    // The node whose nested graph this level is; -1 for the outermost level.
-    int owner = -1;
-    std::vector<int> nodes;
-  };
-  struct Node {
-    std::string id;
-    int level = 0;
-    // The level nested in this node, -1 when it has none (an empty nested graph is a level).
-    int nestedLevel = -1;
-    // Centre of the node, in the coordinates of its level.
-    std::optional<orv::Coord> position;
-    std::optional<orv::Size> size;
-    std::optional<orv::Color> color;
-    std::string label;
-    // The file says the node shows no text: no label is made from its id.
-    bool labelHidden = false;
-    // The texts and units of the view properties of the same names (orvel/ViewProperties.h);
-    // unset values get the builder's defaults.
+  // The texts and units of the view properties of the same names (orvel/ViewProperties.h);
+  // unset values get the builder's defaults.
+  struct NodeStyle {
     std::string shape;
     std::optional<orv::Color> borderColor;
     std::optional<double> borderWidth;
     std::string borderStyle;
     std::optional<double> fontSize;
     std::optional<orv::Color> labelColor;
-    // Line of the file that declares the node, 0 when unknown.
-    int line = 0;
   };
-  struct Edge {
-    int source = -1;
-    int target = -1;
-    std::optional<orv::Color> color;
+  struct EdgeStyle {
     std::string label;
     // The route between the ends, in the coordinates of the source's level; Bezier control
     // points when spline is set (see orv::VIEW_EDGE_SPLINE).
@@ -56,12 +36,46 @@ struct HierarchyDescription {
     std::string sourceArrow;
     std::string targetArrow;
     std::optional<double> width;
-    std::string style;
+    std::string lineStyle;
     std::optional<double> fontSize;
     std::optional<orv::Color> labelColor;
+  };
+  struct Level {
+    // The node whose nested graph this level is; -1 for the outermost level.
+    int owner = -1;
+    std::vector<int> nodes;
+  };
+  struct Node {
+    std::string id;
+    std::string label;
+    // Null for a node drawn the automatic way, as most nodes of a large file are: the records
+    // stay small. styled() creates it.
+    std::unique_ptr<NodeStyle> style;
+    NodeStyle& styled();
+    // Centre of the node, in the coordinates of its level.
+    std::optional<orv::Coord> position;
+    std::optional<orv::Size> size;
+    int level = 0;
+    // The level nested in this node, -1 when it has none (an empty nested graph is a level).
+    int nestedLevel = -1;
+    // Line of the file that declares the node, 0 when unknown.
+    int line = 0;
+    std::optional<orv::Color> color;
+    // The file says the node shows no text: no label is made from its id.
+    bool labelHidden = false;
+  };
+  struct Edge {
+    int source = -1;
+    int target = -1;
+    std::optional<orv::Color> color;
+    // Null for a plain edge; styled() creates it.
+    std::unique_ptr<EdgeStyle> style;
+    EdgeStyle& styled();
     int line = 0;
   };
 
+  // The outermost graph's own title (a DOT graph's label); empty when the file gives none.
+  std::string title;
   std::vector<Level> levels{Level()};
   // Deques: a large file's records grow without a doubled block or a copy at each growth.
   std::deque<Node> nodes;

@@ -1,69 +1,134 @@
 #include "NavigatorWindow.h"
 
 #include "DemoHierarchy.h"
+#include "FindPanel.h"
 #include "GraphFileError.h"
+#include "GraphFileFormats.h"
 #include "GraphFileLoader.h"
+#include "HelpPanel.h"
 #include "HierarchyBuilder.h"
+#include "LevelNavigator.h"
+#include "PathBar.h"
+#include "RecentFiles.h"
+#include "ViewOverlay.h"
 
 #include <orvel/GlMainWidget.h>
 #include <orvel/Interactor.h>
 #include <orvel/NodeLinkDiagramComponent.h>
+#include <orvel/PluginCategories.h>
 #include <orvel/PluginLister.h>
+#include <orvel/SelectedEntity.h>
+#include <orvel/StringProperty.h>
+#include <orvel/TransitionInputGate.h>
+#include <orvel/ViewProperties.h>
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCursor>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QResizeEvent>
-#include <QSplitter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace navigator {
 
 namespace {
-const QString pathSeparator = QStringLiteral("  \u25B8  ");
+
+// The node drawn under point of the view's widget, if any.
+orv::node nodeAt(orv::GlMainWidget* widget, const QPoint& point) {
+  orv::SelectedEntity entity;
+  if (!widget->pickNodesEdges(point.x(), point.y(), entity, nullptr, true, false) ||
+      entity.getEntityType() != orv::SelectedEntity::NODE_SELECTED)
+    return orv::node();
+  return orv::node(entity.getComplexEntityId());
 }
+
+QString labelOf(orv::Graph* graph, orv::node n) {
+  if (!graph->hasProperty(orv::VIEW_LABEL))
+    return QString();
+  return QString::fromStdString(
+      graph->getProperty<orv::StringProperty>(orv::VIEW_LABEL)->getNodeValue(n));
+}
+
+}  // namespace
 
 NavigatorWindow::NavigatorWindow(QWidget* parent)
     : QMainWindow(parent),
-      pathBar(new QLabel),
-      problemsLabel(new QLabel),
-      splitter(new QSplitter(Qt::Horizontal)) {
+      pathBar(new PathBar),
+      findPanel(new FindPanel),
+      helpPanel(new HelpPanel),
+      helpDock(new QDockWidget(tr("Help"))),
+      toolBar(new QToolBar(tr("Tools"))),
+      toolGroup(new QActionGroup(this)),
+      levelStatus(new QLabel),
+      problemsLabel(new QLabel) {
+  orv::TransitionInputGate::install();
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(4, 4, 4, 4);
-  pathBar->setObjectName("pathBar");
-  pathBar->setTextFormat(Qt::PlainText);
-  pathBar->setStyleSheet("QLabel { font-weight: bold; padding: 4px; }");
+  layout->setContentsMargins(4, 2, 4, 4);
+  layout->setSpacing(2);
   layout->addWidget(pathBar);
-  layout->addWidget(splitter, 1);
+  layout->addWidget(findPanel);
+
+  nodeLinkView = std::make_unique<orv::NodeLinkDiagramComponent>(central);
+  orv::GlMainWidget* viewWidget = nodeLinkView->getGlMainWidget();
+  viewWidget->setMinimumSize(200, 150);
+  layout->addWidget(viewWidget, 1);
   setCentralWidget(central);
-
-  nodeLinkView = std::make_unique<orv::NodeLinkDiagramComponent>(splitter);
-  QWidget* viewWidget = nodeLinkView->getWidget();
-  viewWidget->setMinimumSize(320, 240);
-  viewWidget->installEventFilter(this);
-  splitter->addWidget(viewWidget);
-  splitter->setStretchFactor(0, 1);
+  overlay = new ViewOverlay(viewWidget);
+  levelNavigator = new LevelNavigator(nodeLinkView.get(), this);
   connect(nodeLinkView.get(), &orv::View::graphShown, this, &NavigatorWindow::showPathOf);
-  connect(nodeLinkView->getGlMainWidget(), &orv::GlMainWidget::viewDrawn, this,
-          &NavigatorWindow::followDrawnGraph);
+  connect(viewWidget, &orv::GlMainWidget::viewDrawn, this, &NavigatorWindow::followDrawnGraph);
+  connect(pathBar, &PathBar::levelChosen, this, &NavigatorWindow::goUpToDepth);
+  connect(findPanel, &FindPanel::hitChosen, this,
+          [this](orv::node n, int level) { flyToNode(n, level); });
+  connect(findPanel, &FindPanel::closed, this, [this] { glWidget()->setFocus(); });
 
+  helpDock->setObjectName("helpDock");
+  helpDock->setWidget(helpPanel);
+  helpDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  addDockWidget(Qt::RightDockWidgetArea, helpDock);
+
+  toolBar->setObjectName("toolBar");
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolBar->setIconSize(QSize(20, 20));
+  addToolBar(Qt::TopToolBarArea, toolBar);
+
+  levelStatus->setObjectName("levelStatus");
+  levelStatus->setTextFormat(Qt::PlainText);
   problemsLabel->setObjectName("problems");
   problemsLabel->setStyleSheet("QLabel { color: #a00000; }");
+  statusBar()->addPermanentWidget(levelStatus, 1);
   statusBar()->addPermanentWidget(problemsLabel);
   createMenus();
-  installNavigation();
-  resize(1100, 760);
+  createInteractors();
+  viewWidget->installEventFilter(this);
+
+  // Large enough for a drawing and the help, within the screen it opens on.
+  const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
+  resize(std::min(1280, available.width() * 9 / 10), std::min(860, available.height() * 9 / 10));
+  resizeDocks({helpDock}, {260}, Qt::Horizontal);
+  viewWidget->setFocus();
 }
 
 NavigatorWindow::~NavigatorWindow() {
   nodeLinkView->getWidget()->removeEventFilter(this);
   nodeLinkView->setActiveInteractor(nullptr);
-  interactor.reset();
+  tools.clear();
   // The view forgets its graph before the graphs go.
   nodeLinkView.reset();
   shownHierarchy.reset();
@@ -76,39 +141,111 @@ orv::GlMainWidget* NavigatorWindow::glWidget() const {
 void NavigatorWindow::createMenus() {
   QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
   fileMenu->addAction(tr("&Open..."), QKeySequence::Open, this, &NavigatorWindow::chooseFile);
+  QMenu* recentMenu = fileMenu->addMenu(tr("Open &recent"));
+  recentMenu->setObjectName("recentMenu");
+  recentFiles = new RecentFiles(recentMenu, this);
+  connect(recentFiles, &RecentFiles::fileChosen, this, [this](const QString& path) {
+    if (!QFileInfo::exists(path)) {
+      recentFiles->remove(path);
+      statusBar()->showMessage(tr("%1 no longer exists; it is taken off the list").arg(path), 8000);
+      return;
+    }
+    openFile(path);
+  });
   fileMenu->addAction(tr("Open the &demo"), this, &NavigatorWindow::showDemo);
   fileMenu->addSeparator();
   fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+  QMenu* navigateMenu = menuBar()->addMenu(tr("&Navigate"));
+  QAction* find = navigateMenu->addAction(tr("&Find and fly..."), QKeySequence::Find, this, [this] {
+    if (shownHierarchy)
+      findPanel->open();
+  });
+  find->setObjectName("findAction");
+  // The keys of these belong to the view (they act only while it has the keyboard); the menu
+  // shows them after a tab.
+  navigateMenu->addAction(tr("Go &up one level\tEscape"), this, &NavigatorWindow::leaveLevel);
+  navigateMenu->addAction(tr("Go &inside the metanode under the pointer\tEnter"), this,
+                          &NavigatorWindow::enterUnderPointer);
+  navigateMenu->addAction(tr("Fit the &level in the view\tHome"), this, &NavigatorWindow::fitLevel);
+
+  QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
+  QAction* helpToggle = helpDock->toggleViewAction();
+  helpToggle->setText(tr("&Help panel"));
+  viewMenu->addAction(helpToggle);
+  viewMenu->addAction(toolBar->toggleViewAction());
 }
 
-void NavigatorWindow::installNavigation() {
-  orv::Plugin* plugin = orv::PluginLister::getPluginObject(navigationInteractorName);
-  auto* created = dynamic_cast<orv::Interactor*>(plugin);
-  if (!created) {
-    delete plugin;
+void NavigatorWindow::createInteractors() {
+  const std::string viewName = nodeLinkView->name();
+  std::vector<std::unique_ptr<orv::Interactor>> created;
+  for (const std::string& name : orv::PluginLister::availablePlugins(orv::INTERACTOR_CATEGORY)) {
+    std::unique_ptr<orv::Plugin> plugin(orv::PluginLister::getPluginObject(name));
+    auto* interactor = dynamic_cast<orv::Interactor*>(plugin.get());
+    if (!interactor || !interactor->isCompatible(viewName))
+      continue;
+    plugin.release();
+    interactor->construct();
+    created.emplace_back(interactor);
+  }
+  // Higher priority first; the registry's order (by name) among equals.
+  std::stable_sort(created.begin(), created.end(),
+                   [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
+
+  nodeLinkView->setActiveInteractor(nullptr);
+  activeTool = nullptr;
+  navigation = nullptr;
+  for (QAction* action : toolGroup->actions())
+    toolGroup->removeAction(action);
+  toolBar->clear();
+  tools = std::move(created);
+  for (const auto& interactor : tools) {
+    if (interactor->name() == navigationInteractorName)
+      navigation = interactor.get();
+    QAction* action = interactor->action();
+    action->setCheckable(true);
+    action->setToolTip(QString::fromStdString(interactor->name()));
+    toolGroup->addAction(action);
+    toolBar->addAction(action);
+    orv::Interactor* chosen = interactor.get();
+    connect(action, &QAction::triggered, this, [this, chosen] { chooseInteractor(chosen); });
+  }
+  navigationProblem.clear();
+  if (!navigation)
     navigationProblem = tr("The navigation plug-in \"%1\" is not loaded: metanodes cannot be "
                            "entered.")
                             .arg(navigationInteractorName);
+  if (orv::Interactor* first = navigation ? navigation : tools.empty() ? nullptr : tools[0].get())
+    chooseInteractor(first);
+  else
+    helpPanel->setInteractorHelp(nullptr);
+  toolBar->setVisible(!tools.empty());
+  if (!navigationProblem.isEmpty())
     problemsLabel->setText(navigationProblem);
+}
+
+void NavigatorWindow::chooseInteractor(orv::Interactor* interactor) {
+  if (std::none_of(tools.begin(), tools.end(),
+                   [&](const auto& tool) { return tool.get() == interactor; }))
     return;
+  nodeLinkView->setActiveInteractor(interactor);
+  activeTool = interactor;
+  interactor->action()->setChecked(true);
+  helpPanel->setInteractorHelp(interactor->configurationWidget());
+  // The window sees the view's events before the interactor's components do.
+  glWidget()->removeEventFilter(this);
+  glWidget()->installEventFilter(this);
+  overlay->setHovered(orv::node());
+}
+
+bool NavigatorWindow::useNavigation() {
+  if (!navigation) {
+    statusBar()->showMessage(navigationProblem, 8000);
+    return false;
   }
-  std::unique_ptr<orv::Interactor> fresh(created);
-  if (!fresh->isCompatible(nodeLinkView->name())) {
-    navigationProblem = tr("The navigation plug-in does not work with this view.");
-    problemsLabel->setText(navigationProblem);
-    return;
-  }
-  fresh->construct();
-  nodeLinkView->setActiveInteractor(fresh.get());
-  interactor = std::move(fresh);
-  if (!helpWidget) {
-    helpWidget = interactor->configurationWidget();
-    if (helpWidget) {
-      helpWidget->setMaximumWidth(320);
-      splitter->addWidget(helpWidget);
-      splitter->setStretchFactor(1, 0);
-    }
-  }
+  if (activeTool != navigation)
+    chooseInteractor(navigation);
+  return true;
 }
 
 void NavigatorWindow::reportPluginErrors(const std::vector<orv::PluginLoadError>& errors) {
@@ -129,29 +266,30 @@ QString NavigatorWindow::problemsText() const {
 
 void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
   auto next = std::make_unique<Hierarchy>(std::move(hierarchy));
-  // The previous interactor's history points into the previous graphs: replace it first.
-  if (interactor) {
-    std::unique_ptr<orv::Interactor> previous = std::move(interactor);
-    installNavigation();
-    if (!interactor)
-      nodeLinkView->setActiveInteractor(nullptr);
-  }
+  // The interactors' histories point into the previous graphs: fresh ones come first.
+  orv::Interactor* previousTool = activeTool;
+  std::string previousName = previousTool ? previousTool->name() : std::string();
+  createInteractors();
+  for (const auto& tool : tools)
+    if (tool->name() == previousName)
+      chooseInteractor(tool.get());
   hierarchyTitle = title;
   userMovedView = false;
+  overlay->setFound(orv::node());
+  overlay->setHovered(orv::node());
+  levelNavigator->setHierarchy(nullptr);
+  findPanel->setHierarchy(nullptr);
   nodeLinkView->setGraph(next->top());
   shownHierarchy = std::move(next);
+  levelNavigator->setHierarchy(shownHierarchy.get());
+  findPanel->setHierarchy(shownHierarchy.get());
   showPathOf(nodeLinkView->getGraph());
-  const int levels = static_cast<int>(shownHierarchy->levels().size());
-  statusBar()->showMessage(tr("%1: %2 nodes in %3 graphs. Click a metanode to enter it, "
-                              "Ctrl + click to leave it.")
-                               .arg(title)
-                               .arg(shownHierarchy->root()->numberOfNodes())
-                               .arg(levels));
 }
 
 std::optional<QString> NavigatorWindow::openFile(const QString& path) {
   try {
     showHierarchy(GraphFileLoader::load(path.toStdString()), QFileInfo(path).fileName());
+    recentFiles->add(path);
     return std::nullopt;
   } catch (const GraphFileError& error) {
     const QString message = QString::fromStdString(error.what());
@@ -170,22 +308,30 @@ void NavigatorWindow::showDemo() {
 }
 
 void NavigatorWindow::chooseFile() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Open a graph"), QString(),
-                                   tr("Graphs (*.graphml *.xml *.dot *.gv);;All files (*)"));
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open a graph"), QString(),
+                                                    GraphFileFormats::openDialogFilter());
   if (!path.isEmpty())
     openFile(path);
 }
 
 bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != nodeLinkView->getWidget())
+  if (watched != glWidget())
     return QMainWindow::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
+    case QEvent::NativeGesture:
       userMovedView = true;
       break;
+    case QEvent::KeyPress:
+      return handleViewKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::MouseMove:
+      showHover(static_cast<QMouseEvent*>(event)->position().toPoint());
+      break;
+    case QEvent::Leave:
+      overlay->setHovered(orv::node());
+      break;
+    case QEvent::ToolTip:
+      return showToolTip(*static_cast<QHelpEvent*>(event));
     case QEvent::Resize:
       if (!userMovedView) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
@@ -200,8 +346,147 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+bool NavigatorWindow::handleViewKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  const bool plain = modifiers == Qt::NoModifier;
+  switch (key.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+      if (!plain)
+        return false;
+      leaveLevel();
+      return true;
+    case Qt::Key_Left:
+      if (modifiers == Qt::AltModifier) {
+        leaveLevel();
+        return true;
+      }
+      userMovedView = true;
+      return false;
+    case Qt::Key_Home:
+    case Qt::Key_F:
+      if (!plain)
+        return false;
+      fitLevel();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!plain)
+        return false;
+      enterUnderPointer();
+      return true;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+      // Passed on to the pan-and-zoom component, which moves the view.
+      userMovedView = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void NavigatorWindow::leaveLevel() {
+  if (!shownHierarchy || !useNavigation())
+    return;
+  if (nodeLinkView->getGraph() == shownHierarchy->top()) {
+    statusBar()->showMessage(tr("This is the outermost level already."), 4000);
+    return;
+  }
+  levelNavigator->leaveLevel();
+}
+
+void NavigatorWindow::fitLevel() {
+  levelNavigator->fitLevel();
+  userMovedView = false;
+}
+
+void NavigatorWindow::enterUnderPointer() {
+  if (!shownHierarchy || !useNavigation())
+    return;
+  const QPoint point = glWidget()->mapFromGlobal(QCursor::pos());
+  orv::Graph* shown = nodeLinkView->getGraph();
+  const orv::node under =
+      glWidget()->rect().contains(point) ? nodeAt(glWidget(), point) : orv::node();
+  if (!under.isValid() || !shown->hasMetaGraph(under)) {
+    statusBar()->showMessage(tr("Point at a metanode to go inside it with Enter."), 4000);
+    return;
+  }
+  levelNavigator->enterAt(point);
+}
+
+void NavigatorWindow::goUpToDepth(int depth) {
+  if (!shownHierarchy || !useNavigation())
+    return;
+  const std::vector<int> chain =
+      shownHierarchy->chainTo(shownHierarchy->levelOf(nodeLinkView->getGraph()));
+  if (depth < 0 || depth >= static_cast<int>(chain.size()))
+    return;
+  levelNavigator->goUpTo(shownHierarchy->levels()[static_cast<std::size_t>(chain[depth])].graph);
+}
+
+std::optional<QString> NavigatorWindow::flyToNode(orv::node n, int level) {
+  if (!shownHierarchy || !useNavigation())
+    return navigationProblem;
+  glWidget()->setFocus();
+  overlay->setFound(orv::node());
+  if (auto error = levelNavigator->flyTo(level)) {
+    statusBar()->showMessage(tr("Cannot fly there: %1.").arg(*error), 8000);
+    return error;
+  }
+  overlay->setFound(n);
+  statusBar()->showMessage(
+      tr("Found \"%1\" in %2")
+          .arg(labelOf(nodeLinkView->getGraph(), n).simplified(), pathBar->text()),
+      8000);
+  return std::nullopt;
+}
+
+void NavigatorWindow::showHover(const QPoint& point) {
+  orv::Graph* shown = nodeLinkView->getGraph();
+  if (!shown || orv::TransitionInputGate::isTransitionRunning()) {
+    overlay->setHovered(orv::node());
+    return;
+  }
+  const orv::node under = nodeAt(glWidget(), point);
+  overlay->setHovered(under.isValid() && shown->hasMetaGraph(under) ? under : orv::node());
+}
+
+bool NavigatorWindow::showToolTip(const QHelpEvent& help) {
+  orv::Graph* shown = nodeLinkView->getGraph();
+  const orv::node under = shown ? nodeAt(glWidget(), help.pos()) : orv::node();
+  if (!under.isValid()) {
+    QToolTip::hideText();
+    return true;
+  }
+  QString text = QStringLiteral("<b>%1</b>").arg(labelOf(shown, under).toHtmlEscaped());
+  if (orv::Graph* inside = shown->getMetaGraph(under)) {
+    const Hierarchy::Contents below =
+        shownHierarchy ? shownHierarchy->contentsBelow(shownHierarchy->levelOf(inside))
+                       : Hierarchy::Contents();
+    const unsigned int nodes = inside->numberOfNodes() + below.nodes;
+    const int levels = below.depth + 1;
+    text +=
+        QStringLiteral("<br>") + (nodes == 0 ? tr("an empty metanode")
+                                             : tr("a metanode: %1 %2 inside, in %3 %4")
+                                                   .arg(nodes)
+                                                   .arg(nodes == 1 ? tr("node") : tr("nodes"))
+                                                   .arg(levels)
+                                                   .arg(levels == 1 ? tr("level") : tr("levels")));
+  }
+  QToolTip::showText(help.globalPos(), text, glWidget());
+  return true;
+}
+
 QString NavigatorWindow::pathText() const {
   return pathBar->text();
+}
+
+QString NavigatorWindow::levelStatusText() const {
+  return levelStatus->text();
 }
 
 void NavigatorWindow::followDrawnGraph() {
@@ -210,17 +495,47 @@ void NavigatorWindow::followDrawnGraph() {
 }
 
 void NavigatorWindow::showPathOf(orv::Graph* shown) {
+  // A new level is framed whole by the navigation: resizing frames it again.
+  if (shown != graphOfPath)
+    userMovedView = false;
   graphOfPath = shown;
   QStringList names;
   if (shownHierarchy)
     for (const std::string& name : shownHierarchy->pathTo(shown))
       names << QString::fromStdString(name);
-  const QString path = names.join(pathSeparator);
-  pathBar->setText(path);
+  pathBar->setPath(names);
   setWindowTitle(names.isEmpty() ? QStringLiteral("orvel-navigator")
                                  : names.join(QStringLiteral(" / ")) +
                                        QStringLiteral(" \u2014 orvel-navigator"));
-  emit pathChanged(path);
+  showLevelStatus(shown);
+  overlay->setHovered(orv::node());
+  const bool inner = shownHierarchy && shown && shown != shownHierarchy->top();
+  overlay->setMessage(shown && shown->numberOfNodes() == 0
+                          ? (inner ? tr("This metanode is empty.") : tr("This graph is empty."))
+                          : QString());
+  emit pathChanged(pathText());
+}
+
+void NavigatorWindow::showLevelStatus(orv::Graph* shown) {
+  if (!shown || !shownHierarchy) {
+    levelStatus->clear();
+    return;
+  }
+  unsigned int metanodes = 0;
+  for (orv::node n : shown->nodes())
+    metanodes += shown->hasMetaGraph(n) ? 1 : 0;
+  const int level = shownHierarchy->levelOf(shown);
+  const int depth = static_cast<int>(shownHierarchy->chainTo(level).size());
+  const Hierarchy::Contents below = shownHierarchy->contentsBelow(level);
+  QString text = tr("Level %1: %2 \u2014 %3 nodes (%4 metanodes), %5 edges")
+                     .arg(depth)
+                     .arg(QString::fromStdString(shown->getName()))
+                     .arg(shown->numberOfNodes())
+                     .arg(metanodes)
+                     .arg(shown->numberOfEdges());
+  if (below.depth > 0)
+    text += tr("; %1 more nodes in %2 levels below").arg(below.nodes).arg(below.depth);
+  levelStatus->setText(text);
 }
 
 }  // namespace navigator

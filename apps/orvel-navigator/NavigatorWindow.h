@@ -3,6 +3,7 @@
 
 #include "Hierarchy.h"
 
+#include <orvel/Node.h>
 #include <orvel/PluginLoadError.h>
 
 #include <QMainWindow>
@@ -12,8 +13,12 @@
 #include <optional>
 #include <vector>
 
+class QActionGroup;
+class QHelpEvent;
+class QKeyEvent;
+class QDockWidget;
 class QLabel;
-class QSplitter;
+class QToolBar;
 
 namespace orv {
 class GlMainWidget;
@@ -23,9 +28,17 @@ class NodeLinkDiagramComponent;
 
 namespace navigator {
 
-// The viewer's main window: the node-link view of a hierarchy, driven by the metanode
-// navigation interactor (created through the plug-in registry) with its help beside the
-// view, and above the view the path of graphs from the outermost to the one shown.
+class FindPanel;
+class HelpPanel;
+class LevelNavigator;
+class PathBar;
+class RecentFiles;
+class ViewOverlay;
+
+// The viewer's main window: the node-link view of a hierarchy, the path of graphs from the
+// outermost to the one shown above it, a tool bar of the interactors the plug-in registry holds
+// for the view (the metanode navigation chosen first), the help of the interactor in use with
+// the viewer's own in a dock beside the view, and the level shown in the status bar.
 class NavigatorWindow : public QMainWindow {
   Q_OBJECT
 
@@ -46,18 +59,28 @@ class NavigatorWindow : public QMainWindow {
   void reportPluginErrors(const std::vector<orv::PluginLoadError>& errors);
   // The problems reported at start: plug-ins that failed, navigation missing.
   QString problemsText() const;
-  // True when the navigation interactor is installed on the view.
-  bool hasNavigation() const { return interactor != nullptr; }
+  // True when the navigation interactor is available for the view.
+  bool hasNavigation() const { return navigation != nullptr; }
 
   orv::NodeLinkDiagramComponent* view() const { return nodeLinkView.get(); }
   orv::GlMainWidget* glWidget() const;
   const Hierarchy* hierarchy() const { return shownHierarchy.get(); }
   // The path shown above the view, outermost graph first.
   QString pathText() const;
+  // The level shown, with its counts, as the status bar tells it.
+  QString levelStatusText() const;
+  // The interactors offered in the tool bar, in its order, and the one in use.
+  const std::vector<std::unique_ptr<orv::Interactor>>& interactors() const { return tools; }
+  orv::Interactor* activeInteractor() const { return activeTool; }
+  // Installs interactor, one of interactors(), and shows its help.
+  void chooseInteractor(orv::Interactor* interactor);
+
+  // Leaves to the common level and enters down to the level holding n, then rings n.
+  std::optional<QString> flyToNode(orv::node n, int level);
 
  protected:
-  // Until the user first moves the drawing, a resized view is framed again, so that the
-  // opening view fits the window whatever size it gets when shown.
+  // The view's keys, hover, tooltips, and its framing: until the user moves the drawing, a
+  // resized view is framed again, at every level.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
@@ -68,20 +91,38 @@ class NavigatorWindow : public QMainWindow {
   void showPathOf(orv::Graph* shown);
   // Leaving a metanode switches the graph without announcing it: each frame tells.
   void followDrawnGraph();
+  void goUpToDepth(int depth);
 
  private:
   void createMenus();
-  // A fresh interactor for each hierarchy: its history refers to the graphs it navigated.
-  void installNavigation();
+  void createInteractors();
+  // Makes the navigation the interactor in use, for the ways of the viewer that go through it.
+  bool useNavigation();
+  bool handleViewKey(const QKeyEvent& key);
+  void showHover(const QPoint& point);
+  bool showToolTip(const QHelpEvent& help);
+  void showLevelStatus(orv::Graph* shown);
+  void leaveLevel();
+  void fitLevel();
+  void enterUnderPointer();
 
   std::unique_ptr<orv::NodeLinkDiagramComponent> nodeLinkView;
-  std::unique_ptr<orv::Interactor> interactor;
+  std::vector<std::unique_ptr<orv::Interactor>> tools;
+  orv::Interactor* navigation = nullptr;
+  orv::Interactor* activeTool = nullptr;
   std::unique_ptr<Hierarchy> shownHierarchy;
   QString hierarchyTitle;
-  QLabel* pathBar;
+  PathBar* pathBar;
+  ViewOverlay* overlay;
+  LevelNavigator* levelNavigator;
+  FindPanel* findPanel;
+  HelpPanel* helpPanel;
+  QDockWidget* helpDock;
+  QToolBar* toolBar;
+  QActionGroup* toolGroup;
+  RecentFiles* recentFiles;
+  QLabel* levelStatus;
   QLabel* problemsLabel;
-  QSplitter* splitter;
-  QWidget* helpWidget = nullptr;
   QString navigationProblem;
   bool userMovedView = false;
   orv::Graph* graphOfPath = nullptr;

@@ -28,6 +28,7 @@ bool hasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setOrganizationName("orvel");
   QCoreApplication::setApplicationName("orvel-navigator");
   QCoreApplication::setApplicationVersion(ORVEL_VERSION);
 
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Navigates hierarchical graphs: click a metanode to enter it, Ctrl + click (or any other "
-      "button) to leave it. Opens nested GraphML and DOT with clusters; without a file it shows "
-      "a demo hierarchy.");
+      "button, or Escape) to leave it, Ctrl + F to find a node in any level and fly to it. Opens "
+      "nested GraphML and DOT with clusters; without a file it shows a demo hierarchy.");
   const QCommandLineOption helpOption = parser.addHelpOption();
   const QCommandLineOption versionOption = parser.addVersionOption();
   const QCommandLineOption pluginsOption(
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parser.isSet(helpOption)) {
-    std::fputs(qPrintable(parser.helpText()), stdout);
+    // Without an application object the parser cannot know the program's name.
+    std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "orvel-navigator")),
+               stdout);
     return 0;
   }
   if (parser.isSet(versionOption)) {

@@ -19,7 +19,8 @@ class View;
 // The OpenGL widget of a view: draws its scene (edges as lines, nodes as filled shapes with
 // alpha blending, labels large enough to read, metanode contents inside metanodes) and picks
 // what lies under a point or in a rectangle of widget pixels. Mouse tracking is on, so hover
-// moves reach the event filters installed on it.
+// moves reach the event filters installed on it; it takes the focus by click and Tab, so keys do
+// too.
 class GlMainWidget : public QOpenGLWidget {
   Q_OBJECT
 

@@ -129,7 +129,8 @@ class Graph : public Observable {
   unsigned int id;
   std::string name;
   std::vector<Graph*> children;
-  // The elements in insertion order, and the same ids hashed for contains().
+  // The elements in insertion order, and, in a subgraph, the same ids hashed for contains().
+  // The root holds every live element and tells them from deleted ones by id.
   std::vector<node> nodeList;
   std::vector<edge> edgeList;
   absl::flat_hash_set<unsigned int> nodeIds;
@@ -139,10 +140,25 @@ class Graph : public Observable {
   // report their removal to a graph that has already announced its own.
   bool beingDestroyed = false;
 
-  // Root only: the ends of every edge and the edges of every node, by id, the next free ids,
-  // and the metanodes.
+  // The edges at a node, in the order they were added, as a list threaded through the edges:
+  // an edge links to the next edge at its source and the next at its target (a loop, once).
+  // Two ids per node and two per edge, where a vector per node would cost a block each.
+  struct IncidenceList {
+    edge first, last;
+  };
+  struct EdgeLinks {
+    edge nextAtSource, nextAtTarget;
+  };
+  edge& nextEdgeAt(const edge e, const node n);
+  void linkEdgeAt(const edge e, const node n);
+  void unlinkEdgeAt(const edge e, const node n);
+
+  // Root only: the ends of every edge (invalid once deleted), the edges of every node and
+  // whether it lives, by id, the next free ids, and the metanodes.
   std::vector<std::pair<node, node>> edgeEnds;
-  std::vector<std::vector<edge>> nodeEdges;
+  std::vector<EdgeLinks> edgeLinks;
+  std::vector<IncidenceList> nodeEdges;
+  std::vector<bool> liveNodes;
   unsigned int nextNodeId = 0;
   unsigned int nextGraphId = 0;
   std::unordered_map<unsigned int, Graph*> metaGraphs;

@@ -9,7 +9,8 @@ namespace orv {
 
 // Runs a zoom-and-pan animation in a widget: animateZoomAndPan() delivers every step, 0 to
 // getNbAnimationSteps(), once and in order through zoomAndPanAnimStepSlot, a timer tick apart,
-// waiting in a local event loop that holds back user input, and returns after the last step.
+// waiting in a local event loop that holds back user input (or, once a TransitionInputGate is
+// installed, lets it flow for the gate to drop its presses), and returns after the last step.
 class QtGlSceneZoomAndPanAnimator : public QObject, public GlSceneZoomAndPan {
   Q_OBJECT
 

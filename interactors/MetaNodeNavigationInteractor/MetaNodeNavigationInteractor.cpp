@@ -100,7 +100,8 @@ MyQtGlSceneZoomAndPanAnimator::~MyQtGlSceneZoomAndPanAnimator() = default;
 void MyQtGlSceneZoomAndPanAnimator::zoomAndPanAnimStepSlot(int animationStep) {
   const int nbAnimationSteps = static_cast<int>(animationDuration / 40. + 1.);
   const float decAlpha = (alphaEnd - alphaBegin) / nbAnimationSteps;
-  if (ColorProperty* colorProp = graph->getProperty<ColorProperty>("viewColor")) {
+  if (ColorProperty* colorProp =
+          graph == nullptr ? nullptr : graph->getProperty<ColorProperty>("viewColor")) {
     Color color = colorProp->getNodeValue(n);
     // The last step writes the end alpha itself: the truncated line can stop one short of it,
     // and each enter-and-leave would then darken the metanode for good.
@@ -132,6 +133,55 @@ class MetaNodeNavigationInteractorComponent::HistoryGraphObserver : public Obser
 namespace {
 
 const char* const mainLayerName = "Main";
+
+// What one transition works on: the graphs, the colour property and the animator that fades.
+// Observers of the view or of the graph may delete any of them while the transition runs (from
+// a redraw, a timer or a notification released at an unhold); the watch remembers which, and
+// stops the fade at once when its graph goes. DELETE events arrive even while observers are
+// held.
+class TransitionWatch : public Observable {
+ public:
+  explicit TransitionWatch(std::initializer_list<Observable*> watched) {
+    for (Observable* object : watched)
+      if (object != nullptr)
+        object->addObserver(this);
+  }
+
+  bool deleted(const Observable* object) const {
+    return object != nullptr &&
+           std::find(deletedObjects.begin(), deletedObjects.end(), object) != deletedObjects.end();
+  }
+
+  // The animator fades a node of graph, which this watch observes.
+  void fadeWith(MyQtGlSceneZoomAndPanAnimator* animator, const Graph* graph) {
+    fadingAnimator = animator;
+    fadedGraph = graph;
+  }
+
+  void treatEvent(const Event& event) override {
+    if (event.type() != Event::DELETE)
+      return;
+    deletedObjects.push_back(event.sender());
+    if (fadingAnimator != nullptr && event.sender() == fadedGraph)
+      fadingAnimator->forgetGraph();
+  }
+
+ private:
+  std::vector<const Observable*> deletedObjects;
+  MyQtGlSceneZoomAndPanAnimator* fadingAnimator = nullptr;
+  const Observable* fadedGraph = nullptr;
+};
+
+// Writes alpha into n's colour when the property survived the transition and its graph still
+// holds n.
+void restoreAlpha(const TransitionWatch& watch, ColorProperty* colorProp, node n, float alpha) {
+  if (colorProp == nullptr || watch.deleted(colorProp) || colorProp->getGraph() == nullptr ||
+      !colorProp->getGraph()->contains(n))
+    return;
+  Color color = colorProp->getNodeValue(n);
+  color.setA(static_cast<unsigned char>(alpha));
+  colorProp->setNodeValue(n, color);
+}
 
 Graph* displayedGraph(GlMainWidget* glw) {
   GlGraphComposite* composite = glw->getScene()->getGlGraphComposite();
@@ -261,9 +311,29 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
   ColorProperty* colorProp = graph->getProperty<ColorProperty>("viewColor");
   const float alphaOrigin = colorProp == nullptr ? 0.f : colorProp->getNodeValue(metaNode).getA();
 
+  TransitionWatch watch{graph, metaGraph, colorProp};
   Observable::holdObservers();
-  MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
-  navigator.animateZoomAndPan();
+  {
+    MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
+    watch.fadeWith(&navigator, graph);
+    navigator.animateZoomAndPan();
+  }
+  if (watch.deleted(graph) || watch.deleted(metaGraph)) {
+    // Nothing to enter or nowhere to come back to: the entering is given up. The deleted graph
+    // took its history entries with it; otherwise the one pushed above is taken back, and the
+    // outer graph is shown whole again.
+    if (!watch.deleted(graph)) {
+      graphHierarchy.pop_back();
+      stopObservingIfForgotten(graph);
+    }
+    restoreAlpha(watch, colorProp, metaNode, alphaOrigin);
+    Observable::unholdObservers();
+    if (!watch.deleted(graph)) {
+      nldc->requestChangeGraph(graph);
+      nldc->afterGraphChange();
+    }
+    return true;
+  }
   cameraHierarchy.push_back(glw->getScene()->getLayer(mainLayerName)->getCamera());
   nodeHierarchy.push_back(metaNode);
 
@@ -274,7 +344,7 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
   }
   nldc->requestChangeGraph(metaGraph);
   nldc->afterGraphChange();
-  if (colorProp != nullptr)
+  if (colorProp != nullptr && !watch.deleted(colorProp))
     colorProp->setNodeValue(metaNode, color);
   Observable::unholdObservers();
   return true;
@@ -290,13 +360,15 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
   cameraHierarchy.pop_back();
   const node n = nodeHierarchy.back();
   nodeHierarchy.pop_back();
-  stopObservingIfForgotten(oldGraph);
 
   // A metanode deleted since the entering has no colour left to fade in.
   const bool metaNodeExists = oldGraph->contains(n);
   float alphaOrigin = 0.f;
-  Observable::holdObservers();
   ColorProperty* colorProp = oldGraph->getProperty<ColorProperty>("viewColor");
+  // Observed until the leaving is over, even when the history no longer holds it.
+  TransitionWatch watch{oldGraph, colorProp};
+  stopObservingIfForgotten(oldGraph);
+  Observable::holdObservers();
   if (colorProp != nullptr && metaNodeExists) {
     alphaOrigin = colorProp->getNodeValue(n).getA();
     Color color = colorProp->getNodeValue(n);
@@ -305,6 +377,17 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
   }
   Observable::unholdObservers();
 
+  // The graph to go back to can go at every point where others' code runs: the release of the
+  // observers, the first drawing, every step. The metanode then gets its alpha back.
+  const auto oldGraphDeleted = [&] {
+    if (!watch.deleted(oldGraph))
+      return false;
+    if (metaNodeExists)
+      restoreAlpha(watch, colorProp, n, alphaOrigin);
+    return true;
+  };
+  if (oldGraphDeleted())
+    return true;
   nldc->requestChangeGraph(oldGraph);
 
   GlLayer* mainLayer = glw->getScene()->getLayer(mainLayerName);
@@ -315,6 +398,8 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
   mainCamera.setUp(camera.getUp());
   mainCamera.setZoomFactor(camera.getZoomFactor());
   glw->draw(false);
+  if (oldGraphDeleted())
+    return true;
 
   BoundingBox boundingBox;
   {
@@ -325,12 +410,14 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
 
   if (metaNodeExists) {
     MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, boundingBox, oldGraph, n, alphaOrigin);
+    watch.fadeWith(&navigator, oldGraph);
     navigator.animateZoomAndPan();
   } else {
     QtGlSceneZoomAndPanAnimator navigator(glw, boundingBox, mainLayerName, true, 1.1,
                                           1.2649110640673518);
     navigator.animateZoomAndPan();
   }
+  oldGraphDeleted();
   return true;
 }
 

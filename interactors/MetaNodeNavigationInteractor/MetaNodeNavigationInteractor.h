@@ -86,6 +86,9 @@ class MyQtGlSceneZoomAndPanAnimator : public orv::QtGlSceneZoomAndPanAnimator {
   }
   ~MyQtGlSceneZoomAndPanAnimator() override;
 
+  // The graph is being deleted: the remaining steps move the camera without touching it.
+  void forgetGraph() { graph = nullptr; }
+
  protected slots:
   void zoomAndPanAnimStepSlot(int animationStep) override;
 

@@ -125,6 +125,7 @@ bool Graph::isDescendantOf(const Graph* g) const {
 node Graph::addNode() {
   const node n(root->nextNodeId++);
   root->nodeEdges.emplace_back();
+  root->liveNodes.push_back(false);
   appendNodeFromRoot(n);
   return n;
 }
@@ -159,9 +160,10 @@ edge Graph::addEdge(const node source, const node target) {
   }
   const edge e(static_cast<unsigned int>(root->edgeEnds.size()));
   root->edgeEnds.emplace_back(source, target);
-  root->nodeEdges[source.id].push_back(e);
+  root->edgeLinks.emplace_back();
+  root->linkEdgeAt(e, source);
   if (target != source)
-    root->nodeEdges[target.id].push_back(e);
+    root->linkEdgeAt(e, target);
   appendEdgeFromRoot(e);
   return e;
 }
@@ -192,10 +194,14 @@ void Graph::delEdge(const edge e) {
 }
 
 bool Graph::contains(const node n) const {
+  if (root == this)
+    return n.id < liveNodes.size() && liveNodes[n.id];
   return nodeIds.contains(n.id);
 }
 
 bool Graph::contains(const edge e) const {
+  if (root == this)
+    return e.id < edgeEnds.size() && edgeEnds[e.id].first.isValid();
   return edgeIds.contains(e.id);
 }
 
@@ -229,7 +235,7 @@ std::vector<edge> Graph::incidentEdges(const node n) const {
   std::vector<edge> incident;
   if (!contains(n))
     return incident;
-  for (const edge e : root->nodeEdges[n.id])
+  for (edge e = root->nodeEdges[n.id].first; e.isValid(); e = root->nextEdgeAt(e, n))
     if (contains(e))
       incident.push_back(e);
   return incident;
@@ -349,13 +355,17 @@ void Graph::appendEdgeFromRoot(const edge e) {
 
 void Graph::appendNode(const node n) {
   nodeList.push_back(n);
-  nodeIds.insert(n.id);
+  if (root == this)
+    liveNodes[n.id] = true;
+  else
+    nodeIds.insert(n.id);
   sendEvent(Event(*this, Event::MODIFICATION, Event::ADD_NODE, n.id));
 }
 
 void Graph::appendEdge(const edge e) {
   edgeList.push_back(e);
-  edgeIds.insert(e.id);
+  if (root != this)
+    edgeIds.insert(e.id);
   sendEvent(Event(*this, Event::MODIFICATION, Event::ADD_EDGE, e.id));
 }
 
@@ -366,10 +376,12 @@ void Graph::removeNodeHere(const node n) {
     if (subGraph->contains(n))
       subGraph->removeNodeHere(n);
   eraseElement(nodeList, n);
-  nodeIds.erase(n.id);
   if (root == this) {
-    std::vector<edge>().swap(nodeEdges[n.id]);
+    // Its edges are gone already, and with them its incidence list.
+    liveNodes[n.id] = false;
     metaGraphs.erase(n.id);
+  } else {
+    nodeIds.erase(n.id);
   }
   sendEvent(Event(*this, Event::MODIFICATION, Event::DEL_NODE, n.id));
 }
@@ -379,12 +391,44 @@ void Graph::removeEdgeHere(const edge e) {
     if (subGraph->contains(e))
       subGraph->removeEdgeHere(e);
   eraseElement(edgeList, e);
-  edgeIds.erase(e.id);
   if (root == this) {
-    eraseElement(nodeEdges[edgeEnds[e.id].first.id], e);
-    eraseElement(nodeEdges[edgeEnds[e.id].second.id], e);
+    const std::pair<node, node> ends = edgeEnds[e.id];
+    unlinkEdgeAt(e, ends.first);
+    if (ends.second != ends.first)
+      unlinkEdgeAt(e, ends.second);
+    edgeEnds[e.id] = std::pair<node, node>();
+  } else {
+    edgeIds.erase(e.id);
   }
   sendEvent(Event(*this, Event::MODIFICATION, Event::DEL_EDGE, e.id));
+}
+
+edge& Graph::nextEdgeAt(const edge e, const node n) {
+  return edgeEnds[e.id].first == n ? edgeLinks[e.id].nextAtSource : edgeLinks[e.id].nextAtTarget;
+}
+
+void Graph::linkEdgeAt(const edge e, const node n) {
+  IncidenceList& list = nodeEdges[n.id];
+  if (list.last.isValid())
+    nextEdgeAt(list.last, n) = e;
+  else
+    list.first = e;
+  list.last = e;
+}
+
+void Graph::unlinkEdgeAt(const edge e, const node n) {
+  IncidenceList& list = nodeEdges[n.id];
+  edge previous;
+  for (edge at = list.first; at.isValid(); previous = at, at = nextEdgeAt(at, n)) {
+    if (at != e)
+      continue;
+    const edge next = nextEdgeAt(e, n);
+    (previous.isValid() ? nextEdgeAt(previous, n) : list.first) = next;
+    if (list.last == e)
+      list.last = previous;
+    nextEdgeAt(e, n) = edge();
+    return;
+  }
 }
 
 void Graph::forgetMetaGraph(const Graph* metaGraph) {

@@ -1,6 +1,7 @@
 #include <orvel/QtGlSceneZoomAndPanAnimator.h>
 
 #include <orvel/GlMainWidget.h>
+#include <orvel/TransitionInputGate.h>
 
 #include <QEventLoop>
 #include <QPointer>
@@ -98,9 +99,12 @@ void QtGlSceneZoomAndPanAnimator::animateZoomAndPan() {
       loop.quit();
     }
   });
+  const TransitionInputGate::Transition transition;
   timer.start();
-  // User input waits in the window system's queue until the animation is over.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // With the gate installed, input flows and the gate drops the presses; without it, user
+  // input waits in the window system's queue until the animation is over.
+  loop.exec(TransitionInputGate::isInstalled() ? QEventLoop::AllEvents
+                                               : QEventLoop::ExcludeUserInputEvents);
   animating = false;
 }
 

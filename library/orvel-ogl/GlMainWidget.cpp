@@ -17,6 +17,7 @@ namespace orv {
 GlMainWidget::GlMainWidget(QWidget* parent, View* view)
     : QOpenGLWidget(parent), view(view), pickIndex(std::make_unique<GlPickIndex>()) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   // The framebuffer keeps its content between paints, so that a frame drawn by draw() can be
   // shown without drawing it again.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);

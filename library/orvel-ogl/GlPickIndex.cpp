@@ -8,6 +8,7 @@
 #include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
+#include <orvel/NodeShape.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
@@ -25,7 +26,6 @@ namespace {
 
 using Box = PackedBoxTree::Box;
 
-constexpr double degreesToRadians = 3.14159265358979323846 / 180;
 // Past this many elements changed since the last build, one rebuild is cheaper than testing
 // them all beside the trees at every pick.
 constexpr size_t looseElementLimit = 512;
@@ -41,41 +41,6 @@ bool isUsable(const Coord& point) {
 
 struct Point {
   float x, y;
-};
-
-// A node's outline: its rectangle, centred on its position and turned by its rotation.
-struct NodeOutline {
-  float centerX, centerY, halfWidth, halfHeight, cosine, sine;
-
-  bool contains(Point point) const {
-    const float dx = point.x - centerX, dy = point.y - centerY;
-    const float along = dx * cosine + dy * sine;
-    const float across = -dx * sine + dy * cosine;
-    return std::abs(along) <= halfWidth && std::abs(across) <= halfHeight;
-  }
-
-  // Separating axes: the box's two axes and the rectangle's two.
-  bool meets(const Box& box) const {
-    const float boxCenterX = (box.minX + box.maxX) / 2, boxCenterY = (box.minY + box.maxY) / 2;
-    const float boxHalfX = (box.maxX - box.minX) / 2, boxHalfY = (box.maxY - box.minY) / 2;
-    const float dx = boxCenterX - centerX, dy = boxCenterY - centerY;
-    const float c = std::abs(cosine), s = std::abs(sine);
-    if (std::abs(dx) > boxHalfX + halfWidth * c + halfHeight * s)
-      return false;
-    if (std::abs(dy) > boxHalfY + halfWidth * s + halfHeight * c)
-      return false;
-    const float along = dx * cosine + dy * sine;
-    const float across = -dx * sine + dy * cosine;
-    if (std::abs(along) > halfWidth + boxHalfX * c + boxHalfY * s)
-      return false;
-    return std::abs(across) <= halfHeight + boxHalfX * s + boxHalfY * c;
-  }
-
-  Box bounds() const {
-    const float c = std::abs(cosine), s = std::abs(sine);
-    const float extentX = halfWidth * c + halfHeight * s, extentY = halfWidth * s + halfHeight * c;
-    return {centerX - extentX, centerY - extentY, centerX + extentX, centerY + extentY};
-  }
 };
 
 float squaredDistance(Point point, Point from, Point to) {
@@ -131,9 +96,9 @@ void appendFlattenedCubic(Point p0, Point c1, Point c2, Point p3, float precisio
 
 // Drops the part of the route, from its front, that lies inside outline, cutting the segment
 // that leaves it where it crosses the border. False when the whole route lies inside.
-bool clipFront(std::vector<Point>& route, const NodeOutline& outline) {
+bool clipFront(std::vector<Point>& route, const NodeShape& outline) {
   size_t outside = 0;
-  while (outside < route.size() && outline.contains(route[outside]))
+  while (outside < route.size() && outline.contains(route[outside].x, route[outside].y))
     ++outside;
   if (outside == route.size())
     return false;
@@ -142,7 +107,7 @@ bool clipFront(std::vector<Point>& route, const NodeOutline& outline) {
   Point in = route[outside - 1], out = route[outside];
   for (int halving = 0; halving < 24; ++halving) {
     const Point middle{(in.x + out.x) / 2, (in.y + out.y) / 2};
-    (outline.contains(middle) ? in : out) = middle;
+    (outline.contains(middle.x, middle.y) ? in : out) = middle;
   }
   route.erase(route.begin(), route.begin() + std::ptrdiff_t(outside - 1));
   route.front() = out;
@@ -154,31 +119,26 @@ class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
                 const DoubleProperty* rotation)
-      : graph(graph), layout(layout), size(size), rotation(rotation) {
-    spline = dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE));
+      : graph(graph),
+        layout(layout),
+        size(size),
+        rotation(rotation),
+        shape(NodeShape::shapeProperty(graph)),
+        spline(dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE))) {}
+
+  NodeShape shapeOf(node n) const {
+    return NodeShape(shape ? NodeShape::kindNamed(shape->getNodeValue(n)) : NodeShape::Rectangle,
+                     layout->getNodeValue(n), size->getNodeValue(n), rotation->getNodeValue(n));
   }
 
-  // False when the node's geometry is unusable.
-  bool outlineOf(node n, NodeOutline& outline) const {
-    const Coord position = layout->getNodeValue(n);
-    const Size nodeSize = size->getNodeValue(n);
-    const double degrees = rotation->getNodeValue(n);
-    if (!isUsable(position) || !isUsable(nodeSize[0]) || !isUsable(nodeSize[1]) ||
-        !isUsable(degrees))
-      return false;
-    float cosine = 1, sine = 0;
-    if (degrees != 0) {
-      cosine = float(std::cos(degrees * degreesToRadians));
-      sine = float(std::sin(degrees * degreesToRadians));
-    }
-    outline = {position[0], position[1], std::abs(nodeSize[0]) / 2, std::abs(nodeSize[1]) / 2,
-               cosine,      sine};
-    return true;
-  }
-
+  // Every outline lies within the node's rectangle, so the rectangle's box holds any shape.
   Box boxOf(node n) const {
-    NodeOutline outline;
-    return outlineOf(n, outline) ? outline.bounds() : Box::empty();
+    const NodeShape rectangle(NodeShape::Rectangle, layout->getNodeValue(n), size->getNodeValue(n),
+                              rotation->getNodeValue(n));
+    if (!rectangle.isFinite())
+      return Box::empty();
+    const BoundingBox box = rectangle.boundingBox();
+    return {box[0][0], box[0][1], box[1][0], box[1][1]};
   }
 
   // Holds the whole drawn route: both centres and every bend or control point.
@@ -218,15 +178,16 @@ class DrawnElements {
   // of it shows outside its end nodes or its geometry is unusable.
   bool routeOf(edge e, float precision, std::vector<Point>& route) const {
     const std::pair<node, node>& ends = graph->ends(e);
-    NodeOutline source, target;
-    if (!outlineOf(ends.first, source) || !outlineOf(ends.second, target))
+    const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
+    if (!source.isFinite() || !target.isFinite())
       return false;
     const std::vector<Coord> bends = layout->getEdgeValue(e);
     for (const Coord& bend : bends)
       if (!isUsable(bend))
         return false;
     route.clear();
-    route.push_back({source.centerX, source.centerY});
+    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
+    route.push_back({from[0], from[1]});
     const bool curved =
         spline && spline->getEdgeValue(e) && bends.size() >= 4 && (bends.size() - 1) % 3 == 0;
     if (curved) {
@@ -239,7 +200,7 @@ class DrawnElements {
       for (const Coord& bend : bends)
         route.push_back({bend[0], bend[1]});
     }
-    route.push_back({target.centerX, target.centerY});
+    route.push_back({to[0], to[1]});
     if (!clipFront(route, source))
       return false;
     std::reverse(route.begin(), route.end());
@@ -252,6 +213,7 @@ class DrawnElements {
   const LayoutProperty* layout;
   const SizeProperty* size;
   const DoubleProperty* rotation;
+  const StringProperty* shape;
   const BooleanProperty* spline;
 };
 
@@ -595,8 +557,8 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
     const std::vector<node>& nodes = graph->nodes();
     const long long best =
         trees->largestNode({where.x, where.y, where.x, where.y}, [&](unsigned int position) {
-          NodeOutline outline;
-          return drawn.outlineOf(nodes[position], outline) && outline.contains(where);
+          const NodeShape shape = drawn.shapeOf(nodes[position]);
+          return shape.isFinite() && shape.contains(where.x, where.y);
         });
     if (best >= 0)
       foundNode = nodes[size_t(best)];
@@ -629,8 +591,8 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
     trees->visitNodes(query, [&](unsigned int position) {
-      NodeOutline outline;
-      if (drawn.outlineOf(nodes[position], outline) && outline.meets(query))
+      const NodeShape shape = drawn.shapeOf(nodes[position]);
+      if (shape.isFinite() && shape.meets(box))
         hits.push_back(position);
     });
     std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());

@@ -30,7 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -694,6 +696,140 @@ TEST_F(MetaNodeNavigation, EnterAndLeaveGiveBackTheExactAlpha) {
     EXPECT_EQ(colors->getNodeValue(m1), Color(255, 0, 0, static_cast<unsigned char>(alpha)));
   }
 }
+
+// A graph deleted at one moment of a transition, by code that runs inside the press: a slot of
+// the widget's redraw (every animation step redraws) or an observer of the colours (notified
+// when the held notifications are released).
+enum class Transition { Entering, Leaving };
+enum class Deleted { Top, Level1, Level2, Root };
+struct DeletionCase {
+  const char* name;
+  Transition transition;
+  // Levels entered before the press: entering goes one deeper, leaving one up.
+  int depthBefore;
+  Deleted deleted;
+  // The frame during whose drawing the graph goes; -1: at the first colour notification.
+  int frame;
+  std::size_t depthAfter;
+  // The graph shown afterwards; nothing when it was deleted.
+  std::optional<Deleted> shownAfter;
+};
+
+void PrintTo(const DeletionCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MetaNodeNavigationDeletion : public MetaNodeNavigation,
+                                   public ::testing::WithParamInterface<DeletionCase> {
+ protected:
+  Graph*& graphOf(Deleted which) {
+    return which == Deleted::Top ? top : which == Deleted::Level1 ? level1 : level2;
+  }
+
+  void deleteGraph(Deleted which) {
+    if (which != Deleted::Root) {
+      Graph*& graph = graphOf(which);
+      root->delSubGraph(graph);
+      graph = nullptr;
+      return;
+    }
+    // The colours go with the root: nothing may read them any more.
+    QObject::disconnect(glw, &GlMainWidget::viewDrawn, nullptr, nullptr);
+    root.reset();
+    top = level1 = level2 = nullptr;
+    layout = nullptr;
+    sizes = nullptr;
+    colors = nullptr;
+  }
+};
+
+// Deletes a graph when the first colour change it observes is delivered.
+class DeletingObserver : public Observable {
+ public:
+  explicit DeletingObserver(std::function<void()> deletion) : deletion(std::move(deletion)) {}
+  void treatEvent(const Event& event) override {
+    if (event.type() == Event::MODIFICATION && deletion) {
+      auto once = std::move(deletion);
+      deletion = nullptr;
+      once();
+    }
+  }
+
+ private:
+  std::function<void()> deletion;
+};
+
+TEST_P(MetaNodeNavigationDeletion, StacksStayEqualAndTheSurvivorsKeepTheirColours) {
+  const DeletionCase& row = GetParam();
+  const std::vector<node> metanodes = {m1, m2};
+  for (int level = 0; level < row.depthBefore; ++level)
+    enter(metanodes[static_cast<std::size_t>(level)]);
+  frames.clear();
+
+  int framesDrawn = 0;
+  QObject::connect(glw, &GlMainWidget::viewDrawn, [&] {
+    if (framesDrawn++ == row.frame)
+      deleteGraph(row.deleted);
+  });
+  DeletingObserver deleter([&] { deleteGraph(row.deleted); });
+  if (row.frame < 0)
+    colors->addObserver(&deleter);
+
+  if (row.transition == Transition::Entering)
+    click(screenPoint(metanodes[static_cast<std::size_t>(row.depthBefore)]));
+  else
+    leave();
+  ASSERT_TRUE(row.frame < 0 || framesDrawn > row.frame) << "the deletion never happened";
+
+  expectStacksOfDepth(row.depthAfter);
+  EXPECT_EQ(view->getGraph(), row.shownAfter ? graphOf(*row.shownAfter) : nullptr);
+  EXPECT_EQ(Observable::observersHoldCounter(), 0u);
+  if (colors != nullptr) {
+    for (node metanode : metanodes)
+      EXPECT_EQ(colors->getNodeValue(metanode).getA(), 255);
+  }
+  // The history that is left still leads back out.
+  while (!component->getGraphHierarchy().empty()) {
+    leave();
+    expectStacksOfDepth(component->getGraphHierarchy().size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachMoment, MetaNodeNavigationDeletion,
+    ::testing::Values(DeletionCase{"EnteringTheShownGraphMidAnimation", Transition::Entering, 0,
+                                   Deleted::Top, 5, 0, std::nullopt},
+                      DeletionCase{"EnteringTheShownGraphAtTheLastStep", Transition::Entering, 0,
+                                   Deleted::Top, 26, 0, std::nullopt},
+                      DeletionCase{"EnteringTheMetaGraphMidAnimation", Transition::Entering, 0,
+                                   Deleted::Level1, 5, 0, Deleted::Top},
+                      DeletionCase{"EnteringTheRootMidAnimation", Transition::Entering, 0,
+                                   Deleted::Root, 5, 0, std::nullopt},
+                      DeletionCase{"EnteringTheShownGraphAtTheSwitch", Transition::Entering, 0,
+                                   Deleted::Top, 27, 0, Deleted::Level1},
+                      DeletionCase{"EnteringTheMetaGraphAtTheSwitch", Transition::Entering, 0,
+                                   Deleted::Level1, 27, 1, std::nullopt},
+                      DeletionCase{"EnteringTheShownGraphAtTheRelease", Transition::Entering, 0,
+                                   Deleted::Top, -1, 0, Deleted::Level1},
+                      DeletionCase{"EnteringAnOuterGraphOfTheHistoryMidAnimation",
+                                   Transition::Entering, 1, Deleted::Top, 5, 1, Deleted::Level2},
+                      DeletionCase{"EnteringTheShownNestedGraphMidAnimation", Transition::Entering,
+                                   1, Deleted::Level1, 5, 1, std::nullopt},
+                      DeletionCase{"LeavingTheTargetAtTheRelease", Transition::Leaving, 1,
+                                   Deleted::Top, -1, 0, Deleted::Level1},
+                      DeletionCase{"LeavingTheTargetAtTheFirstDrawing", Transition::Leaving, 1,
+                                   Deleted::Top, 0, 0, std::nullopt},
+                      DeletionCase{"LeavingTheTargetMidAnimation", Transition::Leaving, 1,
+                                   Deleted::Top, 10, 0, std::nullopt},
+                      DeletionCase{"LeavingTheGraphLeftMidAnimation", Transition::Leaving, 1,
+                                   Deleted::Level1, 10, 0, Deleted::Top},
+                      DeletionCase{"LeavingTheRootMidAnimation", Transition::Leaving, 1,
+                                   Deleted::Root, 10, 0, std::nullopt},
+                      DeletionCase{"LeavingAnOuterGraphOfTheHistoryMidAnimation",
+                                   Transition::Leaving, 2, Deleted::Top, 10, 0, Deleted::Level1},
+                      DeletionCase{"LeavingTheTargetAfterTheLastStep", Transition::Leaving, 1,
+                                   Deleted::Top, 27, 0, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -112,6 +112,41 @@ TEST_F(GraphHierarchy, DeletionRemovesFromDescendantsIncidentEdgesFirstAndNeverR
             modification(root.get(), Event::ADD_NODE, next.id));
 }
 
+// The edges at a node stay in the order they were added through deletions at the front, the
+// middle and the back, loops, and edges added afterwards; deleted ones are gone from the root.
+TEST(Graph, KeepsEachNodesEdgesInOrderThroughDeletions) {
+  Graph root;
+  const node hub = root.addNode(), a = root.addNode(), b = root.addNode();
+  const edge first = root.addEdge(hub, a), loop = root.addEdge(hub, hub),
+             middle = root.addEdge(b, hub), last = root.addEdge(hub, b), other = root.addEdge(a, b);
+  EXPECT_EQ(root.incidentEdges(hub), (std::vector<edge>{first, loop, middle, last}));
+  struct Step {
+    edge deleted;
+    std::vector<edge> atHub, atA, atB;
+  };
+  for (const Step& step : std::vector<Step>{
+           {middle, {first, loop, last}, {first, other}, {last, other}},
+           {first, {loop, last}, {other}, {last, other}},
+           {last, {loop}, {other}, {other}},
+           {loop, {}, {other}, {other}},
+       }) {
+    SCOPED_TRACE(step.deleted.id);
+    root.delEdge(step.deleted);
+    EXPECT_FALSE(root.contains(step.deleted));
+    EXPECT_EQ(root.incidentEdges(hub), step.atHub);
+    EXPECT_EQ(root.incidentEdges(a), step.atA);
+    EXPECT_EQ(root.incidentEdges(b), step.atB);
+  }
+  const edge again = root.addEdge(a, hub), loopAgain = root.addEdge(hub, hub);
+  EXPECT_EQ(root.incidentEdges(hub), (std::vector<edge>{again, loopAgain}));
+  EXPECT_EQ(root.incidentEdges(a), (std::vector<edge>{other, again}));
+  root.delNode(a);
+  EXPECT_FALSE(root.contains(a) || root.contains(other) || root.contains(again));
+  EXPECT_EQ(root.incidentEdges(hub), std::vector<edge>{loopAgain});
+  EXPECT_EQ(root.incidentEdges(b), std::vector<edge>{});
+  EXPECT_EQ(root.source(loopAgain), hub);
+}
+
 struct BadCall {
   const char* name;
   const char* operation;

@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
     Options, CommandLine,
     ::testing::Values(
         OptionCase{"Version", {"--version"}, 0, "^orvel-navigator 4\\.0\\.0\\n$", "^$"},
-        OptionCase{"Help", {"--help"}, 0, "--screenshot <file>[\\s\\S]*--record <dir>", ""},
+        OptionCase{"Help",
+                   {"--help"},
+                   0,
+                   "^Usage: orvel-navigator [\\s\\S]*--screenshot <file>[\\s\\S]*--record <dir>",
+                   ""},
         OptionCase{"UnknownOption", {"--colour"}, 2, "^$", "Unknown option 'colour'"},
         OptionCase{"TwoFiles", {"a.dot", "b.dot"}, 2, "^$", "at most one file"},
         OptionCase{"MissingFile",

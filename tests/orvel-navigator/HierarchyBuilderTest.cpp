@@ -117,160 +117,108 @@ HierarchyDescription::Node& nodeA(HierarchyDescription& d) {
   return d.nodes[0];
 }
 
-HierarchyDescription::Edge& edgeAB(HierarchyDescription& d) {
-  return d.edges[0];
+HierarchyDescription::NodeStyle& styleOfA(HierarchyDescription& d) {
+  return d.nodes[0].styled();
+}
+
+HierarchyDescription::EdgeStyle& edgeAB(HierarchyDescription& d) {
+  return d.edges[0].styled();
 }
 
 // The edge c->b, between levels.
-HierarchyDescription::Edge& edgeCB(HierarchyDescription& d) {
-  return d.edges[2];
+HierarchyDescription::EdgeStyle& edgeCB(HierarchyDescription& d) {
+  return d.edges[2].styled();
 }
 
 const std::vector<orv::Coord> twoBends = {orv::Coord(10, 50), orv::Coord(90, 50)};
 
-INSTANTIATE_TEST_SUITE_P(HierarchyBuilder, WritesViewProperties,
-                         ::
-                             testing::Values(PropertyCase{"NoStyleLeavesPropertiesAbsent", nullptr,
-                                                          orv::VIEW_SHAPE, "node:a", "absent"},
-                                             PropertyCase{"NoBorderColourLeavesItAbsent", nullptr,
-                                                          orv::VIEW_BORDER_COLOR, "node:a",
-                                                          "absent"},
-                                             PropertyCase{"Shape",
-                                                          [](auto& d) {
-                                                            nodeA(d).shape =
-                                                                orv::NODE_SHAPE_ELLIPSE;
-                                                          },
-                                                          orv::VIEW_SHAPE, "node:a", "ellipse"},
-                                             PropertyCase{
-                                                 "BorderColour",
-                                                 [](auto& d) {
-                                                   nodeA(d).borderColor = orv::Color(1, 2, 3, 4);
-                                                 },
-                                                 orv::VIEW_BORDER_COLOR, "node:a", "(1,2,3,4)"},
-                                             PropertyCase{"OthersBorderIsAShadeOfTheirFill",
-                                                          [](auto& d) {
-                                                            nodeA(d).borderColor =
-                                                                orv::Color(1, 2, 3);
-                                                            d.nodes[1].color =
-                                                                orv::Color(200, 100, 40);
-                                                          },
-                                                          orv::VIEW_BORDER_COLOR, "node:b",
-                                                          "(150,75,30,255)"},
-                                             PropertyCase{
-                                                 "BorderWidth",
-                                                 [](auto& d) { nodeA(d).borderWidth = 2.5; },
-                                                 orv::VIEW_BORDER_WIDTH, "node:a", "2.5"},
-                                             PropertyCase{
-                                                 "NoBorder",
-                                                 [](auto& d) { nodeA(d).borderWidth = -1; },
-                                                 orv::VIEW_BORDER_WIDTH, "node:a", "-1"},
-                                             PropertyCase{
-                                                 "BorderStyle",
-                                                 [](auto& d) {
-                                                   nodeA(d).borderStyle = orv::LINE_STYLE_DASHED;
-                                                 },
-                                                 orv::VIEW_BORDER_STYLE, "node:a", "dashed"},
-                                             PropertyCase{"NodeFontSize",
-                                                          [](auto& d) { nodeA(d).fontSize = 18; },
-                                                          orv::VIEW_FONT_SIZE, "node:a", "18"},
-                                             PropertyCase{
-                                                 "NodeLabelColour",
-                                                 [](auto& d) {
-                                                   nodeA(d).labelColor = orv::Color(9, 8, 7);
-                                                 },
-                                                 orv::VIEW_LABEL_COLOR, "node:a", "(9,8,7,255)"},
-                                             PropertyCase{
-                                                 "OthersLabelReadsOnTheirFill",
-                                                 [](auto& d) {
-                                                   nodeA(d).labelColor = orv::Color(9, 8, 7);
-                                                   d.nodes[1].color = orv::Color(250, 250, 200);
-                                                 },
-                                                 orv::VIEW_LABEL_COLOR, "node:b", "(0,0,0,255)"},
-                                             PropertyCase{
-                                                 "MultiLineLabel",
-                                                 [](auto& d) { nodeA(d).label = "one\ntwo"; },
-                                                 orv::VIEW_LABEL, "node:one\ntwo", "one\ntwo"},
-                                             PropertyCase{
-                                                 "EdgeLabel",
-                                                 [](auto& d) { edgeAB(d).label = "go\non"; },
-                                                 orv::VIEW_LABEL, "edge:a->b", "go\non"},
-                                             PropertyCase{"EdgeArrows",
-                                                          [](auto& d) {
-                                                            edgeAB(d).sourceArrow =
-                                                                orv::ARROW_EMPTY_DIAMOND;
-                                                          },
-                                                          orv::VIEW_SOURCE_ARROW, "edge:a->b",
-                                                          "emptydiamond"},
-                                             PropertyCase{
-                                                 "EdgeTargetArrow",
-                                                 [](auto& d) {
-                                                   edgeAB(d).targetArrow = orv::ARROW_NORMAL;
-                                                 },
-                                                 orv::VIEW_TARGET_ARROW, "edge:a->b", "normal"},
-                                             PropertyCase{"EdgeWidth",
-                                                          [](auto& d) { edgeAB(d).width = 3; },
-                                                          orv::VIEW_EDGE_WIDTH, "edge:a->b", "3"},
-                                             PropertyCase{
-                                                 "EdgeStyle",
-                                                 [](auto& d) {
-                                                   edgeAB(d).style = orv::LINE_STYLE_DOTTED;
-                                                 },
-                                                 orv::VIEW_BORDER_STYLE, "edge:a->b", "dotted"},
-                                             PropertyCase{"EdgeFontSizeAndColour",
-                                                          [](auto& d) {
-                                                            edgeAB(d).fontSize = 7;
-                                                            edgeAB(d).labelColor =
-                                                                orv::Color(0, 0, 255);
-                                                          },
-                                                          orv::VIEW_LABEL_COLOR, "edge:a->b",
-                                                          "(0,0,255,255)"},
-                                             PropertyCase{"EdgeFontSize",
-                                                          [](auto& d) { edgeAB(d).fontSize = 7; },
-                                                          orv::VIEW_FONT_SIZE, "edge:a->b", "7"},
-                                             PropertyCase{
-                                                 "Bends",
-                                                 [](auto& d) { edgeAB(d).bends = twoBends; },
-                                                 orv::VIEW_LAYOUT, "edge:a->b",
-                                                 "((10,50,0),(90,50,0))"},
-                                             PropertyCase{"SplineFlag",
-                                                          [](auto& d) {
-                                                            edgeAB(d).bends = {
-                                                                orv::Coord(0, 1), orv::Coord(1, 2),
-                                                                orv::Coord(3, 4), orv::Coord(5, 6)};
-                                                            edgeAB(d).spline = true;
-                                                          },
-                                                          orv::VIEW_EDGE_SPLINE, "edge:a->b",
-                                                          "true"},
-                                             PropertyCase{"BendsOfALaidOutLevelAreDropped",
-                                                          [](auto& d) {
-                                                            edgeAB(d).bends = twoBends;
-                                                            nodeA(d).position.reset();
-                                                          },
-                                                          orv::VIEW_LAYOUT, "edge:a->b", "()"},
-                                             PropertyCase{
-                                                 "StandInTakesBendsWhenCoordinatesAreAbsolute",
-                                                 [](auto& d) { edgeCB(d).bends = twoBends; },
-                                                 orv::VIEW_LAYOUT, "edge:G->b",
-                                                 "((10,50,0),(90,50,0))"},
-                                             PropertyCase{
-                                                 "StandInIsStraightWhenEachLevelHasItsOwnCoordinate"
-                                                 "s",
-                                                 [](auto& d) { edgeCB(d).bends = twoBends; },
-                                                 orv::VIEW_LAYOUT, "edge:G->b", "()", false},
-                                             PropertyCase{"EdgeBetweenLevelsKeepsItsRoute",
-                                                          [](auto& d) {
-                                                            edgeCB(d).bends = twoBends;
-                                                          },
-                                                          orv::VIEW_LAYOUT, "root:c->b",
-                                                          "((10,50,0),(90,50,0))", false},
-                                             PropertyCase{"StandInTakesTheLabelAndArrows",
-                                                          [](auto& d) {
-                                                            edgeCB(d).label = "leave";
-                                                            edgeCB(d).targetArrow = orv::ARROW_OPEN;
-                                                          },
-                                                          orv::VIEW_TARGET_ARROW, "edge:G->b",
-                                                          "open"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    HierarchyBuilder, WritesViewProperties,
+    ::testing::Values(
+        PropertyCase{"NoStyleLeavesPropertiesAbsent", nullptr, orv::VIEW_SHAPE, "node:a", "absent"},
+        PropertyCase{"NoBorderColourLeavesItAbsent", nullptr, orv::VIEW_BORDER_COLOR, "node:a",
+                     "absent"},
+        PropertyCase{"Shape", [](auto& d) { styleOfA(d).shape = orv::NODE_SHAPE_ELLIPSE; },
+                     orv::VIEW_SHAPE, "node:a", "ellipse"},
+        PropertyCase{"BorderColour",
+                     [](auto& d) { styleOfA(d).borderColor = orv::Color(1, 2, 3, 4); },
+                     orv::VIEW_BORDER_COLOR, "node:a", "(1,2,3,4)"},
+        PropertyCase{"OthersBorderIsAShadeOfTheirFill",
+                     [](auto& d) {
+                       styleOfA(d).borderColor = orv::Color(1, 2, 3);
+                       d.nodes[1].color = orv::Color(200, 100, 40);
+                     },
+                     orv::VIEW_BORDER_COLOR, "node:b", "(150,75,30,255)"},
+        PropertyCase{"BorderWidth", [](auto& d) { styleOfA(d).borderWidth = 2.5; },
+                     orv::VIEW_BORDER_WIDTH, "node:a", "2.5"},
+        PropertyCase{"NoBorder", [](auto& d) { styleOfA(d).borderWidth = -1; },
+                     orv::VIEW_BORDER_WIDTH, "node:a", "-1"},
+        PropertyCase{"BorderStyle",
+                     [](auto& d) { styleOfA(d).borderStyle = orv::LINE_STYLE_DASHED; },
+                     orv::VIEW_BORDER_STYLE, "node:a", "dashed"},
+        PropertyCase{"NodeFontSize", [](auto& d) { styleOfA(d).fontSize = 18; },
+                     orv::VIEW_FONT_SIZE, "node:a", "18"},
+        PropertyCase{"NodeLabelColour",
+                     [](auto& d) { styleOfA(d).labelColor = orv::Color(9, 8, 7); },
+                     orv::VIEW_LABEL_COLOR, "node:a", "(9,8,7,255)"},
+        PropertyCase{"OthersLabelReadsOnTheirFill",
+                     [](auto& d) {
+                       styleOfA(d).labelColor = orv::Color(9, 8, 7);
+                       d.nodes[1].color = orv::Color(250, 250, 200);
+                     },
+                     orv::VIEW_LABEL_COLOR, "node:b", "(0,0,0,255)"},
+        PropertyCase{"MultiLineLabel", [](auto& d) { nodeA(d).label = "one\ntwo"; },
+                     orv::VIEW_LABEL, "node:one\ntwo", "one\ntwo"},
+        PropertyCase{"EdgeLabel", [](auto& d) { edgeAB(d).label = "go\non"; }, orv::VIEW_LABEL,
+                     "edge:a->b", "go\non"},
+        PropertyCase{"EdgeArrows",
+                     [](auto& d) { edgeAB(d).sourceArrow = orv::ARROW_EMPTY_DIAMOND; },
+                     orv::VIEW_SOURCE_ARROW, "edge:a->b", "emptydiamond"},
+        PropertyCase{"EdgeTargetArrow", [](auto& d) { edgeAB(d).targetArrow = orv::ARROW_NORMAL; },
+                     orv::VIEW_TARGET_ARROW, "edge:a->b", "normal"},
+        PropertyCase{"EdgeWidth", [](auto& d) { edgeAB(d).width = 3; }, orv::VIEW_EDGE_WIDTH,
+                     "edge:a->b", "3"},
+        PropertyCase{"EdgeStyle", [](auto& d) { edgeAB(d).lineStyle = orv::LINE_STYLE_DOTTED; },
+                     orv::VIEW_BORDER_STYLE, "edge:a->b", "dotted"},
+        PropertyCase{"EdgeFontSizeAndColour",
+                     [](auto& d) {
+                       edgeAB(d).fontSize = 7;
+                       edgeAB(d).labelColor = orv::Color(0, 0, 255);
+                     },
+                     orv::VIEW_LABEL_COLOR, "edge:a->b", "(0,0,255,255)"},
+        PropertyCase{"EdgeFontSize", [](auto& d) { edgeAB(d).fontSize = 7; }, orv::VIEW_FONT_SIZE,
+                     "edge:a->b", "7"},
+        PropertyCase{"Bends", [](auto& d) { edgeAB(d).bends = twoBends; }, orv::VIEW_LAYOUT,
+                     "edge:a->b", "((10,50,0),(90,50,0))"},
+        PropertyCase{"SplineFlag",
+                     [](auto& d) {
+                       edgeAB(d).bends = {orv::Coord(0, 1), orv::Coord(1, 2), orv::Coord(3, 4),
+                                          orv::Coord(5, 6)};
+                       edgeAB(d).spline = true;
+                     },
+                     orv::VIEW_EDGE_SPLINE, "edge:a->b", "true"},
+        PropertyCase{"BendsOfALaidOutLevelAreDropped",
+                     [](auto& d) {
+                       edgeAB(d).bends = twoBends;
+                       nodeA(d).position.reset();
+                     },
+                     orv::VIEW_LAYOUT, "edge:a->b", "()"},
+        PropertyCase{"StandInTakesBendsWhenCoordinatesAreAbsolute",
+                     [](auto& d) { edgeCB(d).bends = twoBends; }, orv::VIEW_LAYOUT, "edge:G->b",
+                     "((10,50,0),(90,50,0))"},
+        PropertyCase{"StandInIsStraightWhenEachLevelHasItsOwnCoordinate"
+                     "s",
+                     [](auto& d) { edgeCB(d).bends = twoBends; }, orv::VIEW_LAYOUT, "edge:G->b",
+                     "()", false},
+        PropertyCase{"EdgeBetweenLevelsKeepsItsRoute", [](auto& d) { edgeCB(d).bends = twoBends; },
+                     orv::VIEW_LAYOUT, "root:c->b", "((10,50,0),(90,50,0))", false},
+        PropertyCase{"StandInTakesTheLabelAndArrows",
+                     [](auto& d) {
+                       edgeCB(d).label = "leave";
+                       edgeCB(d).targetArrow = orv::ARROW_OPEN;
+                     },
+                     orv::VIEW_TARGET_ARROW, "edge:G->b", "open"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HierarchyBuilder, HiddenLabelStaysEmptyAndStandInsAreKnown) {
   HierarchyDescription description = sample(true);

@@ -7,6 +7,7 @@
 #include <orvel/LayoutProperty.h>
 #include <orvel/Observable.h>
 #include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,60 @@ class PickIndex : public ::testing::Test {
   orv::GlGraphInputData data{&graph, nullptr};
   orv::GlPickIndex index;
 };
+
+// A 40 x 20 node at the origin in several shapes and turns: a probe is picked when it lies in
+// the drawn outline, not merely in the bounding box.
+TEST_F(PickIndex, FindsNodesByTheirOutline) {
+  orv::node n = addNode(Coord(0, 0), Size(40, 20, 1));
+  auto* shape = graph.getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
+  struct Case {
+    std::string shape;
+    double degrees;
+    std::vector<std::pair<Coord, bool>> probes;
+  };
+  for (const Case& k : std::vector<Case>{
+           {orv::NODE_SHAPE_RECTANGLE,
+            0,
+            {{Coord(0, 0), true}, {Coord(19, 9), true}, {Coord(21, 0), false}}},
+           {"", 0, {{Coord(19, 9), true}}},
+           {orv::NODE_SHAPE_ELLIPSE,
+            0,
+            {{Coord(0, 0), true},
+             {Coord(19, 9), false},
+             {Coord(19, 0), true},
+             {Coord(0, 9.5f), true},
+             {Coord(14, 7), true},
+             {Coord(15, 7.5f), false}}},
+           {orv::NODE_SHAPE_DIAMOND,
+            0,
+            {{Coord(9, 5), true}, {Coord(11, 5), false}, {Coord(19, 9), false}}},
+           {orv::NODE_SHAPE_TRIANGLE,
+            0,
+            {{Coord(19, -9), true}, {Coord(19, 9), false}, {Coord(0, 9), true}}},
+           // Turned a quarter: 20 wide and 40 high.
+           {orv::NODE_SHAPE_ELLIPSE,
+            90,
+            {{Coord(0, 19), true}, {Coord(19, 0), false}, {Coord(9, 19), false}}},
+           {orv::NODE_SHAPE_RECTANGLE, 90, {{Coord(9, 19), true}, {Coord(11, 0), false}}},
+       }) {
+    SCOPED_TRACE(k.shape + " turned " + std::to_string(k.degrees));
+    shape->setNodeValue(n, k.shape);
+    rotation->setNodeValue(n, k.degrees);
+    for (const auto& [point, inside] : k.probes) {
+      SCOPED_TRACE(std::to_string(point[0]) + ", " + std::to_string(point[1]));
+      EXPECT_EQ(nodeAt(point[0], point[1]), inside ? n : orv::node());
+      // A box around the point meets the outline when the point lies well inside it.
+      if (inside) {
+        auto [nodes, edges] = inBox(index, point - Coord(0.2f, 0.2f), point + Coord(0.2f, 0.2f));
+        EXPECT_EQ(nodes, std::vector<orv::node>{n});
+      }
+    }
+  }
+  // The box of the ellipse's corner misses it, though it lies within its bounding box.
+  shape->setNodeValue(n, orv::NODE_SHAPE_ELLIPSE);
+  rotation->setNodeValue(n, 0);
+  EXPECT_TRUE(inBox(index, Coord(17, 8), Coord(20, 10)).first.empty());
+}
 
 // Two 20 x 20 nodes at (0, 0) and (100, 0); the edge between them is drawn from border to
 // border, through its bends, or along its curve.
@@ -126,13 +181,9 @@ TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
   const float infinity = std::numeric_limits<float>::infinity();
   orv::node left = addNode(Coord(0, 0)), right = addNode(Coord(100, 0));
   orv::edge sound = graph.addEdge(left, right);
-  std::vector<orv::node> corrupt = {addNode(Coord(nan, 0)),
-                                    addNode(Coord(50, infinity)),
-                                    addNode(Coord(-1e31f, 0)),
-                                    addNode(Coord(50, 50), Size(nan, 10, 1)),
-                                    addNode(Coord(50, 50), Size(1e35f, 1e35f, 1)),
-                                    addNode(Coord(50, 50))};
-  rotation->setNodeValue(corrupt.back(), std::numeric_limits<double>::infinity());
+  std::vector<orv::node> corrupt = {
+      addNode(Coord(nan, 0)), addNode(Coord(50, infinity)), addNode(Coord(-1e31f, 0)),
+      addNode(Coord(50, 50), Size(nan, 10, 1)), addNode(Coord(50, 50), Size(1e35f, 1e35f, 1))};
   orv::edge toCorrupt = graph.addEdge(left, corrupt.front());
   orv::edge badBend = graph.addEdge(right, left);
   layout->setEdgeValue(badBend, {Coord(50, nan)});

@@ -1,0 +1,145 @@
+#include "FindPanel.h"
+
+#include "Hierarchy.h"
+#include "PathBar.h"
+
+#include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace navigator {
+
+namespace {
+
+constexpr int nodeRole = Qt::UserRole;
+constexpr int levelRole = Qt::UserRole + 1;
+
+}  // namespace
+
+FindPanel::FindPanel(QWidget* parent)
+    : QFrame(parent), box(new QLineEdit), count(new QLabel), list(new QListWidget) {
+  setObjectName("findPanel");
+  setFrameShape(QFrame::StyledPanel);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 6, 6, 6);
+  auto* row = new QHBoxLayout;
+  auto* title = new QLabel(tr("Find:"));
+  box->setObjectName("findBox");
+  box->setPlaceholderText(tr("a part of a label, in any level"));
+  box->setClearButtonEnabled(true);
+  title->setBuddy(box);
+  count->setObjectName("findCount");
+  auto* closeButton = new QToolButton;
+  closeButton->setText(QStringLiteral("\u2715"));
+  closeButton->setToolTip(tr("Close (Escape)"));
+  closeButton->setAutoRaise(true);
+  row->addWidget(title);
+  row->addWidget(box, 1);
+  row->addWidget(count);
+  row->addWidget(closeButton);
+  column->addLayout(row);
+  list->setObjectName("findHits");
+  list->setMaximumHeight(180);
+  list->setUniformItemSizes(true);
+  // The arrows reach the list from the box, which keeps the keyboard.
+  list->setFocusPolicy(Qt::NoFocus);
+  column->addWidget(list);
+  box->installEventFilter(this);
+  connect(box, &QLineEdit::textChanged, this, &FindPanel::search);
+  connect(box, &QLineEdit::returnPressed, this, &FindPanel::chooseCurrent);
+  connect(list, &QListWidget::itemClicked, this, &FindPanel::chooseCurrent);
+  connect(closeButton, &QToolButton::clicked, this, &FindPanel::close);
+  hide();
+}
+
+void FindPanel::setHierarchy(const Hierarchy* shown) {
+  hierarchy = shown;
+  index.reset();
+  list->clear();
+  count->clear();
+  if (isVisible())
+    search(box->text());
+}
+
+void FindPanel::open() {
+  show();
+  box->setFocus(Qt::ShortcutFocusReason);
+  box->selectAll();
+}
+
+void FindPanel::close() {
+  hide();
+  emit closed();
+}
+
+void FindPanel::search(const QString& text) {
+  list->clear();
+  if (!hierarchy || text.trimmed().isEmpty()) {
+    count->clear();
+    return;
+  }
+  if (!index)
+    index = std::make_unique<LabelIndex>(*hierarchy);
+  const LabelIndex::Result result = index->find(text, listedHits);
+  orv::Graph* root = hierarchy->root();
+  auto* labels = root->getProperty<orv::StringProperty>(orv::VIEW_LABEL);
+  for (const LabelIndex::Entry& hit : result.hits) {
+    QStringList path;
+    for (const std::string& name : hierarchy->pathTo(hierarchy->levels()[hit.level].graph))
+      path << QString::fromStdString(name);
+    const QString label = QString::fromStdString(labels->getNodeValue(hit.n)).simplified();
+    auto* item =
+        new QListWidgetItem(label + QStringLiteral("    \u2014  ") + path.join(PathBar::separator));
+    item->setData(nodeRole, hit.n.id);
+    item->setData(levelRole, hit.level);
+    list->addItem(item);
+  }
+  if (list->count() > 0)
+    list->setCurrentRow(0);
+  if (result.total == 0)
+    count->setText(tr("no match"));
+  else if (result.total > result.hits.size())
+    count->setText(tr("first %1 of %2").arg(result.hits.size()).arg(result.total));
+  else
+    count->setText(result.total == 1 ? tr("1 match") : tr("%1 matches").arg(result.total));
+}
+
+void FindPanel::chooseCurrent() {
+  QListWidgetItem* item = list->currentItem();
+  if (!item)
+    return;
+  emit hitChosen(orv::node(item->data(nodeRole).toUInt()), item->data(levelRole).toInt());
+}
+
+bool FindPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_Escape:
+        close();
+        return true;
+      case Qt::Key_Down:
+      case Qt::Key_Up:
+      case Qt::Key_PageDown:
+      case Qt::Key_PageUp: {
+        // The list follows the arrows while the keyboard stays in the box.
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(list, &copy);
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+}  // namespace navigator

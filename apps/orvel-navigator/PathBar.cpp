@@ -1,0 +1,59 @@
+#include "PathBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace navigator {
+
+const QString PathBar::separator = QStringLiteral("  \u25B8  ");
+
+PathBar::PathBar(QWidget* parent) : QWidget(parent), row(new QHBoxLayout(this)) {
+  setObjectName("pathBar");
+  row->setContentsMargins(4, 2, 4, 2);
+  row->setSpacing(0);
+  QFont larger = font();
+  larger.setPointSizeF(larger.pointSizeF() * 1.15);
+  setFont(larger);
+  setStyleSheet(
+      "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 6px;"
+      " color: #1a4f9c; }"
+      "QToolButton:hover { border-color: #8fb0de; background: #e6eefa;"
+      " text-decoration: underline; }"
+      "QLabel#pathSeparator { color: #777777; }"
+      "QLabel#pathCurrent { font-weight: bold; padding: 2px 6px; }");
+}
+
+void PathBar::setPath(const QStringList& path) {
+  names = path;
+  while (QLayoutItem* item = row->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (int depth = 0; depth < names.size(); ++depth) {
+    if (depth > 0) {
+      auto* arrow = new QLabel(QStringLiteral("\u25B8"));
+      arrow->setObjectName("pathSeparator");
+      row->addWidget(arrow);
+    }
+    if (depth + 1 < names.size()) {
+      auto* button = new QToolButton;
+      button->setObjectName(QStringLiteral("pathLevel%1").arg(depth));
+      button->setText(QString(names[depth]).replace("&", "&&"));
+      button->setToolTip(tr("Go up to \"%1\"").arg(names[depth]));
+      button->setCursor(Qt::PointingHandCursor);
+      button->setAutoRaise(true);
+      button->setFocusPolicy(Qt::NoFocus);
+      connect(button, &QToolButton::clicked, this, [this, depth] { emit levelChosen(depth); });
+      row->addWidget(button);
+    } else {
+      auto* current = new QLabel(names[depth]);
+      current->setObjectName("pathCurrent");
+      current->setTextFormat(Qt::PlainText);
+      row->addWidget(current);
+    }
+  }
+  row->addStretch(1);
+}
+
+}  // namespace navigator

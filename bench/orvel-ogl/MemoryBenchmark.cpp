@@ -1,0 +1,139 @@
+// The peak resident memory that each node adds to a viewer, graph and drawing together: a
+// laid-out graph with its view properties, one frame drawn in a shown widget and one pick. Each
+// size runs in a process of its own (this program, started again), so that one size's peak
+// does not hide another's; the cost of a node is the growth of the peak from 100k to 1M nodes,
+// divided by the nodes added, and is printed against the 600 bytes a node may cost.
+#include "LaidOutGraph.h"
+
+#include <orvel/GlMainWidget.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double targetBytesPerNode = 600;
+constexpr char measureOption[] = "--measure-nodes";
+const char* const stages[] = {"graph", "drawn", "picked"};
+
+double peakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) * 1024;
+}
+
+// The child: builds, draws and picks, printing the peak after each stage.
+int measure(int argc, char** argv, unsigned int nodeCount) {
+  QApplication app(argc, argv);
+  std::printf("start %.0f\n", peakResidentBytes());
+  std::unique_ptr<orv::Graph> graph = makeLaidOutGraph(nodeCount);
+  std::printf("graph %.0f\n", peakResidentBytes());
+  orv::GlMainWidget widget;
+  widget.resize(1024, 768);
+  widget.show();
+  if (!QTest::qWaitForWindowExposed(&widget)) {
+    std::fprintf(stderr, "the widget was never shown\n");
+    return 1;
+  }
+  widget.getScene()->setGraph(graph.get());
+  widget.getScene()->centerScene();
+  widget.draw();
+  QCoreApplication::processEvents();
+  std::printf("drawn %.0f\n", peakResidentBytes());
+  orv::SelectedEntity entity;
+  widget.pickNodesEdges(512, 384, entity);
+  std::printf("picked %.0f\n", peakResidentBytes());
+  return 0;
+}
+
+void BM_PeakResidentMemory(benchmark::State& state) {
+  std::map<std::string, double> peaks;
+  for (auto _ : state) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {measureOption, QString::number(state.range(0))});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+      const QList<QByteArray> fields = line.split(' ');
+      if (fields.size() == 2)
+        peaks[fields[0].toStdString()] = fields[1].toDouble();
+    }
+  }
+  for (const char* stage : stages)
+    state.counters[std::string(stage) + "_peak_MiB"] = peaks[stage] / (1 << 20);
+}
+
+// Prints, after the usual report, the bytes per node of each stage between the two sizes.
+class MemoryRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      const unsigned long nodes = std::stoul(name.substr(name.find('/') + 1));
+      for (const char* stage : stages) {
+        const auto found = run.counters.find(std::string(stage) + "_peak_MiB");
+        if (found != run.counters.end())
+          peaks[nodes][stage] = found->second * (1 << 20);
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (peaks.size() < 2)
+      return;
+    const auto& [smallNodes, small] = *peaks.begin();
+    const auto& [largeNodes, large] = *peaks.rbegin();
+    const double added = double(largeNodes - smallNodes);
+    auto perNode = [&](const char* stage) { return (large.at(stage) - small.at(stage)) / added; };
+    const double total = perNode("picked");
+    std::printf(
+        "ratio peak bytes per node / %.0f, between %lu and %lu nodes: %.3f (%.0f bytes per "
+        "node: graph and view properties %.0f, first frame %.0f, first pick %.0f)\n",
+        targetBytesPerNode, smallNodes, largeNodes, total / targetBytesPerNode, total,
+        perNode("graph"), perNode("drawn") - perNode("graph"),
+        perNode("picked") - perNode("drawn"));
+  }
+
+ private:
+  // Peak bytes by node count, then by stage.
+  std::map<unsigned long, std::map<std::string, double>> peaks;
+};
+
+}  // namespace
+
+BENCHMARK(BM_PeakResidentMemory)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The widget needs a QApplication, on an X server (Xvfb when headless).
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], measureOption) == 0)
+    return measure(argc, argv, unsigned(std::stoul(argv[2])));
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  MemoryRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,401 @@
+// The viewer driven as a user drives it: every click, key and pointer move goes through the X
+// server (XTest), so focus, shortcuts and input arriving during animations are real.
+#include "FindPanel.h"
+#include "NavigatorWindow.h"
+#include "PathBar.h"
+#include "ViewOverlay.h"
+#include "XTestInput.h"
+
+#include <orvel/Camera.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/GlGraphComposite.h>
+#include <orvel/GlLayer.h>
+#include <orvel/GlMainWidget.h>
+#include <orvel/GlNode.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/NodeLinkDiagramComponent.h>
+#include <orvel/PluginLister.h>
+#include <orvel/QtGlSceneZoomAndPanAnimator.h>
+#include <orvel/StringProperty.h>
+#include <orvel/TransitionInputGate.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+using navigator::NavigatorWindow;
+
+namespace {
+
+class NavigationInput : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const auto errors = orv::PluginLister::loadPluginsFromDir(ORVEL_PLUGIN_BUILD_DIR);
+    for (const auto& error : errors)
+      ADD_FAILURE() << error.file << ": " << error.message;
+    settingsFolder = new QTemporaryDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder->path());
+  }
+  static void TearDownTestSuite() { delete settingsFolder; }
+
+  void SetUp() override {
+    ASSERT_TRUE(x.isAvailable()) << "the X server has no XTest extension";
+    orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+    window = std::make_unique<NavigatorWindow>();
+    window->showDemo();
+    window->move(0, 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->glWidget()->draw();
+    ASSERT_TRUE(window->hasNavigation());
+    settle();
+  }
+
+  void TearDown() override {
+    orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+    window.reset();
+    QApplication::processEvents();
+  }
+
+  // Lets the application handle what the X server has delivered.
+  static void settle(int milliseconds = 60) { QTest::qWait(milliseconds); }
+
+  orv::GlMainWidget* view() const { return window->glWidget(); }
+  orv::Graph* root() const { return window->hierarchy()->root(); }
+  orv::Graph* shown() const { return window->view()->getGraph(); }
+  orv::Graph* top() const { return window->hierarchy()->top(); }
+  const orv::Camera& camera() const { return view()->getScene()->getLayer("Main")->getCamera(); }
+
+  orv::node metanodeLabelled(orv::Graph* level, const std::string& label) const {
+    auto* labels = root()->getProperty<orv::StringProperty>("viewLabel");
+    for (orv::node n : level->nodes())
+      if (labels->getNodeValue(n) == label)
+        return n;
+    ADD_FAILURE() << "no node " << label << " in " << level->getName();
+    return orv::node();
+  }
+
+  QRect boxOnScreen(orv::node n) const {
+    const orv::BoundingBox box =
+        orv::GlNode(n.id).getBoundingBox(view()->getScene()->getGlGraphComposite()->getInputData());
+    const orv::Coord low = camera().worldToScreen(box[0]);
+    const orv::Coord high = camera().worldToScreen(box[1]);
+    return QRect(QPoint(qRound(low.getX()), qRound(low.getY())),
+                 QPoint(qRound(high.getX()), qRound(high.getY())))
+        .normalized();
+  }
+
+  // Enters the named metanode of the level shown with a real click at its centre.
+  void enter(const std::string& label) {
+    orv::Graph* level = shown();
+    const orv::node metanode = metanodeLabelled(level, label);
+    x.click(view(), boxOnScreen(metanode).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == level->getMetaGraph(metanode); }))
+        << "clicking " << label << " did not enter it";
+    settle();
+  }
+
+  // The frames drawn while action runs and the events it leads to are handled.
+  template <typename Action>
+  int framesDrawnBy(Action action, int wait = 200) {
+    QSignalSpy frames(view(), &orv::GlMainWidget::viewDrawn);
+    action();
+    settle(wait);
+    return static_cast<int>(frames.count());
+  }
+
+  static inline QTemporaryDir* settingsFolder = nullptr;
+  XTestInput x;
+  std::unique_ptr<NavigatorWindow> window;
+};
+
+TEST_F(NavigationInput, AClickGivesTheViewTheKeysArrowsPanAndPlusMinusZoom) {
+  view()->clearFocus();
+  x.click(view(), QPoint(8, 8));
+  settle();
+  ASSERT_TRUE(view()->hasFocus());
+
+  const orv::Coord centre = camera().getCenter();
+  x.type(XK_Right);
+  settle();
+  EXPECT_GT(camera().getCenter().getX(), centre.getX()) << "Right moves the view right";
+  const double zoom = camera().getZoomFactor();
+  x.type(XK_KP_Add);
+  settle();
+  EXPECT_GT(camera().getZoomFactor(), zoom * 1.1);
+  x.type(XK_minus);
+  x.type(XK_minus);
+  settle();
+  EXPECT_LT(camera().getZoomFactor(), zoom);
+}
+
+TEST_F(NavigationInput, TabReachesTheViewFromTheFindBox) {
+  x.type(XK_f, {XK_Control_L});
+  settle();
+  ASSERT_TRUE(window->findChild<QLineEdit*>("findBox")->hasFocus());
+  for (int press = 0; press < 6 && !view()->hasFocus(); ++press) {
+    x.type(XK_Tab);
+    settle(30);
+  }
+  EXPECT_TRUE(view()->hasFocus());
+}
+
+TEST_F(NavigationInput, LeaveKeysGoUpOneLevelWithTheLeavingAnimation) {
+  struct Case {
+    const char* name;
+    XTestInput::Key key;
+    std::initializer_list<XTestInput::Key> held;
+  };
+  for (const Case& c : {Case{"Escape", XK_Escape, {}}, Case{"Backspace", XK_BackSpace, {}},
+                        Case{"Alt+Left", XK_Left, {XK_Alt_L}}}) {
+    SCOPED_TRACE(c.name);
+    enter("storage");
+    orv::Graph* storage = shown();
+    enter("storage.core");
+    const int frames = framesDrawnBy([&] { x.type(c.key, c.held); });
+    EXPECT_EQ(shown(), storage);
+    // The navigation's own leaving: a fade over all its steps, not a jump.
+    EXPECT_GE(frames, 20);
+    x.type(c.key, c.held);
+    settle();
+    EXPECT_EQ(shown(), top());
+    x.type(c.key, c.held);
+    settle();
+    EXPECT_EQ(shown(), top()) << "the outermost level has nothing to leave";
+  }
+  // The metanodes left are opaque again, as after a Ctrl + click.
+  auto* colors = root()->getProperty<orv::ColorProperty>("viewColor");
+  EXPECT_EQ(colors->getNodeValue(metanodeLabelled(top(), "storage")).getA(), 255);
+}
+
+TEST_F(NavigationInput, HomeAndFFitTheLevelWithAnAnimation) {
+  enter("render");
+  const orv::Camera framed = camera();
+  for (XTestInput::Key fit : {XK_Home, XK_f}) {
+    x.type(XK_equal);
+    x.type(XK_equal);
+    x.type(XK_Up);
+    settle();
+    ASSERT_GT(camera().getZoomFactor() * framed.getSceneRadius(), 0);
+    ASSERT_NE(camera().getCenter(), framed.getCenter());
+    const int frames = framesDrawnBy([&] { x.type(fit); });
+    EXPECT_GE(frames, 20);
+    const double radius = camera().getSceneRadius() / camera().getZoomFactor();
+    EXPECT_NEAR(radius, framed.getSceneRadius() / framed.getZoomFactor(), radius * 0.01);
+    EXPECT_NEAR(camera().getCenter().getX(), framed.getCenter().getX(), radius * 0.01);
+    EXPECT_NEAR(camera().getCenter().getY(), framed.getCenter().getY(), radius * 0.01);
+  }
+}
+
+TEST_F(NavigationInput, EnterGoesInsideTheMetanodeUnderThePointerOnly) {
+  x.click(view(), QPoint(8, 8));
+  const orv::node plain = metanodeLabelled(top(), "main");
+  x.moveTo(view(), boxOnScreen(plain).center());
+  x.type(XK_Return);
+  settle();
+  EXPECT_EQ(shown(), top());
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("Point at a metanode"));
+
+  const orv::node audio = metanodeLabelled(top(), "audio");
+  x.moveTo(view(), boxOnScreen(audio).center());
+  x.type(XK_Return);
+  settle();
+  EXPECT_EQ(shown(), top()->getMetaGraph(audio));
+}
+
+// Presses made while a transition animates are dropped, whenever they come: none is honoured,
+// none is replayed afterwards, and the first press after the transition acts at once.
+TEST_F(NavigationInput, PressesDuringATransitionAreDroppedAndNeverReplayed) {
+  orv::QtGlSceneZoomAndPanAnimator::setStepInterval(40);
+  const orv::node storage = metanodeLabelled(top(), "storage");
+  const orv::node render = metanodeLabelled(top(), "render");
+  const QPoint renderCentre = boxOnScreen(render).center();
+  QSignalSpy dropped(orv::TransitionInputGate::instance(), &orv::TransitionInputGate::inputDropped);
+  std::vector<QTimer*> timers;
+  auto at = [&](int milliseconds, std::function<void()> press) {
+    auto* timer = new QTimer(window.get());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, press);
+    timer->start(milliseconds);
+    timers.push_back(timer);
+  };
+  // Into the entering animation of about a second: leaving clicks at several moments, a click
+  // on another metanode, keys that leave and fit.
+  for (int moment : {50, 120, 200, 300})
+    at(moment, [&] { x.click(view(), QPoint(8, 8), 1, {XK_Control_L}); });
+  at(450, [&] { x.click(view(), renderCentre); });
+  at(600, [&] { x.click(view(), QPoint(8, 8), 3); });
+  at(750, [&] { x.type(XK_Escape); });
+  at(850, [&] { x.type(XK_Home); });
+
+  x.click(view(), boxOnScreen(storage).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == top()->getMetaGraph(storage); }, 3000));
+  // Long enough for any held press to have been replayed.
+  settle(1500);
+  EXPECT_EQ(shown(), top()->getMetaGraph(storage));
+  EXPECT_GE(dropped.count(), 8);
+  EXPECT_FALSE(orv::TransitionInputGate::isTransitionRunning());
+
+  orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+  x.click(view(), QPoint(8, 8), 1, {XK_Control_L});
+  settle();
+  EXPECT_EQ(shown(), top());
+}
+
+TEST_F(NavigationInput, PathLevelsAreButtonsThatLeaveLevelByLevel) {
+  enter("ui");
+  enter("ui.core");
+  enter("util");
+  const QStringList path = window->findChild<navigator::PathBar*>("pathBar")->path();
+  ASSERT_EQ(path.size(), 4);
+  auto* outermost = window->findChild<QToolButton*>("pathLevel0");
+  ASSERT_NE(outermost, nullptr);
+  EXPECT_EQ(outermost->text(), "demo");
+  EXPECT_EQ(outermost->cursor().shape(), Qt::PointingHandCursor);
+
+  // Hovering changes how the button looks.
+  const QImage before = outermost->grab().toImage();
+  x.moveTo(outermost, outermost->rect().center());
+  settle(150);
+  EXPECT_NE(outermost->grab().toImage(), before);
+
+  std::vector<orv::Graph*> levelsShown;
+  const auto connection =
+      QObject::connect(window->view(), &orv::View::graphShown,
+                       [&](orv::Graph* graph) { levelsShown.push_back(graph); });
+  const int frames = framesDrawnBy([&] { x.click(outermost, outermost->rect().center()); });
+  QObject::disconnect(connection);
+  EXPECT_EQ(shown(), top());
+  EXPECT_EQ(window->pathText(), "demo");
+  // Three leavings, each with its own animation.
+  EXPECT_GE(frames, 3 * 20);
+}
+
+TEST_F(NavigationInput, HoverOutlinesTheMetanodeAndTheTooltipTellsItsContents) {
+  const orv::node scripting = metanodeLabelled(top(), "scripting");
+  const QRect box = boxOnScreen(scripting);
+  const QImage plain = window->grab().toImage();
+  x.moveTo(view(), box.center());
+  settle(100);
+  auto* overlay = window->findChild<navigator::ViewOverlay*>("viewOverlay");
+  EXPECT_EQ(overlay->hovered(), scripting);
+  // The outline is drawn just outside the box.
+  const QPoint edge = view()->mapTo(window.get(), QPoint(box.center().x(), box.top() - 3));
+  const QImage hovered = window->grab().toImage();
+  EXPECT_NE(hovered.pixelColor(edge), plain.pixelColor(edge));
+  EXPECT_GT(hovered.pixelColor(edge).red(), 200);
+  EXPECT_LT(hovered.pixelColor(edge).blue(), 120);
+
+  ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+  EXPECT_TRUE(QToolTip::text().contains("scripting"));
+  EXPECT_TRUE(QToolTip::text().contains("nodes inside, in 3 levels"))
+      << QToolTip::text().toStdString();
+
+  const orv::node settings = metanodeLabelled(top(), "settings");
+  x.moveTo(view(), boxOnScreen(settings).center());
+  settle(100);
+  EXPECT_FALSE(overlay->hovered().isValid());
+  ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::text().contains("settings"); }, 3000));
+  EXPECT_FALSE(QToolTip::text().contains("metanode"));
+}
+
+TEST_F(NavigationInput, FindAndFlyGoesDownThreeLevelsAndRingsTheNode) {
+  enter("storage");
+  x.type(XK_f, {XK_Control_L});
+  settle();
+  auto* box = window->findChild<QLineEdit*>("findBox");
+  ASSERT_TRUE(box->hasFocus());
+  x.typeText("hash2");
+  settle();
+  auto* hits = window->findChild<QListWidget*>("findHits");
+  ASSERT_EQ(hits->count(), 1);
+  const QString sep = navigator::PathBar::separator;
+  EXPECT_EQ(hits->item(0)->text().toStdString(),
+            ("hash2    \u2014  demo" + sep + "render" + sep + "render.core" + sep + "hash")
+                .toStdString());
+
+  x.type(XK_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->pathText().endsWith("hash"); }, 5000));
+  settle(200);
+  EXPECT_EQ(window->pathText(), "demo" + sep + "render" + sep + "render.core" + sep + "hash");
+  const orv::node found = metanodeLabelled(shown(), "hash2");
+  auto* overlay = window->findChild<navigator::ViewOverlay*>("viewOverlay");
+  EXPECT_EQ(overlay->found(), found);
+  EXPECT_TRUE(view()->hasFocus());
+  // A red ring around the node, on the screen.
+  const QRect nodeBox = boxOnScreen(found);
+  const QImage frame = window->grab().toImage();
+  int ringPixels = 0;
+  const QRect around = nodeBox.adjusted(-40, -40, 40, 40).intersected(view()->rect());
+  for (int y = around.top(); y <= around.bottom(); ++y)
+    for (int xp = around.left(); xp <= around.right(); ++xp) {
+      const QColor c = frame.pixelColor(view()->mapTo(window.get(), QPoint(xp, y)));
+      ringPixels += c.red() > 180 && c.green() < 80 && c.blue() < 110;
+    }
+  EXPECT_GT(ringPixels, 40);
+
+  // Back up and into another branch: leaving to the common level first.
+  x.type(XK_f, {XK_Control_L});
+  settle();
+  x.typeText("storage.cache");
+  settle();
+  ASSERT_GE(hits->count(), 1);
+  EXPECT_TRUE(hits->item(0)->text().startsWith("storage.cache"));
+  x.type(XK_Return);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->pathText() == "demo" + sep + "storage"; }, 5000));
+}
+
+TEST_F(NavigationInput, ResizingRefitsAnInnerLevelUntilTheUserMovesIt) {
+  enter("scripting");
+  window->resize(1100, 300);
+  settle(200);
+  const QRect area = view()->rect();
+  for (orv::node n : shown()->nodes())
+    EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).contains(boxOnScreen(n)))
+        << "a node is cut off: " << boxOnScreen(n).x() << "," << boxOnScreen(n).y();
+
+  x.click(view(), QPoint(8, 8));
+  x.type(XK_equal);
+  settle();
+  const double zoom = camera().getZoomFactor();
+  window->resize(900, 700);
+  settle(200);
+  EXPECT_DOUBLE_EQ(camera().getZoomFactor(), zoom) << "the user's zoom is kept";
+}
+
+TEST_F(NavigationInput, TheLevelStatusNamesTheLevelAndSurvivesTheMenus) {
+  enter("network");
+  auto* status = window->findChild<QLabel*>("levelStatus");
+  const QString text = status->text();
+  EXPECT_TRUE(text.startsWith("Level 2: network")) << text.toStdString();
+  EXPECT_TRUE(text.contains("8 nodes (5 metanodes)")) << text.toStdString();
+
+  QMenuBar* bar = window->menuBar();
+  QAction* fileMenu = bar->actions().front();
+  x.click(bar, bar->actionGeometry(fileMenu).center());
+  settle(150);
+  x.moveTo(bar, bar->actionGeometry(fileMenu).center() + QPoint(0, 40));
+  settle(100);
+  x.type(XK_Escape);
+  settle(100);
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->text(), text);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#ifndef ORVEL_TESTS_XTESTINPUT_H
+#define ORVEL_TESTS_XTESTINPUT_H
+
+#include <QPoint>
+
+// Only the key names: Xlib's own header defines macros (None, Bool, ...) that clash with Qt.
+#include <X11/keysym.h>
+
+#include <initializer_list>
+
+class QWidget;
+struct _XDisplay;
+
+// Input made by the X server, as a user's: the pointer moves, buttons and keys go down and up,
+// and the server delivers the events to the window under the pointer or with the keyboard,
+// through Qt's whole input path (focus, shortcuts, queued input). Every call waits until the
+// server has handled the request; the application still has to process its events.
+class XTestInput {
+ public:
+  using Key = unsigned long;
+
+  XTestInput();
+  ~XTestInput();
+  XTestInput(const XTestInput&) = delete;
+  XTestInput& operator=(const XTestInput&) = delete;
+
+  bool isAvailable() const;
+
+  void moveTo(const QWidget* widget, const QPoint& point);
+  void moveTo(const QPoint& global);
+  // button 1 is the left one, 2 the middle, 3 the right; the keys are held around the click.
+  void click(const QWidget* widget, const QPoint& point, unsigned int button = 1,
+             std::initializer_list<Key> held = {});
+  // A key typed with the modifiers held, for example type(XK_Left, {XK_Alt_L}).
+  void type(Key key, std::initializer_list<Key> held = {});
+  // Types text made of lower-case letters, digits, dots and spaces.
+  void typeText(const char* text);
+
+ private:
+  void setKey(Key key, bool down);
+
+  _XDisplay* display;
+};
+
+#endif
