@@ -130,9 +130,9 @@ std::pair<double, double> labelSpace(NodeShape::Kind kind) {
     case NodeShape::Trapezium:
       return {0.7, 0.9};
     case NodeShape::Diamond:
-      return {0.55, 0.55};
+      return {0.6, 0.55};
     case NodeShape::Triangle:
-      return {0.55, 0.5};
+      return {0.6, 0.5};
     default:
       return {0.9, 0.9};
   }
