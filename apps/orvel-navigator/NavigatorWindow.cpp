@@ -112,7 +112,8 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   levelStatus->setTextFormat(Qt::PlainText);
   problemsLabel->setObjectName("problems");
   problemsLabel->setStyleSheet("QLabel { color: #a00000; }");
-  statusBar()->addPermanentWidget(levelStatus, 1);
+  // On the right, so that messages keep the room on the left.
+  statusBar()->addPermanentWidget(levelStatus);
   statusBar()->addPermanentWidget(problemsLabel);
   createMenus();
   createInteractors();
@@ -157,10 +158,8 @@ void NavigatorWindow::createMenus() {
   fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
   QMenu* navigateMenu = menuBar()->addMenu(tr("&Navigate"));
-  QAction* find = navigateMenu->addAction(tr("&Find and fly..."), QKeySequence::Find, this, [this] {
-    if (shownHierarchy)
-      findPanel->open();
-  });
+  QAction* find = navigateMenu->addAction(tr("&Find and fly..."), QKeySequence::Find, this,
+                                          &NavigatorWindow::openFind);
   find->setObjectName("findAction");
   // The keys of these belong to the view (they act only while it has the keyboard); the menu
   // shows them after a tab.
@@ -443,6 +442,21 @@ std::optional<QString> NavigatorWindow::flyToNode(orv::node n, int level) {
           .arg(labelOf(nodeLinkView->getGraph(), n).simplified(), pathBar->text()),
       8000);
   return std::nullopt;
+}
+
+void NavigatorWindow::openFind() {
+  if (shownHierarchy)
+    findPanel->open();
+}
+
+std::optional<QString> NavigatorWindow::findAndFly(const QString& text) {
+  if (!shownHierarchy)
+    return tr("there is no graph to search");
+  const std::optional<LabelIndex::Entry> hit = findPanel->showHitsOf(text);
+  findPanel->hide();
+  if (!hit)
+    return tr("no label holds \"%1\"").arg(text);
+  return flyToNode(hit->n, hit->level);
 }
 
 void NavigatorWindow::showHover(const QPoint& point) {

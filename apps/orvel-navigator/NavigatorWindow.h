@@ -77,6 +77,10 @@ class NavigatorWindow : public QMainWindow {
 
   // Leaves to the common level and enters down to the level holding n, then rings n.
   std::optional<QString> flyToNode(orv::node n, int level);
+  // Flies to the first node whose label holds text, as the find box does; returns the error.
+  std::optional<QString> findAndFly(const QString& text);
+  // Opens the find box, with the last text and its hits.
+  void openFind();
 
  protected:
   // The view's keys, hover, tooltips, and its framing: until the user moves the drawing, a

@@ -53,7 +53,12 @@ int main(int argc, char** argv) {
       "Enter the first metanode and leave it again, writing every frame as a PNG into <dir>, "
       "and exit.",
       "dir");
-  parser.addOptions({pluginsOption, screenshotOption, recordOption});
+  const QCommandLineOption findOption(
+      "find",
+      "With --screenshot: fly to the first node whose label holds <text>, as the find box "
+      "does, before drawing.",
+      "text");
+  parser.addOptions({pluginsOption, screenshotOption, recordOption, findOption});
   parser.addPositionalArgument("file", "A GraphML or DOT file to open.", "[file]");
   if (!parser.parse(arguments)) {
     printError(parser.errorText() + " (see --help)");
@@ -77,6 +82,10 @@ int main(int argc, char** argv) {
   const bool headless = parser.isSet(screenshotOption) || parser.isSet(recordOption);
   if (parser.isSet(screenshotOption) && parser.isSet(recordOption)) {
     printError("--screenshot and --record cannot be combined");
+    return 2;
+  }
+  if (parser.isSet(findOption) && !parser.isSet(screenshotOption)) {
+    printError("--find goes with --screenshot");
     return 2;
   }
   if (!hasDisplay()) {
@@ -115,7 +124,8 @@ int main(int argc, char** argv) {
 
   if (parser.isSet(screenshotOption)) {
     const QString file = parser.value(screenshotOption);
-    if (auto error = navigator::HeadlessRun::writeScreenshot(window, file)) {
+    if (auto error =
+            navigator::HeadlessRun::writeScreenshot(window, file, parser.value(findOption))) {
       printError(*error);
       return 1;
     }
