@@ -61,8 +61,14 @@ EdgeFigure::EdgeFigure(EdgeRoute route, const QPolygonF& sourceOutline,
       pieces = line.dashes(dotWidths * width, dotGapWidths * width);
       break;
   }
-  for (const std::vector<QPointF>& piece : pieces)
-    EdgeRoute::stroke(piece, style.halfWidth, fill);
+  for (const std::vector<QPointF>& piece : pieces) {
+    if (!style.hairline) {
+      EdgeRoute::stroke(piece, style.halfWidth, fill);
+      continue;
+    }
+    for (size_t i = 1; i < piece.size(); ++i)
+      lines.insert(lines.end(), {piece[i - 1], piece[i]});
+  }
 }
 
 QPointF EdgeFigure::middle(QPointF* direction) const {

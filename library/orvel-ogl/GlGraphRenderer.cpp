@@ -3,6 +3,7 @@
 #include "EdgeFigure.h"
 #include "GlLabelAtlas.h"
 #include "LabelPlacer.h"
+#include "LevelCache.h"
 
 #include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
@@ -19,6 +20,7 @@
 #include <orvel/ViewProperties.h>
 
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPolygonF>
 
 #include <absl/container/flat_hash_map.h>
@@ -33,7 +35,6 @@ namespace orv {
 
 namespace {
 
-constexpr double degreesToRadians = 3.14159265358979323846 / 180;
 // Nodes at least this many pixels across get a border, and metanodes show their content.
 constexpr double outlinePixels = 8;
 constexpr double contentPixels = 4;
@@ -65,6 +66,12 @@ constexpr double largestBorderShare = 0.3;
 // Dash and gap lengths of patterned borders, in border widths (at least a few pixels).
 constexpr double dashWidths = 3, dashGapWidths = 2, dotGapWidths = 2;
 constexpr double shortestDashPixels = 3;
+// Pictures are at most this many pixels on a side, and a graph keeps at most this many.
+constexpr int largestPictureSide = 4096;
+constexpr std::size_t largestPictureCount = 3;
+// What a picture covers reaches this many of its pixels beyond the graph's elements: grown
+// nodes and borders.
+constexpr int pictureMarginPixels = 4;
 
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
@@ -79,6 +86,26 @@ void main() {
   fragmentColor = color;
   fragmentTextureCoordinates = textureCoordinates;
   gl_PointSize = pointSize;
+}
+)";
+
+const char* const pictureVertexShader = R"(
+ATTRIBUTE vec2 position;
+ATTRIBUTE vec2 textureCoordinates;
+uniform mat4 matrix;
+VARYING_OUT vec2 fragmentTextureCoordinates;
+void main() {
+  gl_Position = matrix * vec4(position, 0.0, 1.0);
+  fragmentTextureCoordinates = textureCoordinates;
+}
+)";
+
+const char* const pictureFragmentShader = R"(
+VARYING_IN vec2 fragmentTextureCoordinates;
+uniform sampler2D picture;
+FRAGMENT_OUTPUT_DECLARATION
+void main() {
+  FRAGMENT_OUTPUT = TEXTURE(picture, fragmentTextureCoordinates);
 }
 )";
 
@@ -97,8 +124,20 @@ void main() {
 }
 )";
 
-bool overlaps(const BoundingBox& a, double minX, double minY, double maxX, double maxY) {
-  return minX <= a[1][0] && maxX >= a[0][0] && minY <= a[1][1] && maxY >= a[0][1];
+BoundingBox grown(const BoundingBox& box, float margin) {
+  if (!box.isValid())
+    return box;
+  return BoundingBox(box[0] - Coord(margin, margin, 0), box[1] + Coord(margin, margin, 0));
+}
+
+BoundingBox intersection(const BoundingBox& a, const BoundingBox& b) {
+  if (!a.isValid() || !b.isValid())
+    return BoundingBox();
+  Coord low(std::max(a[0][0], b[0][0]), std::max(a[0][1], b[0][1]), 0);
+  Coord high(std::min(a[1][0], b[1][0]), std::min(a[1][1], b[1][1]), 0);
+  if (low[0] > high[0] || low[1] > high[1])
+    return BoundingBox();
+  return BoundingBox(low, high);
 }
 
 bool finite(const Coord& point) {
@@ -213,7 +252,7 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 
 GlGraphRenderer::GlGraphRenderer() = default;
 
-// The atlas deletes its textures in the context current at the renderer's destruction.
+// The pictures' framebuffers go with the caches, in the context still current.
 GlGraphRenderer::~GlGraphRenderer() = default;
 
 bool GlGraphRenderer::initialize() {
@@ -244,6 +283,17 @@ bool GlGraphRenderer::initialize() {
              qPrintable(program.log()));
     return false;
   }
+  pictureProgram.bindAttributeLocation("position", 0);
+  pictureProgram.bindAttributeLocation("textureCoordinates", 1);
+  if (!pictureProgram.addShaderFromSourceCode(QOpenGLShader::Vertex,
+                                              vertexHeader + pictureVertexShader) ||
+      !pictureProgram.addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                              fragmentHeader + pictureFragmentShader) ||
+      !pictureProgram.link()) {
+    qWarning("GlGraphRenderer: the picture shaders do not build, nothing will be drawn: %s",
+             qPrintable(pictureProgram.log()));
+    return false;
+  }
   vertexBuffer.create();
   vertexBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
   vertexArray.create();
@@ -272,83 +322,140 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   int height = int(viewCamera.viewportHeight() * pixelRatio);
   if (width <= 0 || height <= 0)
     return;
+  // Caches of deleted graphs go; a graph at the same address later starts afresh.
+  for (auto it = caches.begin(); it != caches.end();)
+    it = it->second->isAlive() ? std::next(it) : caches.erase(it);
 
-  camera = &viewCamera;
   parameters = drawingParameters;
   metaNodeRenderer = data.getMetaNodeRenderer();
-  devicePixelRatio = pixelRatio;
-  visibleBox = viewCamera.visibleWorldBox();
-  worldPixelsPerUnit = viewCamera.pixelsPerUnit();
-  pointRanges = 0;
-  vertices.clear();
-  ranges.clear();
+  Pass frame;
+  frame.camera = &viewCamera;
+  frame.visibleBox = viewCamera.visibleWorldBox();
+  frame.pixelsPerUnit = viewCamera.pixelsPerUnit();
+  frame.devicePixelRatio = pixelRatio;
+  frame.withLabels = parameters->isViewNodeLabel();
+  pass = &frame;
   Level level;
-  if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), parameters->isViewNodeLabel(),
-                level))
+  if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level))
     appendLevel(level);
-  if (vertices.empty())
-    return;
+  pass = nullptr;
+  const int scissor[4] = {x, y, width, height};
+  submit(frame, x, y, width, height, scissor);
+}
 
+void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int height,
+                             const int scissor[4]) {
+  if (drawn.ranges.empty())
+    return;
   // GL_VERTEX_PROGRAM_POINT_SIZE in a compatibility context: the same value.
   glEnable(GL_PROGRAM_POINT_SIZE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glEnable(GL_SCISSOR_TEST);
-  // Colours blend by their alpha; the frame's own alpha stays opaque.
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program.bind();
-  QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
-  vertexBuffer.bind();
   // The GL drops a point whose centre lies outside the viewport, so the viewport reaches past
   // the camera's by more than half the largest point, the scissor keeps the drawing inside,
   // and a node across the border is a point like its neighbours.
-  int margin = int(std::ceil(outlinePixels / 2 * pixelRatio)) + 1;
+  int margin = int(std::ceil(outlinePixels / 2 * drawn.devicePixelRatio)) + 1;
   QMatrix4x4 toMarginViewport;
   toMarginViewport.scale(float(width) / float(width + 2 * margin),
                          float(height) / float(height + 2 * margin), 1);
-  float matrix[16];
-  viewCamera.projectionViewMatrix(matrix);
-  program.setUniformValue("matrix", toMarginViewport * QMatrix4x4(matrix).transposed());
-  program.setUniformValue("atlas", 0);
-  glActiveTexture(GL_TEXTURE0);
+  float cameraMatrix[16];
+  drawn.camera->projectionViewMatrix(cameraMatrix);
+  QMatrix4x4 matrix = toMarginViewport * QMatrix4x4(cameraMatrix).transposed();
   glViewport(x - margin, y - margin, width + 2 * margin, height + 2 * margin);
-  glScissor(x, y, width, height);
-  int bytes = int(vertices.size() * sizeof(Vertex));
-  if (bytes > vertexBuffer.size())
-    vertexBuffer.allocate(bytes + bytes / 2);
-  vertexBuffer.write(0, vertices.data(), bytes);
-  for (GLuint attribute : {0, 1, 2, 3})
-    glEnableVertexAttribArray(attribute);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
-  GLuint boundTexture = 0;
-  for (const DrawRange& range : ranges) {
-    if (range.texture != 0 && range.texture != boundTexture) {
+  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+
+  QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
+  vertexBuffer.bind();
+  // Plain vertices first in the buffer, the pictures' after them.
+  int plainBytes = int(drawn.vertices.size() * sizeof(Vertex));
+  int pictureBytes = int(drawn.pictureVertices.size() * sizeof(PictureVertex));
+  if (plainBytes + pictureBytes > vertexBuffer.size())
+    vertexBuffer.allocate((plainBytes + pictureBytes) * 3 / 2);
+  if (plainBytes > 0)
+    vertexBuffer.write(0, drawn.vertices.data(), plainBytes);
+  if (pictureBytes > 0)
+    vertexBuffer.write(plainBytes, drawn.pictureVertices.data(), pictureBytes);
+
+  bool pictureMode = false;
+  auto usePlain = [&]() {
+    pictureProgram.release();
+    program.bind();
+    program.setUniformValue("matrix", matrix);
+    program.setUniformValue("atlas", 0);
+    glDisableVertexAttribArray(1);
+    for (GLuint attribute : {0, 1, 2, 3})
+      glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    // Colours blend by their alpha; the frame's own alpha stays opaque.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    pictureMode = false;
+  };
+  auto usePicture = [&]() {
+    program.release();
+    pictureProgram.bind();
+    pictureProgram.setUniformValue("matrix", matrix);
+    pictureProgram.setUniformValue("picture", 0);
+    glDisableVertexAttribArray(2);
+    glDisableVertexAttribArray(3);
+    for (GLuint attribute : {0, 1})
+      glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
+                          reinterpret_cast<const void*>(std::size_t(plainBytes)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
+                          reinterpret_cast<const void*>(plainBytes + offsetof(PictureVertex, u)));
+    // Pictures hold premultiplied colours.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    pictureMode = true;
+  };
+  glActiveTexture(GL_TEXTURE0);
+  usePlain();
+  std::size_t sent = 0;
+  for (const DrawRange& range : drawn.ranges) {
+    if (range.texture != 0) {
+      if (!pictureMode)
+        usePicture();
       glBindTexture(GL_TEXTURE_2D, range.texture);
-      boundTexture = range.texture;
+    } else {
+      if (pictureMode)
+        usePlain();
+      if (range.atlas != 0)
+        glBindTexture(GL_TEXTURE_2D, range.atlas);
     }
     glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
-    primitives += range.mode == GL_TRIANGLES ? range.count / 3
-                  : range.mode == GL_LINES   ? range.count / 2
-                                             : range.count;
+    sent += range.mode == GL_TRIANGLES ? range.count / 3
+            : range.mode == GL_LINES   ? range.count / 2
+                                       : range.count;
   }
+  if (pass == nullptr)
+    primitives += sent;
+  glBindTexture(GL_TEXTURE_2D, 0);
   for (GLuint attribute : {0, 1, 2, 3})
     glDisableVertexAttribArray(attribute);
-  glBindTexture(GL_TEXTURE_2D, 0);
   vertexBuffer.release();
   program.release();
+  pictureProgram.release();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 }
 
+LevelCache* GlGraphRenderer::cacheOf(Graph* graph) {
+  std::unique_ptr<LevelCache>& cache = caches[graph];
+  if (!cache)
+    cache = std::make_unique<LevelCache>(graph);
+  return cache.get();
+}
+
 bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, double offsetY,
-                                unsigned int depth, bool withLabels, Level& level) const {
+                                unsigned int depth, Level& level) {
   level.graph = graph;
   level.layout = graph->getProperty<LayoutProperty>(VIEW_LAYOUT);
   level.size = graph->getProperty<SizeProperty>(VIEW_SIZE);
@@ -356,7 +463,7 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.color = graph->getProperty<ColorProperty>(VIEW_COLOR);
   if (!level.layout || !level.size || !level.rotation || !level.color)
     return false;
-  level.label = withLabels ? graph->getProperty<StringProperty>(VIEW_LABEL) : nullptr;
+  level.label = graph->getProperty<StringProperty>(VIEW_LABEL);
   level.shape = NodeShape::shapeProperty(graph);
   level.borderColor = existingProperty<ColorProperty>(graph, VIEW_BORDER_COLOR);
   level.borderWidth = existingProperty<DoubleProperty>(graph, VIEW_BORDER_WIDTH);
@@ -372,37 +479,258 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.offsetX = offsetX;
   level.offsetY = offsetY;
   // The visible part of the world in this graph's own coordinates, and its pixel size there.
-  level.minX = (visibleBox[0][0] - offsetX) / scale;
-  level.minY = (visibleBox[0][1] - offsetY) / scale;
-  level.maxX = (visibleBox[1][0] - offsetX) / scale;
-  level.maxY = (visibleBox[1][1] - offsetY) / scale;
-  level.pixelsPerUnit = worldPixelsPerUnit * scale;
+  const BoundingBox& visible = pass->visibleBox;
+  level.visible = BoundingBox(
+      Coord(float((visible[0][0] - offsetX) / scale), float((visible[0][1] - offsetY) / scale), 0),
+      Coord(float((visible[1][0] - offsetX) / scale), float((visible[1][1] - offsetY) / scale), 0));
+  level.pixelsPerUnit = pass->pixelsPerUnit * scale;
   level.depth = depth;
+
+  level.cache = cacheOf(graph);
+  LevelCache::Sources sources;
+  sources.indexed = {graph, level.layout, level.size, level.rotation};
+  auto addDrawn = [&](const Observable* object) {
+    Observable* source = const_cast<Observable*>(object);
+    if (source &&
+        std::find(sources.indexed.begin(), sources.indexed.end(), source) ==
+            sources.indexed.end() &&
+        std::find(sources.drawnOnly.begin(), sources.drawnOnly.end(), source) ==
+            sources.drawnOnly.end())
+      sources.drawnOnly.push_back(source);
+  };
+  if (level.shape)
+    sources.indexed.push_back(const_cast<StringProperty*>(level.shape));
+  for (const Observable* object : {static_cast<const Observable*>(level.color),
+                                   static_cast<const Observable*>(level.borderColor),
+                                   static_cast<const Observable*>(level.borderWidth),
+                                   static_cast<const Observable*>(level.borderStyle),
+                                   static_cast<const Observable*>(level.edgeSpline),
+                                   static_cast<const Observable*>(level.edgeWidth),
+                                   static_cast<const Observable*>(level.sourceArrow),
+                                   static_cast<const Observable*>(level.targetArrow)})
+    addDrawn(object);
+  // The contents shown in the pictures.
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int metaNode : index.metaNodes())
+    if (index.nodeAt(metaNode).id < UINT_MAX && graph->contains(index.nodeAt(metaNode)))
+      if (Graph* content = graph->getMetaGraph(index.nodeAt(metaNode))) {
+        addDrawn(content);
+        for (const char* name : {VIEW_LAYOUT, VIEW_SIZE, VIEW_ROTATION, VIEW_COLOR, VIEW_SHAPE})
+          addDrawn(content->getProperty(name));
+      }
+  level.cache->synchronize(sources, {level.layout, level.size, level.rotation, level.shape});
   return true;
 }
 
 void GlGraphRenderer::appendLevel(const Level& level) {
-  if (parameters->isDisplayEdges())
-    appendEdges(level);
-  if (parameters->isDisplayNodes())
-    appendNodes(level);
+  const LevelIndex& index = level.cache->getIndex();
+  // Labels that set no size share the level's; the others may be of any size.
+  bool labelsPossible = pass->withLabels && level.label &&
+                        (level.fontSize || level.defaultFontSize * level.pixelsPerUnit >=
+                                               parameters->getMinimumLabelPixelSize());
+  // Elements grown to a pixel reach half a pixel beyond their boxes.
+  BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
+  std::vector<unsigned int> positions;
+  if (pictureThreshold > 0 && index.countNear(seen) > pictureThreshold && appendPicture(level)) {
+    if (labelsPossible) {
+      index.nodesMeeting(seen, positions);
+      appendNodes(level, positions, true);
+    }
+    return;
+  }
+  if (parameters->isDisplayEdges()) {
+    // Parallel edges bow and edge labels stand beside their edges, beyond the edges' boxes.
+    index.edgesMeeting(grown(seen, float(2 * parallelEdgeFontSizes * level.defaultFontSize)),
+                       positions);
+    appendEdges(level, positions);
+  }
+  if (parameters->isDisplayNodes()) {
+    index.nodesMeeting(seen, positions);
+    appendNodes(level, positions, false);
+  }
 }
 
-void GlGraphRenderer::appendEdges(const Level& level) {
+bool GlGraphRenderer::appendPicture(const Level& level) {
+  const LevelIndex& index = level.cache->getIndex();
+  if (!index.drawingBox().isValid())
+    return true;
+  // The power of two nearest to the pixels per unit, so that a hairline is shown between 0.7 and
+  // 1.4 pixels wide; the one below when that one's picture would be too large.
+  double framebufferPixelsPerUnit = level.pixelsPerUnit * pass->devicePixelRatio;
+  double exponent = std::round(std::log2(framebufferPixelsPerUnit));
+  const BoundingBox& drawing = index.drawingBox();
+  double scale = 0;
+  int width = 0, height = 0;
+  for (double candidate : {exponent, exponent - 1}) {
+    scale = std::exp2(candidate);
+    width = int(std::ceil(drawing.width() * scale)) + 2 * pictureMarginPixels;
+    height = int(std::ceil(drawing.height() * scale)) + 2 * pictureMarginPixels;
+    if (width <= largestPictureSide && height <= largestPictureSide)
+      break;
+    scale = 0;
+  }
+  if (!(scale > 0) || !std::isfinite(scale))
+    return false;
+  unsigned int signature = level.depth * 16 + (parameters->isDisplayNodes() ? 1 : 0) +
+                           (parameters->isDisplayEdges() ? 2 : 0) +
+                           (parameters->isDisplayMetaNodes() ? 4 : 0) + (metaNodeRenderer ? 8 : 0);
+
+  std::vector<LevelPicture>& pictures = level.cache->getPictures();
+  static unsigned long long uses = 0;
+  LevelPicture* picture = nullptr;
+  for (LevelPicture& candidate : pictures)
+    if (candidate.scale == scale)
+      picture = &candidate;
+  bool covers = picture && picture->covered.contains(drawing[0]) &&
+                picture->covered.contains(drawing[1]) && picture->width <= largestPictureSide &&
+                picture->height <= largestPictureSide;
+  if (!picture || !covers) {
+    if (!picture) {
+      if (pictures.size() >= largestPictureCount)
+        pictures.erase(std::min_element(
+            pictures.begin(), pictures.end(),
+            [](const LevelPicture& a, const LevelPicture& b) { return a.lastUse < b.lastUse; }));
+      pictures.emplace_back();
+      picture = &pictures.back();
+    }
+    float margin = float(pictureMarginPixels / scale);
+    picture->scale = scale;
+    picture->width = width;
+    picture->height = height;
+    picture->covered = BoundingBox(Coord(drawing[0][0] - margin, drawing[0][1] - margin, 0),
+                                   Coord(float(drawing[0][0] - margin + width / scale),
+                                         float(drawing[0][1] - margin + height / scale), 0));
+    picture->framebuffer.reset();
+    picture->wholeStale = true;
+    picture->staleParts.clear();
+  }
+  if (picture->signature != signature) {
+    picture->signature = signature;
+    picture->wholeStale = true;
+  }
+  picture->lastUse = ++uses;
+  if (picture->wholeStale || !picture->staleParts.empty())
+    repaintPicture(level, *picture);
+  if (!picture->framebuffer)
+    return false;
+
+  const BoundingBox& covered = picture->covered;
+  auto corner = [&](int i, float u, float v) {
+    float x = covered[i % 2][0], y = covered[i / 2][1];
+    pass->pictureVertices.push_back(
+        {float(level.offsetX + x * level.scale), float(level.offsetY + y * level.scale), u, v});
+  };
+  std::size_t first = pass->pictureVertices.size();
+  for (int i : {0, 1, 3, 0, 3, 2})
+    corner(i, float(i % 2), float(i / 2));
+  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture()});
+  return true;
+}
+
+void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) {
+  GLint previousFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+  GLint previousViewport[4];
+  glGetIntegerv(GL_VIEWPORT, previousViewport);
+  if (!picture.framebuffer) {
+    QOpenGLFramebufferObjectFormat format;
+    format.setInternalTextureFormat(GL_RGBA8);
+    picture.framebuffer =
+        std::make_unique<QOpenGLFramebufferObject>(picture.width, picture.height, format);
+    if (!picture.framebuffer->isValid()) {
+      picture.framebuffer.reset();
+      return;
+    }
+    glBindTexture(GL_TEXTURE_2D, picture.framebuffer->texture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    picture.wholeStale = true;
+  }
+  picture.framebuffer->bind();
+
+  Camera pictureCamera;
+  pictureCamera.setViewport(0, 0, picture.width, picture.height);
+  pictureCamera.frame(picture.covered);
+  std::vector<BoundingBox> parts;
+  if (picture.wholeStale)
+    parts.push_back(picture.covered);
+  else
+    parts = picture.staleParts;
+  picture.wholeStale = false;
+  picture.staleParts.clear();
+
+  Pass* outer = pass;
+  for (const BoundingBox& stale : parts) {
+    // What a change covers, grown by what borders and grown nodes reach, in whole pixels.
+    BoundingBox part =
+        intersection(grown(stale, float(pictureMarginPixels / picture.scale)), picture.covered);
+    if (!part.isValid())
+      continue;
+    int x0 = std::max(0, int(std::floor((part[0][0] - picture.covered[0][0]) * picture.scale)));
+    int y0 = std::max(0, int(std::floor((part[0][1] - picture.covered[0][1]) * picture.scale)));
+    int x1 = std::min(picture.width,
+                      int(std::ceil((part[1][0] - picture.covered[0][0]) * picture.scale)));
+    int y1 = std::min(picture.height,
+                      int(std::ceil((part[1][1] - picture.covered[0][1]) * picture.scale)));
+    if (x1 <= x0 || y1 <= y0)
+      continue;
+    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
+    Pass repaint;
+    repaint.camera = &pictureCamera;
+    repaint.pixelsPerUnit = picture.scale;
+    repaint.devicePixelRatio = 1;
+    repaint.withLabels = false;
+    float pixel = float(1 / picture.scale);
+    repaint.visibleBox = BoundingBox(
+        Coord(picture.covered[0][0] + x0 * pixel, picture.covered[0][1] + y0 * pixel, 0),
+        Coord(picture.covered[0][0] + x1 * pixel, picture.covered[0][1] + y1 * pixel, 0));
+    pass = &repaint;
+    Level drawn;
+    if (openLevel(level.graph, 1, 0, 0, level.depth, drawn)) {
+      // The picture's own level is drawn element by element.
+      std::size_t threshold = pictureThreshold;
+      pictureThreshold = 0;
+      appendLevel(drawn);
+      pictureThreshold = threshold;
+    }
+    submit(repaint, 0, 0, picture.width, picture.height, scissor);
+    pass = outer;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+  glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+}
+
+void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
   // Edges without a route of their own between the same two nodes, either way round: how many
   // there are, and how many of them are drawn already.
   absl::flat_hash_map<std::uint64_t, std::pair<int, int>> parallels;
   auto pairKey = [](node a, node b) {
     return (std::uint64_t(std::min(a.id, b.id)) << 32) | std::max(a.id, b.id);
   };
-  const std::vector<edge>& edges = level.graph->edges();
-  for (edge e : edges) {
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int position : positions) {
+    edge e = index.edgeAt(position);
     const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
     if (ends.first != ends.second && level.layout->getEdgeValue(e).empty())
       ++parallels[pairKey(ends.first, ends.second)].first;
   }
   double spacing = parallelEdgeFontSizes * level.defaultFontSize;
-  for (edge e : edges) {
+  // Hairlines go first and the edges' triangles (wide lines, heads, labels) after them all, so
+  // that a level's edges take two draw ranges instead of two per edge.
+  edgeOverlay.clear();
+  deferTriangles = true;
+  for (unsigned int position : positions) {
+    edge e = index.edgeAt(position);
     const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
     double offset = 0;
     if (ends.first != ends.second && level.layout->getEdgeValue(e).empty()) {
@@ -417,6 +745,11 @@ void GlGraphRenderer::appendEdges(const Level& level) {
     }
     appendEdge(level, e, ends.first, ends.second, offset);
   }
+  deferTriangles = false;
+  for (const Vertex& vertex : edgeOverlay)
+    appendVertex(GL_TRIANGLES, vertex.x, vertex.y,
+                 Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]), 0,
+                 vertex.atlas, vertex.u, vertex.v);
 }
 
 void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
@@ -428,24 +761,12 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   Color edgeColor = level.color->getEdgeValue(e);
   if (edgeColor.getA() == 0)
     return;
-  const std::vector<Coord>& bends = level.layout->getEdgeValue(e);
-  // The route's box: its ends, its points, and how far a bowed route strays.
-  double minX = std::min(from[0], to[0]) - std::abs(offset),
-         maxX = std::max(from[0], to[0]) + std::abs(offset);
-  double minY = std::min(from[1], to[1]) - std::abs(offset),
-         maxY = std::max(from[1], to[1]) + std::abs(offset);
   edgeBends.clear();
-  for (const Coord& bend : bends) {
+  for (const Coord& bend : level.layout->getEdgeValue(e)) {
     if (!finite(bend))
       return;
-    minX = std::min<double>(minX, bend[0]);
-    maxX = std::max<double>(maxX, bend[0]);
-    minY = std::min<double>(minY, bend[1]);
-    maxY = std::max<double>(maxY, bend[1]);
     edgeBends.emplace_back(bend[0], bend[1]);
   }
-  if (maxX < level.minX || minX > level.maxX || maxY < level.minY || minY > level.maxY)
-    return;
 
   auto outlineOf = [&](node n, std::vector<Coord>& points) {
     NodeShape::Kind kind =
@@ -470,6 +791,7 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
     width = pixel;
   EdgeFigure::Style style;
   style.halfWidth = width / 2;
+  style.hairline = width <= pixel;
   style.pattern = EdgeFigure::patternNamed(level.borderStyle ? level.borderStyle->getEdgeValue(e)
                                                              : std::string());
   style.sourceArrow = level.sourceArrow ? ArrowHead::kindNamed(level.sourceArrow->getEdgeValue(e))
@@ -481,12 +803,21 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
                     outlineOf(target, targetOutline), style);
   if (figure.isEmpty())
     return;
-  const std::vector<QPointF>& triangles = figure.triangles();
-  for (const QPointF& p : triangles)
+  // An edge shorter than a pixel lets through what it does not cover, as small nodes do, so that
+  // a dense drawing keeps its density at any scale and in its pictures.
+  double pixelsLong = figure.length() * level.pixelsPerUnit;
+  if (pixelsLong < 1)
+    edgeColor.setA(static_cast<unsigned char>(std::lround(edgeColor.getA() * pixelsLong)));
+  if (edgeColor.getA() == 0)
+    return;
+  for (const QPointF& p : figure.segments())
+    appendVertex(GL_LINES, float(level.offsetX + p.x() * level.scale),
+                 float(level.offsetY + p.y() * level.scale), edgeColor);
+  for (const QPointF& p : figure.triangles())
     appendVertex(GL_TRIANGLES, float(level.offsetX + p.x() * level.scale),
                  float(level.offsetY + p.y() * level.scale), edgeColor);
 
-  if (!level.label)
+  if (!level.label || !pass->withLabels)
     return;
   const std::string& text = level.label->getEdgeValue(e);
   if (text.empty())
@@ -513,10 +844,15 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   appendLabelQuad(level, quad, centre.x(), centre.y(), textColor);
 }
 
-void GlGraphRenderer::appendNodes(const Level& level) {
-  bool showContent = metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
+void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned int>& positions,
+                                  bool labelsOnly) {
+  bool showContent =
+      !labelsOnly && metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
+  StringProperty* label = pass->withLabels ? level.label : nullptr;
   float halfPixel = float(0.5 / level.pixelsPerUnit);
-  for (node n : level.graph->nodes()) {
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int indexed : positions) {
+    node n = index.nodeAt(indexed);
     const Coord& position = level.layout->getNodeValue(n);
     Size nodeSize = level.size->getNodeValue(n);
     double degrees = level.rotation->getNodeValue(n);
@@ -526,8 +862,6 @@ void GlGraphRenderer::appendNodes(const Level& level) {
     if (!trueShape.isFinite())
       continue;
     BoundingBox box = trueShape.boundingBox();
-    if (!overlaps(box, level.minX, level.minY, level.maxX, level.maxY))
-      continue;
     // Nothing is thinner than a pixel on screen.
     float halfWidth = std::max(trueShape.halfWidth(), halfPixel);
     float halfHeight = std::max(trueShape.halfHeight(), halfPixel);
@@ -537,10 +871,19 @@ void GlGraphRenderer::appendNodes(const Level& level) {
             : NodeShape(kind, position, Size(2 * halfWidth, 2 * halfHeight, nodeSize[2]), degrees);
     Color fill = level.color->getNodeValue(n);
     double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * level.pixelsPerUnit;
+    // A node grown to a pixel lets through what it does not cover, so that a dense drawing
+    // keeps its true density at any scale (and its pictures look the same at theirs). A side of
+    // no length is a hairline, drawn whole.
+    auto sideCoverage = [&](float half) {
+      return half > 0 ? std::min(1.0, 2 * half * level.pixelsPerUnit) : 1.0;
+    };
+    double coverage = sideCoverage(trueShape.halfWidth()) * sideCoverage(trueShape.halfHeight());
+    if (coverage < 1)
+      fill.setA(static_cast<unsigned char>(std::lround(fill.getA() * coverage)));
     bool metanode = level.graph->hasMetaGraph(n);
     Graph* metaGraph = metanode ? level.graph->getMetaGraph(n) : nullptr;
     bool empty = !metaGraph || metaGraph->numberOfNodes() == 0;
-    if (fill.getA() > 0) {
+    if (fill.getA() > 0 && !labelsOnly) {
       appendNode(level, n, shape, fill, pixelsAcross);
       if (metanode && pixelsAcross >= outlinePixels)
         appendMetaNodeCue(level, shape, fill, empty);
@@ -551,15 +894,15 @@ void GlGraphRenderer::appendNodes(const Level& level) {
     if (metanode && !empty) {
       if (showContent && pixelsAcross >= contentPixels) {
         contentTop = appendContent(level, box, metaGraph);
-      } else if (level.label) {
+      } else if (label) {
         double scale = 0, offsetX = 0, offsetY = 0;
         BoundingBox content = contentBox(metaGraph);
         if (NodeShape::placeContent(box, withDrawingMargin(content), scale, offsetX, offsetY))
           contentTop = offsetY + scale * content[1][1];
       }
     }
-    if (fill.getA() > 0)
-      appendNodeLabel(level, n, shape, fill, metanode, empty, contentTop);
+    if (label && fill.getA() > 0)
+      appendNodeLabel(level, n, shape, fill, metanode, empty && !labelsOnly, contentTop);
   }
 }
 
@@ -568,14 +911,14 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
   bool squareRectangle =
       shape.kind() == NodeShape::Rectangle && !shape.isTurned() &&
       std::abs(shape.halfWidth() - shape.halfHeight()) <= 1e-3f * shape.halfWidth();
-  if (pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
+  if (pass->pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
       (pixelsAcross < pointPixels || squareRectangle)) {
-    if (ranges.empty() || ranges.back().mode != GL_POINTS)
-      ++pointRanges;
+    if (pass->ranges.empty() || pass->ranges.back().mode != GL_POINTS)
+      ++pass->pointRanges;
     Coord center = shape.toWorld(0, 0);
     appendVertex(GL_POINTS, float(level.offsetX + center[0] * level.scale),
                  float(level.offsetY + center[1] * level.scale), fill,
-                 float(pixelsAcross * devicePixelRatio));
+                 float(pixelsAcross * pass->devicePixelRatio));
     return;
   }
 
@@ -604,7 +947,7 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
     double largestPixels =
         largestBorderShare * std::min(shape.halfWidth(), shape.halfHeight()) * level.pixelsPerUnit;
     borderPixels = std::min(borderPixels, std::max(largestPixels, 1.0));
-    insetOutline(outerOutline, borderPixels / worldPixelsPerUnit, innerOutline);
+    insetOutline(outerOutline, borderPixels / pass->pixelsPerUnit, innerOutline);
     std::string style = level.borderStyle ? level.borderStyle->getNodeValue(n) : std::string();
     bool dashed = style == LINE_STYLE_DASHED, dotted = style == LINE_STYLE_DOTTED;
     if (dashed || dotted) {
@@ -649,7 +992,7 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
       appendTriangle(a, c, d, color);
       continue;
     }
-    double sidePixels = std::hypot(b[0] - a[0], b[1] - a[1]) * worldPixelsPerUnit;
+    double sidePixels = std::hypot(b[0] - a[0], b[1] - a[1]) * pass->pixelsPerUnit;
     if (!(sidePixels > 0))
       continue;
     auto along = [](const float p[2], const float q[2], double t, float out[2]) {
@@ -691,8 +1034,7 @@ double GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nod
     return nodeBox[1][1] - DRAWING_MARGIN_SHARE * (nodeBox[1][1] - nodeBox[0][1]);
   Level inner;
   if (openLevel(metaGraph, level.scale * scale, level.offsetX + level.scale * offsetX,
-                level.offsetY + level.scale * offsetY, level.depth - 1,
-                parameters->isViewNodeLabel(), inner))
+                level.offsetY + level.scale * offsetY, level.depth - 1, inner))
     appendLevel(inner);
   return offsetY + scale * content[1][1];
 }
@@ -709,7 +1051,7 @@ void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& sha
   // pixels, so that a small metanode still shows it.
   double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
   double framePixels = std::max(frame * level.pixelsPerUnit, 2.0);
-  insetOutline(outerOutline, framePixels / worldPixelsPerUnit, innerOutline);
+  insetOutline(outerOutline, framePixels / pass->pixelsPerUnit, innerOutline);
   Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
   if (empty)
     appendBorder(outerOutline, innerOutline, shade, 3 * framePixels, 2 * framePixels);
@@ -793,15 +1135,20 @@ void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShap
 }
 
 void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
-                                   float pointSize, GLuint texture, float u, float v) {
-  // Plain colour draws with any texture bound, so a label only splits a range when it needs
-  // another atlas page than the range has.
-  if (ranges.empty() || ranges.back().mode != mode ||
-      (texture != 0 && ranges.back().texture != 0 && ranges.back().texture != texture))
-    ranges.push_back({mode, vertices.size(), 0, texture});
-  else if (texture != 0)
-    ranges.back().texture = texture;
-  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v});
+                                   float pointSize, GLuint atlas, float u, float v) {
+  if (deferTriangles && mode == GL_TRIANGLES) {
+    edgeOverlay.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, atlas});
+    return;
+  }
+  std::vector<DrawRange>& ranges = pass->ranges;
+  // Plain colour draws with any atlas page bound, so a label only splits a range when it needs
+  // another page than the range has.
+  if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0 ||
+      (atlas != 0 && ranges.back().atlas != 0 && ranges.back().atlas != atlas))
+    ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas});
+  else if (atlas != 0)
+    ranges.back().atlas = atlas;
+  pass->vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, 0});
   ++ranges.back().count;
 }
 
