@@ -65,7 +65,7 @@ class GlPickIndex : public Observable {
  private:
   struct Trees;
   // A change learnt from a notification, applied at the next pick.
-  enum class Change : unsigned char { NODE_RESHAPED, NODE_MOVED, EDGE_ROUTED };
+  enum class Change : unsigned char { NODE_CHANGED, EDGE_ROUTED };
 
   void refresh(GlGraphInputData* data);
   void rebuild();

@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace orv {
 
@@ -95,8 +96,9 @@ void appendFlattenedCubic(Point p0, Point c1, Point c2, Point p3, float precisio
 }
 
 // Drops the part of the route, from its front, that lies inside outline, cutting the segment
-// that leaves it where it crosses the border. False when the whole route lies inside.
-bool clipFront(std::vector<Point>& route, const NodeShape& outline) {
+// that leaves it where it crosses the border, to within precision. False when the whole route
+// lies inside.
+bool clipFront(std::vector<Point>& route, const NodeShape& outline, float precision) {
   size_t outside = 0;
   while (outside < route.size() && outline.contains(route[outside].x, route[outside].y))
     ++outside;
@@ -105,12 +107,32 @@ bool clipFront(std::vector<Point>& route, const NodeShape& outline) {
   if (outside == 0)
     return true;
   Point in = route[outside - 1], out = route[outside];
+  // However coarse the precision, the cut keeps most of the segment.
+  const float share = std::hypot(out.x - in.x, out.y - in.y) / 16;
+  const float squaredPrecision = std::min(precision, share) * std::min(precision, share);
   for (int halving = 0; halving < 24; ++halving) {
-    const Point middle{(in.x + out.x) / 2, (in.y + out.y) / 2};
+    const float dx = out.x - in.x, dy = out.y - in.y;
+    if (dx * dx + dy * dy <= squaredPrecision)
+      break;
+    const Point middle{in.x + dx / 2, in.y + dy / 2};
     (outline.contains(middle.x, middle.y) ? in : out) = middle;
   }
   route.erase(route.begin(), route.begin() + std::ptrdiff_t(outside - 1));
   route.front() = out;
+  return true;
+}
+
+// A long edge's piece that is one straight segment away from both ends' outlines, whatever
+// their shapes: its box and these marks tell the segment, so that it is tested without
+// reading the graph. The segment runs between two opposite corners of the box.
+constexpr unsigned char clearStraightPiece = 1;
+constexpr unsigned char risingPiece = 2;
+
+bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) {
+  if (!(mark & clearStraightPiece))
+    return false;
+  from = {box.minX, mark & risingPiece ? box.minY : box.maxY};
+  to = {box.maxX, mark & risingPiece ? box.maxY : box.minY};
   return true;
 }
 
@@ -125,6 +147,8 @@ class DrawnElements {
         rotation(rotation),
         shape(NodeShape::shapeProperty(graph)),
         spline(dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE))) {}
+
+  Size sizeOf(node n) const { return size->getNodeValue(n); }
 
   NodeShape shapeOf(node n) const {
     return NodeShape(shape ? NodeShape::kindNamed(shape->getNodeValue(n)) : NodeShape::Rectangle,
@@ -201,10 +225,10 @@ class DrawnElements {
         route.push_back({bend[0], bend[1]});
     }
     route.push_back({to[0], to[1]});
-    if (!clipFront(route, source))
+    if (!clipFront(route, source, precision))
       return false;
     std::reverse(route.begin(), route.end());
-    return clipFront(route, target);
+    return clipFront(route, target, precision);
   }
 
   const Graph* graph;
@@ -237,9 +261,10 @@ bool routeMeetsBox(const std::vector<Point>& route, const Box& box) {
 
 // A long edge's box would cover much of the drawing and make a candidate of it at every pick:
 // long straight or bent edges are held in pieces, each boxing a stretch of the route's points
-// of at most a few typical edge lengths. The pieces add at most half as many entries again.
-void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const DrawnElements& drawn,
-                   PackedBoxTree& tree) {
+// of at most a few typical edge lengths, the pieces adding at most half as many entries again.
+// They have a tree of their own, so that the boxes of short edges stay tight at every level.
+void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const DrawnElements& drawn,
+                    PackedBoxTree& shortEdges, PackedBoxTree& longEdges) {
   const std::vector<edge>& edges = graph->edges();
   std::vector<Point> route;
   // The route through both centres, unclipped; empty when curved or unusable.
@@ -247,7 +272,7 @@ void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const Drawn
     points.clear();
     if (drawn.isCurved(e) || drawn.boxOf(e).isEmpty())
       return;
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     points.push_back({from[0], from[1]});
     for (const Coord& bend : layout->getEdgeValue(e))
@@ -270,54 +295,95 @@ void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const Drawn
     if (position % sampleStep == 0)
       sampledLengths.push_back(float(length));
   }
-  double pieceLength = 0;
+  double pieceLength = std::numeric_limits<double>::infinity();
   if (!sampledLengths.empty()) {
     std::nth_element(sampledLengths.begin(), sampledLengths.begin() + sampledLengths.size() / 2,
                      sampledLengths.end());
     pieceLength = std::max(4.0 * sampledLengths[sampledLengths.size() / 2],
                            totalLength / (0.5 * double(edges.size())));
   }
-  // The first entry of each edge, by position.
-  std::vector<unsigned int> firstEntry(edges.size() + 1, 0);
-  for (size_t position = 0; position < edges.size(); ++position) {
+  auto isLong = [&](const Box& box) {
+    return !box.isEmpty() && std::max(box.maxX - box.minX, box.maxY - box.minY) > pieceLength;
+  };
+
+  std::vector<unsigned int> shortPositions;
+  for (unsigned int position = 0; position < edges.size(); ++position)
+    if (!isLong(drawn.boxOf(edges[position])))
+      shortPositions.push_back(position);
+  shortEdges.build(
+      unsigned(shortPositions.size()),
+      [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
+      [&](unsigned int entry) { return shortPositions[entry]; });
+  std::vector<unsigned int>().swap(shortPositions);
+
+  // The long edges by position, and the first entry of each.
+  std::vector<unsigned int> longPositions, firstEntry{0};
+  for (unsigned int position = 0; position < edges.size(); ++position) {
+    if (!isLong(drawn.boxOf(edges[position])))
+      continue;
     controlRouteOf(edges[position], route);
-    const double pieces = pieceLength > 0 ? std::ceil(lengthOf(route) / pieceLength) : 1;
-    firstEntry[position + 1] = firstEntry[position] + unsigned(std::clamp(pieces, 1.0, 4096.0));
+    const double pieces = route.empty() ? 1 : std::ceil(lengthOf(route) / pieceLength);
+    longPositions.push_back(position);
+    firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
   }
-  auto positionOf = [&](unsigned int entry) {
+  auto longEdgeOf = [&](unsigned int entry) {
     return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
                     firstEntry.begin() - 1);
   };
-  auto boxOf = [&](unsigned int entry) {
-    const unsigned int position = positionOf(entry);
-    const unsigned int pieces = firstEntry[position + 1] - firstEntry[position];
-    if (pieces == 1)
-      return drawn.boxOf(edges[position]);
-    controlRouteOf(edges[position], route);
-    const double length = lengthOf(route);
-    const double begin = length * (entry - firstEntry[position]) / pieces;
-    const double end = length * (entry - firstEntry[position] + 1) / pieces;
-    // The stretch [begin, end] of the route: the points at both arc lengths and those between.
+  // The stretch of the entry's route between its two arc lengths: its box, and whether it
+  // lies on one segment of the route, from `from` to `to`.
+  auto stretchOf = [&](unsigned int entry, Point& from, Point& to) {
+    const unsigned int longEdge = longEdgeOf(entry);
+    const unsigned int pieces = firstEntry[longEdge + 1] - firstEntry[longEdge];
+    controlRouteOf(edges[longPositions[longEdge]], route);
     Box box = Box::empty();
+    int pointsInside = 0, segments = 0;
+    const double length = lengthOf(route);
+    const double begin = length * (entry - firstEntry[longEdge]) / pieces;
+    const double end = length * (entry - firstEntry[longEdge] + 1) / pieces;
     double walked = 0;
     for (size_t i = 1; i < route.size(); ++i) {
-      const Point from = route[i - 1], to = route[i];
-      const double step = std::hypot(to.x - from.x, to.y - from.y);
+      const Point start = route[i - 1], stop = route[i];
+      const double step = std::hypot(stop.x - start.x, stop.y - start.y);
       const double low = std::max(begin, walked), high = std::min(end, walked + step);
       if (low <= high && step > 0) {
+        ++segments;
         for (double at : {low, high}) {
           const float t = float((at - walked) / step);
-          const float x = from.x + t * (to.x - from.x), y = from.y + t * (to.y - from.y);
-          box.expand({x, y, x, y});
+          const Point point{start.x + t * (stop.x - start.x), start.y + t * (stop.y - start.y)};
+          box.expand({point.x, point.y, point.x, point.y});
+          (pointsInside++ == 0 ? from : to) = point;
         }
       }
       walked += step;
     }
-    if (box.isEmpty())
-      box = drawn.boxOf(edges[position]);
-    return box;
+    return std::make_pair(box, segments == 1);
   };
-  tree.build(firstEntry.back(), boxOf, positionOf);
+  auto boxOf = [&](unsigned int entry) {
+    Point from{}, to{};
+    const Box box = stretchOf(entry, from, to).first;
+    return box.isEmpty() ? drawn.boxOf(edges[longPositions[longEdgeOf(entry)]]) : box;
+  };
+  auto markOf = [&](unsigned int entry) -> unsigned char {
+    Point from{}, to{};
+    if (!stretchOf(entry, from, to).second)
+      return 0;
+    const std::pair<node, node>& ends =
+        graph->endsOfOwnEdge(edges[longPositions[longEdgeOf(entry)]]);
+    for (const node end : {ends.first, ends.second}) {
+      // Every outline lies within the circle through its rectangle's corners.
+      const Coord center = layout->getNodeValue(end);
+      const Size extent = drawn.sizeOf(end);
+      const float radius = std::hypot(extent[0], extent[1]) / 2;
+      if (!drawn.shapeOf(end).isFinite() ||
+          squaredDistance({center[0], center[1]}, from, to) <= radius * radius)
+        return 0;
+    }
+    return clearStraightPiece | ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
+  };
+  longEdges.build(
+      firstEntry.back(), boxOf,
+      [&](unsigned int entry) { return longPositions[longEdgeOf(entry)]; }, markOf);
 }
 
 // What is not drawn cannot be picked.
@@ -334,6 +400,7 @@ void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pick
 struct GlPickIndex::Trees {
   PackedBoxTree nodes;
   PackedBoxTree edges;
+  PackedBoxTree longEdges;
   // Each element's position by id; UINT_MAX: none.
   std::vector<unsigned int> nodePosition;
   std::vector<unsigned int> edgePosition;
@@ -345,43 +412,54 @@ struct GlPickIndex::Trees {
   std::vector<unsigned int> looseEdges;
 
   void clear() { *this = Trees(); }
-  // Calls visit(position) once for every element whose box may meet box.
+  // Calls visit(position, box, mark) for every entry whose box may meet box: a tree's entry
+  // with its box and mark, or a loose element with an empty box and no mark.
   template <typename Visit>
   void visitNodes(const Box& box, Visit visit) const {
-    nodes.query(box, [&](unsigned int position) {
-      if (!isLooseNode[position])
-        visit(position);
-    });
-    for (unsigned int position : looseNodes)
-      visit(position);
-  }
-  // The last drawn element whose box meets box and that accept takes; -1 when none.
-  template <typename Accept>
-  long long largestNode(const Box& box, Accept accept) const {
-    return largest(nodes, isLooseNode, looseNodes, box, accept);
-  }
-  template <typename Accept>
-  long long largestEdge(const Box& box, Accept accept) const {
-    return largest(edges, isLooseEdge, looseEdges, box, accept);
-  }
-  template <typename Accept>
-  static long long largest(const PackedBoxTree& tree, const std::vector<bool>& isLoose,
-                           const std::vector<unsigned int>& loose, const Box& box, Accept& accept) {
-    long long best = tree.queryLargest(
-        box, -1, [&](unsigned int position) { return !isLoose[position] && accept(position); });
-    for (unsigned int position : loose)
-      if (position > best && accept(position))
-        best = position;
-    return best;
+    visitEach({&nodes}, isLooseNode, looseNodes, box, visit);
   }
   template <typename Visit>
   void visitEdges(const Box& box, Visit visit) const {
-    edges.query(box, [&](unsigned int position) {
-      if (!isLooseEdge[position])
-        visit(position);
-    });
-    for (unsigned int position : looseEdges)
-      visit(position);
+    visitEach({&edges, &longEdges}, isLooseEdge, looseEdges, box, visit);
+  }
+  // The last drawn element with an entry whose box meets box and that
+  // accept(position, box, mark) takes; -1 when none.
+  template <typename Accept>
+  long long largestNode(const Box& box, Accept accept) const {
+    return largest({&nodes}, isLooseNode, looseNodes, box, accept);
+  }
+  template <typename Accept>
+  long long largestEdge(const Box& box, Accept accept) const {
+    return largest({&edges, &longEdges}, isLooseEdge, looseEdges, box, accept);
+  }
+
+ private:
+  template <typename Visit>
+  static void visitEach(std::initializer_list<const PackedBoxTree*> trees,
+                        const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
+                        const Box& box, Visit& visit) {
+    for (const PackedBoxTree* tree : trees)
+      tree->query(box, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+        if (!isLoose[position])
+          visit(position, entryBox, mark);
+      });
+    for (unsigned int position : loose)
+      visit(position, Box::empty(), 0);
+  }
+  template <typename Accept>
+  static long long largest(std::initializer_list<const PackedBoxTree*> trees,
+                           const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
+                           const Box& box, Accept& accept) {
+    long long best = -1;
+    for (const PackedBoxTree* tree : trees)
+      best = tree->queryLargest(
+          box, best, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+            return !isLoose[position] && accept(position, entryBox, mark);
+          });
+    for (unsigned int position : loose)
+      if (position > best && accept(position, Box::empty(), 0))
+        best = position;
+    return best;
   }
 };
 
@@ -431,8 +509,7 @@ void GlPickIndex::treatEvent(const Event& event) {
       break;
     case Event::AFTER_SET_NODE_VALUE:
       if (!stale)
-        changes.emplace_back(event.elementId(),
-                             event.sender() == layout ? Change::NODE_MOVED : Change::NODE_RESHAPED);
+        changes.emplace_back(event.elementId(), Change::NODE_CHANGED);
       break;
     case Event::AFTER_SET_EDGE_VALUE:
       // Only the layout gives edges geometry: their bends.
@@ -507,13 +584,12 @@ bool GlPickIndex::applyChange(unsigned int id, Change change) {
     if (id >= t.nodePosition.size() || t.nodePosition[id] == UINT_MAX)
       return false;
     loosen(t.nodePosition[id], t.isLooseNode, t.looseNodes);
-    // Edges are boxed between their ends' centres: only a move changes their boxes.
-    if (change == Change::NODE_MOVED)
-      for (const edge e : graph->incidentEdges(n)) {
-        if (e.id >= t.edgePosition.size() || t.edgePosition[e.id] == UINT_MAX)
-          return false;
-        loosen(t.edgePosition[e.id], t.isLooseEdge, t.looseEdges);
-      }
+    // A move changes the boxes of the node's edges, a new size where they are clipped.
+    for (const edge e : graph->incidentEdges(n)) {
+      if (e.id >= t.edgePosition.size() || t.edgePosition[e.id] == UINT_MAX)
+        return false;
+      loosen(t.edgePosition[e.id], t.isLooseEdge, t.looseEdges);
+    }
   }
   return t.looseNodes.size() + t.looseEdges.size() <= looseElementLimit;
 }
@@ -541,7 +617,7 @@ void GlPickIndex::rebuild() {
   t.isLooseEdge.assign(edges.size(), false);
   t.nodes.build(unsigned(nodes.size()),
                 [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
-  buildEdgeTree(graph, layout, drawn, t.edges);
+  buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges);
 }
 
 void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double tolerance,
@@ -556,10 +632,11 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
     const long long best =
-        trees->largestNode({where.x, where.y, where.x, where.y}, [&](unsigned int position) {
-          const NodeShape shape = drawn.shapeOf(nodes[position]);
-          return shape.isFinite() && shape.contains(where.x, where.y);
-        });
+        trees->largestNode({where.x, where.y, where.x, where.y},
+                           [&](unsigned int position, const Box&, unsigned char) {
+                             const NodeShape shape = drawn.shapeOf(nodes[position]);
+                             return shape.isFinite() && shape.contains(where.x, where.y);
+                           });
     if (best >= 0)
       foundNode = nodes[size_t(best)];
   }
@@ -567,12 +644,16 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
     const std::vector<edge>& edges = graph->edges();
     const float reach = float(tolerance);
     std::vector<Point> route;
-    const long long best =
-        trees->largestEdge({where.x - reach, where.y - reach, where.x + reach, where.y + reach},
-                           [&](unsigned int position) {
-                             return drawn.routeOf(edges[position], reach / 4, route) &&
-                                    routeNearPoint(route, where, reach);
-                           });
+    const Box around{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
+    const long long best = trees->largestEdge(
+        around, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+          Point from{}, to{};
+          if (segmentOfPiece(entryBox, mark, from, to))
+            return squaredDistance(where, from, to) <= reach * reach;
+          return drawn.mayMeet(edges[position], around) &&
+                 drawn.routeOf(edges[position], reach / 4, route) &&
+                 routeNearPoint(route, where, reach);
+        });
     if (best >= 0)
       foundEdge = edges[size_t(best)];
   }
@@ -590,7 +671,7 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   std::vector<unsigned int> hits;
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
-    trees->visitNodes(query, [&](unsigned int position) {
+    trees->visitNodes(query, [&](unsigned int position, const Box&, unsigned char) {
       const NodeShape shape = drawn.shapeOf(nodes[position]);
       if (shape.isFinite() && shape.meets(box))
         hits.push_back(position);
@@ -604,9 +685,13 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
     const float precision = std::max(query.maxX - query.minX, query.maxY - query.minY) / 8;
     std::vector<Point> route;
     hits.clear();
-    trees->visitEdges(query, [&](unsigned int position) {
-      if (drawn.mayMeet(edges[position], query) &&
-          drawn.routeOf(edges[position], precision, route) && routeMeetsBox(route, query))
+    trees->visitEdges(query, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+      Point from{}, to{};
+      if (segmentOfPiece(entryBox, mark, from, to)) {
+        if (segmentMeetsBox(from, to, query))
+          hits.push_back(position);
+      } else if (drawn.mayMeet(edges[position], query) &&
+                 drawn.routeOf(edges[position], precision, route) && routeMeetsBox(route, query))
         hits.push_back(position);
     });
     // A long edge is met once per piece.
