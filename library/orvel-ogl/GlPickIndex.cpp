@@ -401,7 +401,9 @@ struct GlPickIndex::Trees {
   PackedBoxTree nodes;
   PackedBoxTree edges;
   PackedBoxTree longEdges;
-  // Each element's position by id; UINT_MAX: none.
+  // Each element's position by id (UINT_MAX: none), mapped at the first change only: a drawing
+  // that never changes does not pay for them.
+  bool positionsMapped = false;
   std::vector<unsigned int> nodePosition;
   std::vector<unsigned int> edgePosition;
   // The elements changed since the build, by position: their boxes in the trees may be out of
@@ -412,6 +414,21 @@ struct GlPickIndex::Trees {
   std::vector<unsigned int> looseEdges;
 
   void clear() { *this = Trees(); }
+  void mapPositions(const Graph* graph) {
+    positionsMapped = true;
+    const std::vector<node>& nodeList = graph->nodes();
+    const std::vector<edge>& edgeList = graph->edges();
+    for (unsigned int position = 0; position < nodeList.size(); ++position) {
+      if (nodeList[position].id >= nodePosition.size())
+        nodePosition.resize(nodeList[position].id + 1, UINT_MAX);
+      nodePosition[nodeList[position].id] = position;
+    }
+    for (unsigned int position = 0; position < edgeList.size(); ++position) {
+      if (edgeList[position].id >= edgePosition.size())
+        edgePosition.resize(edgeList[position].id + 1, UINT_MAX);
+      edgePosition[edgeList[position].id] = position;
+    }
+  }
   // Calls visit(position, box, mark) for every entry whose box may meet box: a tree's entry
   // with its box and mark, or a loose element with an empty box and no mark.
   template <typename Visit>
@@ -563,6 +580,8 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
 
 bool GlPickIndex::applyChange(unsigned int id, Change change) {
   Trees& t = *trees;
+  if (!t.positionsMapped)
+    t.mapPositions(graph);
   auto loosen = [](unsigned int position, std::vector<bool>& isLoose,
                    std::vector<unsigned int>& loose) {
     if (!isLoose[position]) {
@@ -603,16 +622,6 @@ void GlPickIndex::rebuild() {
   const DrawnElements drawn(graph, layout, size, rotation);
   const std::vector<node>& nodes = graph->nodes();
   const std::vector<edge>& edges = graph->edges();
-  for (unsigned int position = 0; position < nodes.size(); ++position) {
-    if (nodes[position].id >= t.nodePosition.size())
-      t.nodePosition.resize(nodes[position].id + 1, UINT_MAX);
-    t.nodePosition[nodes[position].id] = position;
-  }
-  for (unsigned int position = 0; position < edges.size(); ++position) {
-    if (edges[position].id >= t.edgePosition.size())
-      t.edgePosition.resize(edges[position].id + 1, UINT_MAX);
-    t.edgePosition[edges[position].id] = position;
-  }
   t.isLooseNode.assign(nodes.size(), false);
   t.isLooseEdge.assign(edges.size(), false);
   t.nodes.build(unsigned(nodes.size()),
