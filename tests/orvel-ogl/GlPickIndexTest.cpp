@@ -1,5 +1,6 @@
 // The index on its own: a graph, its view properties and world coordinates, no widget.
 #include <orvel/BooleanProperty.h>
+#include <orvel/Camera.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/GlPickIndex.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -207,6 +209,19 @@ TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
     // A query that is itself unusable finds nothing.
     EXPECT_EQ(nodeAt(nan, 0), orv::node());
     EXPECT_TRUE(inBox(index, Coord(nan, nan), Coord(1, 1)).first.empty());
+    // So does a pick through a camera that lost its numbers, and a rectangle reaching past
+    // the integers' range.
+    orv::Camera lost;
+    lost.setViewport(0, 0, 100, 100);
+    lost.setCenter(Coord(nan, 0, 0));
+    EXPECT_EQ(index.pickAt(&data, lost, 50, 50).getEntityType(),
+              orv::SelectedEntity::UNKNOW_SELECTED);
+    orv::Camera framing;
+    framing.setViewport(0, 0, 100, 100);
+    framing.frame(orv::BoundingBox(Coord(-10, -10, 0), Coord(110, 110, 0)));
+    std::vector<orv::SelectedEntity> pickedNodes, pickedEdges;
+    EXPECT_TRUE(index.pickIn(&data, framing, 10, 10, INT_MAX, INT_MAX, pickedNodes, pickedEdges));
+    EXPECT_EQ(pickedNodes.size(), 2u);
     // The second pass: the same after a rebuild and changes learnt one by one.
     size->setAllNodeValue(Size(20, 20, 1));
     size->setNodeValue(corrupt[3], Size(nan, 10, 1));
