@@ -140,15 +140,22 @@ bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) 
 class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
-                const DoubleProperty* rotation)
+                const DoubleProperty* rotation, const DoubleProperty* edgeWidth)
       : graph(graph),
         layout(layout),
         size(size),
         rotation(rotation),
+        edgeWidth(edgeWidth),
         shape(NodeShape::shapeProperty(graph)),
         spline(dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE))) {}
 
   Size sizeOf(node n) const { return size->getNodeValue(n); }
+
+  // Half the line's width, 0 for a hairline or a width that cannot be drawn.
+  float halfWidthOf(edge e) const {
+    const double width = edgeWidth ? edgeWidth->getEdgeValue(e) : 0;
+    return width > 0 && isUsable(width) ? float(width / 2) : 0;
+  }
 
   NodeShape shapeOf(node n) const {
     return NodeShape(shape ? NodeShape::kindNamed(shape->getNodeValue(n)) : NodeShape::Rectangle,
@@ -181,8 +188,6 @@ class DrawnElements {
     return box;
   }
 
-  // False when the edge surely misses the box: a straight edge is drawn on the segment
-  // between its ends' centres, so one test against that segment spares building its route.
   bool isCurved(edge e) const {
     return spline && spline->getEdgeValue(e) && isCurve(layout->getEdgeValue(e));
   }
@@ -190,6 +195,8 @@ class DrawnElements {
     return points.size() >= 4 && (points.size() - 1) % 3 == 0;
   }
 
+  // False when the edge surely misses the box: a straight edge is drawn on the segment
+  // between its ends' centres, so one test against that segment spares building its route.
   bool mayMeet(edge e, const Box& box) const {
     const std::pair<node, node>& ends = graph->ends(e);
     if (!layout->getEdgeValue(e).empty())
@@ -237,6 +244,7 @@ class DrawnElements {
   const LayoutProperty* layout;
   const SizeProperty* size;
   const DoubleProperty* rotation;
+  const DoubleProperty* edgeWidth;
   const StringProperty* shape;
   const BooleanProperty* spline;
 };
@@ -401,6 +409,8 @@ struct GlPickIndex::Trees {
   PackedBoxTree nodes;
   PackedBoxTree edges;
   PackedBoxTree longEdges;
+  // Half the widest line, by which queries reach out for edges.
+  float widestHalfLine = 0;
   // Each element's position by id (UINT_MAX: none), mapped at the first change only: a drawing
   // that never changes does not pay for them.
   bool positionsMapped = false;
@@ -487,13 +497,15 @@ GlPickIndex::~GlPickIndex() {
 }
 
 void GlPickIndex::stopObserving() {
-  for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation})
+  for (Observable* observed :
+       std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth})
     if (observed)
       observed->removeObserver(this);
   graph = nullptr;
   layout = nullptr;
   size = nullptr;
   rotation = nullptr;
+  edgeWidth = nullptr;
 }
 
 void GlPickIndex::treatEvent(const Event& event) {
@@ -508,10 +520,28 @@ void GlPickIndex::treatEvent(const Event& event) {
       size = nullptr;
     if (sender == rotation)
       rotation = nullptr;
+    if (sender == edgeWidth)
+      edgeWidth = nullptr;
     stopObserving();
     stale = true;
     return;
   }
+  if (event.sender() == edgeWidth && edgeWidth != nullptr) {
+    // Only edges have widths; a new width matters when it is the widest.
+    if (event.detail() == Event::AFTER_SET_EDGE_VALUE && !stale)
+      changes.emplace_back(event.elementId(), Change::EDGE_WIDENED);
+    else if (event.detail() == Event::AFTER_SET_ALL_EDGE_VALUE)
+      stale = true;
+  } else {
+    treatGeometryEvent(event);
+  }
+  if (changes.size() > looseElementLimit)
+    stale = true;
+  if (stale)
+    changes.clear();
+}
+
+void GlPickIndex::treatGeometryEvent(const Event& event) {
   switch (event.detail()) {
     case Event::ADD_SUBGRAPH:
     case Event::DEL_SUBGRAPH:
@@ -540,10 +570,6 @@ void GlPickIndex::treatEvent(const Event& event) {
     default:
       stale = true;
   }
-  if (changes.size() > looseElementLimit)
-    stale = true;
-  if (stale)
-    changes.clear();
 }
 
 void GlPickIndex::refresh(GlGraphInputData* data) {
@@ -551,14 +577,20 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
   LayoutProperty* shownLayout = data->getElementLayout();
   SizeProperty* shownSize = data->getElementSize();
   DoubleProperty* shownRotation = data->getElementRotation();
+  // Absent, every line is a hairline.
+  DoubleProperty* shownEdgeWidth =
+      shownGraph ? dynamic_cast<DoubleProperty*>(shownGraph->getProperty(VIEW_EDGE_WIDTH))
+                 : nullptr;
   if (shownGraph != graph || shownLayout != layout || shownSize != size ||
-      shownRotation != rotation) {
+      shownRotation != rotation || shownEdgeWidth != edgeWidth) {
     stopObserving();
     graph = shownGraph;
     layout = shownLayout;
     size = shownSize;
     rotation = shownRotation;
-    for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation})
+    edgeWidth = shownEdgeWidth;
+    for (Observable* observed :
+         std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth})
       if (observed)
         observed->addObserver(this);
     stale = true;
@@ -589,6 +621,14 @@ bool GlPickIndex::applyChange(unsigned int id, Change change) {
       loose.push_back(position);
     }
   };
+  if (change == Change::EDGE_WIDENED) {
+    if (graph->contains(edge(id)) && edgeWidth) {
+      const double width = edgeWidth->getEdgeValue(edge(id));
+      if (width > 0 && isUsable(width))
+        t.widestHalfLine = std::max(t.widestHalfLine, float(width / 2));
+    }
+    return true;
+  }
   if (change == Change::EDGE_ROUTED) {
     const edge e(id);
     if (!graph->contains(e))
@@ -619,7 +659,7 @@ void GlPickIndex::rebuild() {
   if (!graph || !layout || !size || !rotation)
     return;
   Trees& t = *trees;
-  const DrawnElements drawn(graph, layout, size, rotation);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
   const std::vector<node>& nodes = graph->nodes();
   const std::vector<edge>& edges = graph->edges();
   t.isLooseNode.assign(nodes.size(), false);
@@ -627,16 +667,25 @@ void GlPickIndex::rebuild() {
   t.nodes.build(unsigned(nodes.size()),
                 [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
   buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges);
+  if (edgeWidth)
+    for (const edge e : edges)
+      t.widestHalfLine = std::max(t.widestHalfLine, drawn.halfWidthOf(e));
 }
 
 void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double tolerance,
                             bool pickNodes, bool pickEdges, node& foundNode, edge& foundEdge) {
+  pickPoint(data, point, tolerance, pickNodes, pickEdges, false, foundNode, foundEdge);
+}
+
+void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double tolerance,
+                            bool pickNodes, bool pickEdges, bool edgesWhereNoNode, node& foundNode,
+                            edge& foundEdge) {
   foundNode = node();
   foundEdge = edge();
   refresh(data);
   if (!graph || !layout || !size || !rotation || !isUsable(point))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
   const Point where{point[0], point[1]};
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
@@ -649,18 +698,23 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
     if (best >= 0)
       foundNode = nodes[size_t(best)];
   }
-  if (pickEdges) {
+  if (pickEdges && !(edgesWhereNoNode && foundNode.isValid())) {
     const std::vector<edge>& edges = graph->edges();
-    const float reach = float(tolerance);
+    const float widest = trees->widestHalfLine;
+    const float farthest = float(tolerance) + widest;
     std::vector<Point> route;
-    const Box around{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
+    const Box around{where.x - farthest, where.y - farthest, where.x + farthest,
+                     where.y + farthest};
     const long long best = trees->largestEdge(
         around, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+          const edge e = edges[position];
+          // A wide line is reached anywhere on its stroke.
+          const float reach = float(tolerance) + (widest > 0 ? drawn.halfWidthOf(e) : 0);
           Point from{}, to{};
           if (segmentOfPiece(entryBox, mark, from, to))
             return squaredDistance(where, from, to) <= reach * reach;
-          return drawn.mayMeet(edges[position], around) &&
-                 drawn.routeOf(edges[position], reach / 4, route) &&
+          const Box reached{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
+          return drawn.mayMeet(e, reached) && drawn.routeOf(e, float(tolerance) / 4, route) &&
                  routeNearPoint(route, where, reach);
         });
     if (best >= 0)
@@ -675,8 +729,11 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   if (!graph || !layout || !size || !rotation || !box.isValid() || !isUsable(box[0]) ||
       !isUsable(box[1]))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
   const Box query{box[0][0], box[0][1], box[1][0], box[1][1]};
+  auto widened = [](const Box& box, float margin) {
+    return Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
+  };
   std::vector<unsigned int> hits;
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
@@ -694,14 +751,20 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
     const float precision = std::max(query.maxX - query.minX, query.maxY - query.minY) / 8;
     std::vector<Point> route;
     hits.clear();
-    trees->visitEdges(query, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+    // A wide line is met where its stroke is, half its width around its route.
+    const float widest = trees->widestHalfLine;
+    trees->visitEdges(widened(query, widest), [&](unsigned int position, const Box& entryBox,
+                                                  unsigned char mark) {
+      const edge e = edges[position];
+      const Box reached = widened(query, widest > 0 ? drawn.halfWidthOf(e) : 0);
       Point from{}, to{};
       if (segmentOfPiece(entryBox, mark, from, to)) {
-        if (segmentMeetsBox(from, to, query))
+        if (segmentMeetsBox(from, to, reached))
           hits.push_back(position);
-      } else if (drawn.mayMeet(edges[position], query) &&
-                 drawn.routeOf(edges[position], precision, route) && routeMeetsBox(route, query))
+      } else if (drawn.mayMeet(e, reached) && drawn.routeOf(e, precision, route) &&
+                 routeMeetsBox(route, reached)) {
         hits.push_back(position);
+      }
     });
     // A long edge is met once per piece.
     std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
@@ -720,10 +783,9 @@ SelectedEntity GlPickIndex::pickAt(GlGraphInputData* data, const Camera& camera,
   edge foundEdge;
   // Edges are only looked for where no node is found.
   const double tolerance = edgePickPixels / camera.pixelsPerUnit();
-  pickPoint(data, point, tolerance, pickNodes, false, foundNode, foundEdge);
+  pickPoint(data, point, tolerance, pickNodes, pickEdges, true, foundNode, foundEdge);
   if (foundNode.isValid())
     return SelectedEntity(data->getGraph(), foundNode.id, SelectedEntity::NODE_SELECTED);
-  pickPoint(data, point, tolerance, false, pickEdges, foundNode, foundEdge);
   if (foundEdge.isValid())
     return SelectedEntity(data->getGraph(), foundEdge.id, SelectedEntity::EDGE_SELECTED);
   return SelectedEntity();

@@ -119,7 +119,7 @@ TEST_F(PickIndex, FindsNodesByTheirOutline) {
 }
 
 // Two 20 x 20 nodes at (0, 0) and (100, 0); the edge between them is drawn from border to
-// border, through its bends, or along its curve.
+// border, through its bends, or along its curve, as wide as its line.
 TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
   orv::node a = addNode(Coord(0, 0)), b = addNode(Coord(100, 0));
   orv::edge ab = graph.addEdge(a, b);
@@ -128,6 +128,7 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
     std::vector<Coord> route;
     bool spline;
     std::vector<std::pair<Coord, bool>> probes;
+    double width = 0;
   };
   for (const Case& k : std::vector<Case>{
            {"straight",
@@ -160,10 +161,15 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
             {Coord(10, 0), Coord(10, 80), Coord(90, 80), Coord(90, 0)},
             false,
             {{Coord(50, 80), true}, {Coord(10, 40), true}, {Coord(50, 60), false}}},
+           // A line 10 wide is reached on its stroke, then 20 wide once widened in place.
+           {"wide", {}, false, {{Coord(50, 5.5f), true}, {Coord(50, 6.5f), false}}, 10},
+           {"wider", {}, false, {{Coord(50, 10.5f), true}, {Coord(50, 11.5f), false}}, 20},
        }) {
     SCOPED_TRACE(k.name);
     layout->setEdgeValue(ab, k.route);
     graph.getProperty<orv::BooleanProperty>(orv::VIEW_EDGE_SPLINE)->setEdgeValue(ab, k.spline);
+    if (k.width > 0)
+      graph.getProperty<orv::DoubleProperty>(orv::VIEW_EDGE_WIDTH)->setEdgeValue(ab, k.width);
     for (const auto& [point, onRoute] : k.probes) {
       SCOPED_TRACE(std::to_string(point[0]) + ", " + std::to_string(point[1]));
       EXPECT_EQ(edgeAt(point[0], point[1]), onRoute ? ab : orv::edge());
