@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace navigator {
 
 namespace {
@@ -47,11 +49,11 @@ FindPanel::FindPanel(QWidget* parent)
   row->addWidget(closeButton);
   column->addLayout(row);
   list->setObjectName("findHits");
-  list->setMaximumHeight(180);
   list->setUniformItemSizes(true);
   // The arrows reach the list from the box, which keeps the keyboard.
   list->setFocusPolicy(Qt::NoFocus);
   column->addWidget(list);
+  fitListHeight();
   box->installEventFilter(this);
   connect(box, &QLineEdit::textChanged, this, &FindPanel::search);
   connect(box, &QLineEdit::returnPressed, this, &FindPanel::chooseCurrent);
@@ -75,6 +77,16 @@ void FindPanel::open() {
   box->selectAll();
 }
 
+std::optional<LabelIndex::Entry> FindPanel::showHitsOf(const QString& text) {
+  open();
+  box->setText(text);
+  if (list->count() == 0)
+    return std::nullopt;
+  const QListWidgetItem* first = list->item(0);
+  return LabelIndex::Entry{orv::node(first->data(nodeRole).toUInt()),
+                           first->data(levelRole).toInt()};
+}
+
 void FindPanel::close() {
   hide();
   emit closed();
@@ -84,6 +96,7 @@ void FindPanel::search(const QString& text) {
   list->clear();
   if (!hierarchy || text.trimmed().isEmpty()) {
     count->clear();
+    fitListHeight();
     return;
   }
   if (!index)
@@ -104,6 +117,7 @@ void FindPanel::search(const QString& text) {
   }
   if (list->count() > 0)
     list->setCurrentRow(0);
+  fitListHeight();
   if (result.total == 0)
     count->setText(tr("no match"));
   else if (result.total > result.hits.size())
@@ -112,10 +126,21 @@ void FindPanel::search(const QString& text) {
     count->setText(result.total == 1 ? tr("1 match") : tr("%1 matches").arg(result.total));
 }
 
+void FindPanel::fitListHeight() {
+  // As tall as its hits, up to a few rows, so that the view keeps most of the window.
+  constexpr int shownRows = 8;
+  list->setVisible(list->count() > 0);
+  const int rows = std::min(list->count(), shownRows);
+  const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : 0;
+  list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth());
+}
+
 void FindPanel::chooseCurrent() {
   QListWidgetItem* item = list->currentItem();
   if (!item)
     return;
+  // Closed first, so that the flight is framed for the view's final size.
+  hide();
   emit hitChosen(orv::node(item->data(nodeRole).toUInt()), item->data(levelRole).toInt());
 }
 

@@ -6,6 +6,7 @@
 #include <QFrame>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -16,8 +17,8 @@ namespace navigator {
 class Hierarchy;
 
 // The find box over the view: as the user types, the labels of every level holding the text,
-// whatever the case, are listed with the path of the level of each. Enter, a click or a double
-// click on a hit chooses it; Escape closes the box.
+// whatever the case, are listed with the path of the level of each. Enter or a click on a hit
+// chooses it and closes the box; Escape closes it.
 class FindPanel : public QFrame {
   Q_OBJECT
 
@@ -31,6 +32,8 @@ class FindPanel : public QFrame {
   void setHierarchy(const Hierarchy* hierarchy);
   // Shows the box with its text selected and the keyboard in it.
   void open();
+  // Opens the box with text in it and returns the first of its hits.
+  std::optional<LabelIndex::Entry> showHitsOf(const QString& text);
 
   QLineEdit* textBox() const { return box; }
   QListWidget* hitList() const { return list; }
@@ -45,6 +48,7 @@ class FindPanel : public QFrame {
  private:
   void search(const QString& text);
   void chooseCurrent();
+  void fitListHeight();
   void close();
 
   const Hierarchy* hierarchy = nullptr;

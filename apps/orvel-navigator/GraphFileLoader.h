@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 #include <string>
 
 namespace navigator {
 
-// Opens a graph file of either kind, told apart by its content: XML is read as GraphML,
-// anything that begins like a DOT graph as DOT.
+// Opens a graph file of any format of GraphFileFormats, told apart by its content, and builds
+// its hierarchy; layouts it needs run in a child process (see LayoutProcess).
 class GraphFileLoader {
  public:
   // Larger files are refused before reading.
@@ -20,6 +22,9 @@ class GraphFileLoader {
   static Hierarchy load(const std::string& path);
   // The same for content already read; fileName names it in messages and the outermost level.
   static Hierarchy load(const QByteArray& content, const std::string& fileName);
+
+ private:
+  static Hierarchy load(QIODevice* device, const std::string& fileName);
 };
 
 }  // namespace navigator

@@ -11,9 +11,10 @@
 
 namespace navigator {
 
-// Lays out one graph with Graphviz, in points with y upwards. Nodes with a size keep it; the
-// others are sized to their label. Small graphs get the layered "dot" layout, large ones the
-// force-directed "sfdp", which stays fast at tens of thousands of nodes.
+// Lays out one graph with Graphviz, in points with y upwards, in a child process (see
+// LayoutProcess). Nodes with a size keep it; the others are sized to their label. Small graphs
+// get the layered "dot" layout, large ones the force-directed "sfdp", which stays fast at tens
+// of thousands of nodes.
 class GraphvizLayout {
  public:
   struct Node {
@@ -27,9 +28,12 @@ class GraphvizLayout {
 
   // Above this many nodes the force-directed layout is used.
   static constexpr std::size_t layeredLayoutLimit = 1500;
+  // Larger graphs are refused: their layout would take far too long.
+  static constexpr std::size_t largestLayout = 250000;
 
   // One placement per node, in the order given; edges are pairs of node indices. Throws
-  // std::runtime_error with Graphviz's message when the layout fails.
+  // std::runtime_error with a message for the user when the graph is too large or the layout
+  // fails, LayoutCancelled when the user cancels.
   static std::vector<Placement> layout(const std::vector<Node>& nodes,
                                        const std::vector<std::pair<int, int>>& edges);
 };

@@ -52,9 +52,18 @@ void sendClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers modi
 
 }  // namespace
 
-std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, const QString& file) {
+std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, const QString& file,
+                                                    const QString& find) {
   if (auto error = showAndDraw(window))
     return error;
+  if (!find.isEmpty()) {
+    orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+    if (auto error = window.findAndFly(find))
+      return QStringLiteral("cannot find and fly: %1").arg(*error);
+    window.openFind();
+    QApplication::processEvents();
+    window.glWidget()->draw();
+  }
   const QImage image = window.grab().toImage();
   if (!image.save(file, "PNG"))
     return QStringLiteral("cannot write the screenshot %1").arg(file);

@@ -14,7 +14,10 @@ class HeadlessRun {
  public:
   // Shows the window, draws the opening view and writes the window as a PNG. Returns the
   // error, or nothing on success.
-  static std::optional<QString> writeScreenshot(NavigatorWindow& window, const QString& file);
+  // With a text to find, it first flies to the first node whose label holds it, and the find
+  // box shows the text and its hits.
+  static std::optional<QString> writeScreenshot(NavigatorWindow& window, const QString& file,
+                                                const QString& find = QString());
 
   // Shows the window, then enters the first metanode of the outermost graph with a click at its
   // place on the screen and leaves it with Ctrl + click, writing every frame drawn as

@@ -74,6 +74,8 @@ struct HierarchyDescription {
     int line = 0;
   };
 
+  // The outermost graph's own title (a DOT graph's label); empty when the file gives none.
+  std::string title;
   std::vector<Level> levels{Level()};
   // Deques: a large file's records grow without a doubled block or a copy at each growth.
   std::deque<Node> nodes;

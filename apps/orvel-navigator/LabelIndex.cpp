@@ -48,18 +48,21 @@ LabelIndex::Result LabelIndex::find(const QString& text, std::size_t limit) cons
   const std::string_view haystack(folded);
   std::vector<std::size_t> atStart;
   std::vector<std::size_t> inside;
+  // Matches come in the order of the text, so the label holding each is found by walking the
+  // label starts forward once over the whole search.
+  std::size_t label = 0;
   std::size_t from = 0;
   while ((from = haystack.find(needle, from)) != std::string_view::npos) {
-    const auto label = std::upper_bound(starts.begin(), starts.end(), from) - starts.begin() - 1;
-    const std::size_t labelStart = starts[static_cast<std::size_t>(label)];
+    while (label + 1 < starts.size() && starts[label + 1] <= from)
+      ++label;
     ++result.total;
-    std::vector<std::size_t>& group = from == labelStart ? atStart : inside;
+    std::vector<std::size_t>& group = from == starts[label] ? atStart : inside;
     if (group.size() < limit)
-      group.push_back(static_cast<std::size_t>(label));
-    // One hit per label: go on after its line break.
-    from = haystack.find('\n', from + needle.size());
-    if (from == std::string_view::npos)
+      group.push_back(label);
+    // One hit per label: go on with the next one.
+    if (label + 1 == starts.size())
       break;
+    from = starts[label + 1];
   }
   for (const std::vector<std::size_t>* group : {&atStart, &inside})
     for (std::size_t label : *group)

@@ -3,10 +3,13 @@
 #include "DemoHierarchy.h"
 #include "FindPanel.h"
 #include "GraphFileError.h"
+#include "GraphFileFormats.h"
 #include "GraphFileLoader.h"
 #include "HelpPanel.h"
 #include "HierarchyBuilder.h"
+#include "LayoutProgress.h"
 #include "LevelNavigator.h"
+#include "LoadingPanel.h"
 #include "PathBar.h"
 #include "RecentFiles.h"
 #include "ViewOverlay.h"
@@ -74,7 +77,8 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
       toolBar(new QToolBar(tr("Tools"))),
       toolGroup(new QActionGroup(this)),
       levelStatus(new QLabel),
-      problemsLabel(new QLabel) {
+      problemsLabel(new QLabel),
+      loading(new LoadingPanel) {
   orv::TransitionInputGate::install();
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
@@ -82,6 +86,7 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   layout->setSpacing(2);
   layout->addWidget(pathBar);
   layout->addWidget(findPanel);
+  layout->addWidget(loading);
 
   nodeLinkView = std::make_unique<orv::NodeLinkDiagramComponent>(central);
   orv::GlMainWidget* viewWidget = nodeLinkView->getGlMainWidget();
@@ -111,7 +116,8 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   levelStatus->setTextFormat(Qt::PlainText);
   problemsLabel->setObjectName("problems");
   problemsLabel->setStyleSheet("QLabel { color: #a00000; }");
-  statusBar()->addPermanentWidget(levelStatus, 1);
+  // On the right, so that messages keep the room on the left.
+  statusBar()->addPermanentWidget(levelStatus);
   statusBar()->addPermanentWidget(problemsLabel);
   createMenus();
   createInteractors();
@@ -156,10 +162,8 @@ void NavigatorWindow::createMenus() {
   fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
   QMenu* navigateMenu = menuBar()->addMenu(tr("&Navigate"));
-  QAction* find = navigateMenu->addAction(tr("&Find and fly..."), QKeySequence::Find, this, [this] {
-    if (shownHierarchy)
-      findPanel->open();
-  });
+  QAction* find = navigateMenu->addAction(tr("&Find and fly..."), QKeySequence::Find, this,
+                                          &NavigatorWindow::openFind);
   find->setObjectName("findAction");
   // The keys of these belong to the view (they act only while it has the keyboard); the menu
   // shows them after a tab.
@@ -286,10 +290,24 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
 }
 
 std::optional<QString> NavigatorWindow::openFile(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  if (loading->isLoading()) {
+    const QString message = tr("%1 is not opened: another file is still being opened (cancel "
+                               "it first)")
+                                .arg(name);
+    statusBar()->showMessage(message);
+    return message;
+  }
   try {
-    showHierarchy(GraphFileLoader::load(path.toStdString()), QFileInfo(path).fileName());
+    Hierarchy loaded =
+        loading->run(name, [file = path.toStdString()] { return GraphFileLoader::load(file); });
+    showHierarchy(std::move(loaded), name);
     recentFiles->add(path);
     return std::nullopt;
+  } catch (const LayoutCancelled&) {
+    const QString message = tr("Opening %1 was cancelled; the graph shown stays").arg(name);
+    statusBar()->showMessage(message);
+    return message;
   } catch (const GraphFileError& error) {
     const QString message = QString::fromStdString(error.what());
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Cannot open the graph"), message,
@@ -307,9 +325,8 @@ void NavigatorWindow::showDemo() {
 }
 
 void NavigatorWindow::chooseFile() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Open a graph"), QString(),
-                                   tr("Graphs (*.graphml *.xml *.dot *.gv);;All files (*)"));
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open a graph"), QString(),
+                                                    GraphFileFormats::openDialogFilter());
   if (!path.isEmpty())
     openFile(path);
 }
@@ -443,6 +460,21 @@ std::optional<QString> NavigatorWindow::flyToNode(orv::node n, int level) {
           .arg(labelOf(nodeLinkView->getGraph(), n).simplified(), pathBar->text()),
       8000);
   return std::nullopt;
+}
+
+void NavigatorWindow::openFind() {
+  if (shownHierarchy)
+    findPanel->open();
+}
+
+std::optional<QString> NavigatorWindow::findAndFly(const QString& text) {
+  if (!shownHierarchy)
+    return tr("there is no graph to search");
+  const std::optional<LabelIndex::Entry> hit = findPanel->showHitsOf(text);
+  findPanel->hide();
+  if (!hit)
+    return tr("no label holds \"%1\"").arg(text);
+  return flyToNode(hit->n, hit->level);
 }
 
 void NavigatorWindow::showHover(const QPoint& point) {

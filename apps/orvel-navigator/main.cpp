@@ -1,6 +1,7 @@
 #include "GraphFileError.h"
 #include "GraphFileLoader.h"
 #include "HeadlessRun.h"
+#include "LayoutProgress.h"
 #include "NavigatorWindow.h"
 
 #include <orvel/PluginLister.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,22 @@ namespace {
 void printError(const QString& message) {
   std::fprintf(stderr, "orvel-navigator: %s\n", qPrintable(message));
 }
+
+// Without a window, a long layout tells its progress on standard error, a line at a time.
+class ConsoleProgress : public navigator::LayoutProgress {
+ public:
+  void report(const std::string& text) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLine < std::chrono::seconds(2))
+      return;
+    lastLine = now;
+    std::fprintf(stderr, "orvel-navigator: %s\n", text.c_str());
+  }
+  bool cancelRequested() const override { return false; }
+
+ private:
+  std::chrono::steady_clock::time_point lastLine;
+};
 
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -53,7 +71,12 @@ int main(int argc, char** argv) {
       "Enter the first metanode and leave it again, writing every frame as a PNG into <dir>, "
       "and exit.",
       "dir");
-  parser.addOptions({pluginsOption, screenshotOption, recordOption});
+  const QCommandLineOption findOption(
+      "find",
+      "With --screenshot: fly to the first node whose label holds <text>, as the find box "
+      "does, before drawing.",
+      "text");
+  parser.addOptions({pluginsOption, screenshotOption, recordOption, findOption});
   parser.addPositionalArgument("file", "A GraphML or DOT file to open.", "[file]");
   if (!parser.parse(arguments)) {
     printError(parser.errorText() + " (see --help)");
@@ -77,6 +100,10 @@ int main(int argc, char** argv) {
   const bool headless = parser.isSet(screenshotOption) || parser.isSet(recordOption);
   if (parser.isSet(screenshotOption) && parser.isSet(recordOption)) {
     printError("--screenshot and --record cannot be combined");
+    return 2;
+  }
+  if (parser.isSet(findOption) && !parser.isSet(screenshotOption)) {
+    printError("--find goes with --screenshot");
     return 2;
   }
   if (!hasDisplay()) {
@@ -103,19 +130,25 @@ int main(int argc, char** argv) {
     window.showDemo();
   } else if (headless) {
     try {
+      ConsoleProgress progress;
+      const navigator::LayoutProgress::Scope scope(&progress);
       window.showHierarchy(navigator::GraphFileLoader::load(files.front().toStdString()),
                            QFileInfo(files.front()).fileName());
     } catch (const navigator::GraphFileError& error) {
       printError(QString::fromStdString(error.what()));
       return 1;
     }
-  } else if (auto error = window.openFile(files.front())) {
-    printError(*error);
+  } else {
+    // Shown first, so that a long opening shows its progress and can be cancelled.
+    window.show();
+    if (auto error = window.openFile(files.front()))
+      printError(*error);
   }
 
   if (parser.isSet(screenshotOption)) {
     const QString file = parser.value(screenshotOption);
-    if (auto error = navigator::HeadlessRun::writeScreenshot(window, file)) {
+    if (auto error =
+            navigator::HeadlessRun::writeScreenshot(window, file, parser.value(findOption))) {
       printError(*error);
       return 1;
     }

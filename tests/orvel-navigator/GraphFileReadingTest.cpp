@@ -261,8 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
     GraphMlAndDot, RefusesBadFile,
     ::testing::Values(
         BadCase{"EmptyFile", "  \n", " the file is empty"},
-        BadCase{"NeitherFormat", "hello world\n", " is neither GraphML nor DOT"},
-        BadCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), " is neither GraphML nor DOT"},
+        BadCase{"NeitherFormat", "hello world\n", " is not a graph file of a known format"},
+        BadCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+                " is not a graph file of a known format"},
         BadCase{"OtherXml", "<?xml version=\"1.0\"?>\n<html><body/></html>",
                 "2: not a GraphML file: the root element is <html>"},
         BadCase{"MalformedXml", graphMl("<graph>\n<node id=\"a\">\n</graph>"),
@@ -282,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoGraphElement", graphMl("<key id=\"k\"/>"), " the GraphML file has no <graph>"},
         BadCase{"EmptyDot", "digraph {}", " the graph is empty: it has no nodes"},
         BadCase{"DotSyntaxError", "digraph {\n a -> ;\n}",
-                "2: not a valid DOT file: syntax error in line 2 near"}),
+                "2: not a valid DOT file: syntax error near ';'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefusesBadFile, MissingFolderAndOversizedFilesNameThePath) {

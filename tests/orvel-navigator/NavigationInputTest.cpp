@@ -1,6 +1,7 @@
 // The viewer driven as a user drives it: every click, key and pointer move goes through the X
 // server (XTest), so focus, shortcuts and input arriving during animations are real.
 #include "FindPanel.h"
+#include "HelpPanel.h"
 #include "NavigatorWindow.h"
 #include "PathBar.h"
 #include "ViewOverlay.h"
@@ -12,6 +13,7 @@
 #include <orvel/GlLayer.h>
 #include <orvel/GlMainWidget.h>
 #include <orvel/GlNode.h>
+#include <orvel/Interactor.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/NodeLinkDiagramComponent.h>
 #include <orvel/PluginLister.h>
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -279,7 +283,6 @@ TEST_F(NavigationInput, PathLevelsAreButtonsThatLeaveLevelByLevel) {
       QObject::connect(window->view(), &orv::View::graphShown,
                        [&](orv::Graph* graph) { levelsShown.push_back(graph); });
   const int frames = framesDrawnBy([&] { x.click(outermost, outermost->rect().center()); });
-  QObject::disconnect(connection);
   EXPECT_EQ(shown(), top());
   EXPECT_EQ(window->pathText(), "demo");
   // Three leavings, each with its own animation.
@@ -396,6 +399,130 @@ TEST_F(NavigationInput, TheLevelStatusNamesTheLevelAndSurvivesTheMenus) {
   settle(100);
   EXPECT_TRUE(status->isVisible());
   EXPECT_EQ(status->text(), text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavigationInput, TheToolBarOffersEveryInteractorAndShowsTheHelpOfTheOneChosen) {
+  auto* toolBar = window->findChild<QToolBar*>("toolBar");
+  ASSERT_NE(toolBar, nullptr);
+  QStringList names;
+  for (QAction* action : toolBar->actions()) {
+    names << action->text();
+    EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+  }
+  EXPECT_EQ(names, QStringList({"MetaNodeNavigation", "Node properties"}));
+  EXPECT_TRUE(toolBar->actions()[0]->isChecked());
+  auto* help = window->findChild<navigator::HelpPanel*>("helpPanel");
+  EXPECT_TRUE(static_cast<QLabel*>(help->interactorHelp())->text().contains("Ctrl + Mouse left"));
+
+  enter("audio");
+  QWidget* propertiesButton = toolBar->widgetForAction(toolBar->actions()[1]);
+  x.click(propertiesButton, propertiesButton->rect().center());
+  settle();
+  EXPECT_EQ(window->activeInteractor()->name(), "NodePropertiesInteractor");
+  auto* propertiesHelp = static_cast<QLabel*>(help->interactorHelp());
+  EXPECT_TRUE(propertiesHelp->text().contains("Node properties"));
+
+  // A click on a metanode now lists its properties instead of entering it.
+  orv::Graph* audio = shown();
+  const orv::node module = metanodeLabelled(audio, "audio.codec");
+  x.click(view(), boxOnScreen(module).center());
+  settle();
+  EXPECT_EQ(shown(), audio);
+  const QString listed = static_cast<QLabel*>(help->interactorHelp())->text();
+  EXPECT_TRUE(listed.contains("<b>viewLabel</b></td><td>audio.codec</td>")) << listed.toStdString();
+
+  // The keys that leave go through the navigation, which is chosen again.
+  x.click(view(), QPoint(8, 8));
+  x.type(XK_Escape);
+  settle();
+  EXPECT_EQ(window->activeInteractor()->name(), "MetaNodeNavigationInteractor");
+  EXPECT_TRUE(toolBar->actions()[0]->isChecked());
+  EXPECT_EQ(shown(), top());
+}
+
+TEST_F(NavigationInput, TheHelpDockCanBeNarrowedAndHiddenAndKeepsBothHelps) {
+  auto* dock = window->findChild<QDockWidget*>("helpDock");
+  auto* help = window->findChild<navigator::HelpPanel*>("helpPanel");
+  ASSERT_NE(dock, nullptr);
+  const int viewWidth = view()->width();
+  EXPECT_GT(viewWidth, window->width() * 2 / 3) << "the view is the largest part";
+  const QString pluginText = static_cast<QLabel*>(help->interactorHelp())->text();
+  EXPECT_EQ(pluginText,
+            "<h3>Meta nodes navigation interactor</h3>Interactor to navigate on a meta node "
+            "hierarchy<br><br><b>Mouse left</b> go inside a metanode<br><b>Ctrl + Mouse "
+            "left</b> go outside a metanode");
+  for (const char* line : {"Wheel", "Arrow keys", "Escape", "Home", "Ctrl + F", "Path", "Right"})
+    EXPECT_TRUE(help->viewerHelp()->text().contains(line)) << line;
+
+  window->resizeDocks({dock}, {130}, Qt::Horizontal);
+  settle(100);
+  EXPECT_LE(dock->width(), 150);
+  // Narrow, every line of both texts still has its room: the texts do not overlap.
+  QWidget* pluginLabel = help->interactorHelp();
+  EXPECT_GE(pluginLabel->height(), pluginLabel->heightForWidth(pluginLabel->width()));
+  EXPECT_LE(pluginLabel->geometry().bottom(), help->viewerHelp()->geometry().top());
+
+  QAction* toggle = dock->toggleViewAction();
+  toggle->trigger();
+  settle(100);
+  EXPECT_FALSE(dock->isVisible());
+  EXPECT_GT(view()->width(), viewWidth);
+}
+
+TEST_F(NavigationInput, AnEmptyMetanodeSaysSoOnceEntered) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("empty.graphml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      R"(<graphml><key id="x" for="node" attr.name="x"/><key id="y" for="node" attr.name="y"/>
+<key id="w" for="node" attr.name="width"/><key id="h" for="node" attr.name="height"/>
+<graph edgedefault="directed">
+<node id="box"><data key="x">0</data><data key="y">0</data><data key="w">60</data><data key="h">40</data><graph/></node>
+<node id="other"><data key="x">100</data><data key="y">0</data></node>
+</graph></graphml>)");
+  file.close();
+  ASSERT_FALSE(window->openFile(path).has_value());
+  settle();
+  auto* overlay = window->findChild<navigator::ViewOverlay*>("viewOverlay");
+  EXPECT_TRUE(overlay->message().isEmpty());
+  enter("box");
+  EXPECT_EQ(shown()->numberOfNodes(), 0u);
+  EXPECT_EQ(overlay->message(), "This metanode is empty.");
+  // The words are drawn in the middle of the view.
+  const QImage frame = window->grab().toImage();
+  const QRect middle(view()->mapTo(window.get(), view()->rect().center() - QPoint(150, 15)),
+                     QSize(300, 30));
+  int dark = 0;
+  for (int yp = middle.top(); yp <= middle.bottom(); ++yp)
+    for (int xp = middle.left(); xp <= middle.right(); ++xp)
+      dark += frame.pixelColor(xp, yp).lightness() < 160;
+  EXPECT_GT(dark, 100);
+  x.type(XK_Escape);
+  settle();
+  EXPECT_TRUE(overlay->message().isEmpty());
+}
+
+TEST_F(NavigationInput, OpenedFilesAreOfferedInTheRecentMenuNewestFirst) {
+  const char* data = std::getenv("ORVEL_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const QString city = QString(data) + "/city-transport.graphml";
+  const QString pipeline = QString(data) + "/build-pipeline.dot";
+  ASSERT_FALSE(window->openFile(pipeline).has_value());
+  ASSERT_FALSE(window->openFile(city).has_value());
+  auto* recent = window->findChild<QMenu*>("recentMenu");
+  ASSERT_NE(recent, nullptr);
+  ASSERT_GE(recent->actions().size(), 2);
+  EXPECT_TRUE(recent->actions()[0]->text().contains("city-transport.graphml"));
+  EXPECT_TRUE(recent->actions()[1]->text().contains("build-pipeline.dot"));
+
+  recent->actions()[1]->trigger();
+  EXPECT_EQ(window->pathText().left(18), "build-pipeline.dot");
+  EXPECT_TRUE(recent->actions()[0]->text().contains("build-pipeline.dot"));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#ifndef ORVEL_NAVIGATOR_LAYOUTPROCESS_H
+#define ORVEL_NAVIGATOR_LAYOUTPROCESS_H
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <string>
+
+namespace navigator {
+
+// Runs a Graphviz layout in a child process (the orvel-navigator-layout helper beside the
+// executable). Graphviz cannot be interrupted and can exhaust the machine's memory on large
+// inputs; a child can be killed when the user cancels and is killed when its memory passes
+// the limit, and whatever happens to it the viewer keeps running. While it runs, the current
+// LayoutProgress hears how long it has run and how much memory it holds.
+class LayoutProcess {
+ public:
+  enum class Engine { Layered, ForceDirected };
+
+  // Lays out the DOT text graph with the engine and returns Graphviz's DOT rendering of the
+  // result (every node with "pos", "width" and "height", clusters with "bb", edges with their
+  // spline in "pos"). subject says what is laid out ("12 nodes and 30 edges") for progress and
+  // messages. Throws std::runtime_error with a message for the user when the layout fails or
+  // passes the memory limit, LayoutCancelled when the current progress asks to cancel.
+  static QByteArray run(const QByteArray& graph, Engine engine, const std::string& subject);
+
+  // Memory the child may hold, in bytes: by default half of the machine's memory, at most
+  // 8 GiB.
+  static std::size_t memoryLimit();
+  static void setMemoryLimit(std::size_t bytes);
+
+  // The child's side, called by the helper's main: reads DOT from standard input, lays it out
+  // with the engine named by the only argument and writes the result to standard output.
+  // Returns the exit status.
+  static int serve(int argc, char** argv);
+};
+
+}  // namespace navigator
+
+#endif

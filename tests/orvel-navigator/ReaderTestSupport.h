@@ -1,0 +1,93 @@
+#ifndef ORVEL_TESTS_NAVIGATOR_READERTESTSUPPORT_H
+#define ORVEL_TESTS_NAVIGATOR_READERTESTSUPPORT_H
+
+#include "GraphFileError.h"
+#include "HierarchyDescription.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// What the reader tests share: fixtures, look-ups in a description, and the check that a bad
+// file is refused with "<file>:<line>: <reason>".
+namespace readertest {
+
+inline QByteArray fixture(const char* name) {
+  QFile file(QStringLiteral(ORVEL_FIXTURES_DIR "/") + name);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return file.readAll();
+}
+
+inline const navigator::HierarchyDescription::Node& nodeNamed(
+    const navigator::HierarchyDescription& description, const std::string& id) {
+  for (const auto& node : description.nodes)
+    if (node.id == id)
+      return node;
+  ADD_FAILURE() << "no node " << id;
+  static const navigator::HierarchyDescription::Node none;
+  return none;
+}
+
+// "r,g,b" or "r,g,b,a" when alpha is not opaque; "unset" when absent.
+inline std::string colorText(const std::optional<orv::Color>& color) {
+  if (!color)
+    return "unset";
+  std::string text = std::to_string(color->getR()) + "," + std::to_string(color->getG()) + "," +
+                     std::to_string(color->getB());
+  if (color->getA() != 255)
+    text += "," + std::to_string(color->getA());
+  return text;
+}
+
+inline std::string endsOf(const navigator::HierarchyDescription& description,
+                          const navigator::HierarchyDescription::Edge& edge) {
+  return description.nodes[static_cast<std::size_t>(edge.source)].id + " -> " +
+         description.nodes[static_cast<std::size_t>(edge.target)].id;
+}
+
+// The style of a node or an edge, empty when the reader gave it none.
+inline const navigator::HierarchyDescription::NodeStyle& look(
+    const navigator::HierarchyDescription::Node& node) {
+  static const navigator::HierarchyDescription::NodeStyle none;
+  return node.style ? *node.style : none;
+}
+
+inline const navigator::HierarchyDescription::EdgeStyle& look(
+    const navigator::HierarchyDescription::Edge& edge) {
+  static const navigator::HierarchyDescription::EdgeStyle none;
+  return edge.style ? *edge.style : none;
+}
+
+struct BadFile {
+  const char* name;
+  std::string content;
+  // Matched after "<file>:" at the start of the message.
+  const char* message;
+};
+
+inline void PrintTo(const BadFile& row, std::ostream* os) {
+  *os << row.name;
+}
+
+inline void expectRefusal(const std::function<void(const QByteArray&, const std::string&)>& read,
+                          const BadFile& row) {
+  try {
+    read(QByteArray::fromStdString(row.content), "bad.file");
+    ADD_FAILURE() << "the file was read";
+  } catch (const navigator::GraphFileError& error) {
+    EXPECT_TRUE(QRegularExpression(QString("^bad\\.file:") + row.message)
+                    .match(QString::fromStdString(error.what()))
+                    .hasMatch())
+        << error.what();
+  }
+}
+
+}  // namespace readertest
+
+#endif
