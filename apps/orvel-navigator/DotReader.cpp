@@ -276,8 +276,8 @@ class Reader {
       record.label =
           label.empty() ? agnameof(child) : labelText(child, label, {{}, graphName, {}, {}});
       record.styled().shape = DotStyle::hasStyle(attribute(child, "style"), "rounded")
-                         ? orv::NODE_SHAPE_ROUND_RECTANGLE
-                         : orv::NODE_SHAPE_RECTANGLE;
+                                  ? orv::NODE_SHAPE_ROUND_RECTANGLE
+                                  : orv::NODE_SHAPE_RECTANGLE;
       readLook(child, record, true);
       readBox(child, record);
       readClusters(child, nested);
@@ -321,9 +321,9 @@ class Reader {
     const std::string shape = attribute(vertex, "shape");
     const std::string sides = attribute(vertex, "sides");
     record.styled().shape = DotStyle::nodeShape(shape, attribute(vertex, "style"),
-                                       sides.empty() ? 4 : std::atoi(sides.c_str()),
-                                       std::atof(attribute(vertex, "skew").c_str()),
-                                       std::atof(attribute(vertex, "distortion").c_str()));
+                                                sides.empty() ? 4 : std::atoi(sides.c_str()),
+                                                std::atof(attribute(vertex, "skew").c_str()),
+                                                std::atof(attribute(vertex, "distortion").c_str()));
     readLook(vertex, record, false);
     record.position = position(vertex, element);
     const double width = length(vertex, "width", element, pointsPerInch).value_or(54.0);
@@ -384,7 +384,8 @@ class Reader {
 
   // "pos" of an edge: "[s,x,y] [e,x,y] x,y x,y ...", 1 + 3k Bezier points; of several
   // splines (";"), the first.
-  void readRoute(Agedge_t* arc, const std::string& element, HierarchyDescription::EdgeStyle& record) {
+  void readRoute(Agedge_t* arc, const std::string& element,
+                 HierarchyDescription::EdgeStyle& record) {
     const std::string text = attribute(arc, "pos");
     if (text.empty())
       return;

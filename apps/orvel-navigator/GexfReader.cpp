@@ -204,8 +204,8 @@ class Reader {
         } else if (name == QLatin1String("shape")) {
           const std::string shape = attribute("value");
           record.look.styled().lineStyle = shape == "dashed"   ? orv::LINE_STYLE_DASHED
-                              : shape == "dotted" ? orv::LINE_STYLE_DOTTED
-                                                  : std::string();
+                                           : shape == "dotted" ? orv::LINE_STYLE_DOTTED
+                                                               : std::string();
         }
         xml.skipCurrentElement();
       }

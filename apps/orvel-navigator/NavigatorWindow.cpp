@@ -7,7 +7,9 @@
 #include "GraphFileLoader.h"
 #include "HelpPanel.h"
 #include "HierarchyBuilder.h"
+#include "LayoutProgress.h"
 #include "LevelNavigator.h"
+#include "LoadingPanel.h"
 #include "PathBar.h"
 #include "RecentFiles.h"
 #include "ViewOverlay.h"
@@ -75,7 +77,8 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
       toolBar(new QToolBar(tr("Tools"))),
       toolGroup(new QActionGroup(this)),
       levelStatus(new QLabel),
-      problemsLabel(new QLabel) {
+      problemsLabel(new QLabel),
+      loading(new LoadingPanel) {
   orv::TransitionInputGate::install();
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
@@ -83,6 +86,7 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   layout->setSpacing(2);
   layout->addWidget(pathBar);
   layout->addWidget(findPanel);
+  layout->addWidget(loading);
 
   nodeLinkView = std::make_unique<orv::NodeLinkDiagramComponent>(central);
   orv::GlMainWidget* viewWidget = nodeLinkView->getGlMainWidget();
@@ -286,10 +290,24 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
 }
 
 std::optional<QString> NavigatorWindow::openFile(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  if (loading->isLoading()) {
+    const QString message = tr("%1 is not opened: another file is still being opened (cancel "
+                               "it first)")
+                                .arg(name);
+    statusBar()->showMessage(message);
+    return message;
+  }
   try {
-    showHierarchy(GraphFileLoader::load(path.toStdString()), QFileInfo(path).fileName());
+    Hierarchy loaded =
+        loading->run(name, [file = path.toStdString()] { return GraphFileLoader::load(file); });
+    showHierarchy(std::move(loaded), name);
     recentFiles->add(path);
     return std::nullopt;
+  } catch (const LayoutCancelled&) {
+    const QString message = tr("Opening %1 was cancelled; the graph shown stays").arg(name);
+    statusBar()->showMessage(message);
+    return message;
   } catch (const GraphFileError& error) {
     const QString message = QString::fromStdString(error.what());
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Cannot open the graph"), message,

@@ -30,6 +30,7 @@ namespace navigator {
 
 class FindPanel;
 class HelpPanel;
+class LoadingPanel;
 class LevelNavigator;
 class PathBar;
 class RecentFiles;
@@ -50,9 +51,12 @@ class NavigatorWindow : public QMainWindow {
 
   // Shows hierarchy instead of the current one; title names it in the window title.
   void showHierarchy(Hierarchy hierarchy, const QString& title);
-  // Opens a graph file. On failure a message box tells why, the graph shown stays, and the
-  // message is returned.
+  // Opens a graph file. The window keeps answering while the file is read and laid out, the
+  // loading panel above the view showing the progress, with a Cancel. On failure a message
+  // box tells why, the graph shown stays, and the message is returned; so it is when the user
+  // cancels, without a box.
   std::optional<QString> openFile(const QString& path);
+  LoadingPanel* loadingPanel() const { return loading; }
   void showDemo();
 
   // Tells, in the status bar, which plug-in files failed to load; the report stays there.
@@ -127,6 +131,7 @@ class NavigatorWindow : public QMainWindow {
   RecentFiles* recentFiles;
   QLabel* levelStatus;
   QLabel* problemsLabel;
+  LoadingPanel* loading;
   QString navigationProblem;
   bool userMovedView = false;
   orv::Graph* graphOfPath = nullptr;

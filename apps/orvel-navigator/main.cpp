@@ -1,6 +1,7 @@
 #include "GraphFileError.h"
 #include "GraphFileLoader.h"
 #include "HeadlessRun.h"
+#include "LayoutProgress.h"
 #include "NavigatorWindow.h"
 
 #include <orvel/PluginLister.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,22 @@ namespace {
 void printError(const QString& message) {
   std::fprintf(stderr, "orvel-navigator: %s\n", qPrintable(message));
 }
+
+// Without a window, a long layout tells its progress on standard error, a line at a time.
+class ConsoleProgress : public navigator::LayoutProgress {
+ public:
+  void report(const std::string& text) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLine < std::chrono::seconds(2))
+      return;
+    lastLine = now;
+    std::fprintf(stderr, "orvel-navigator: %s\n", text.c_str());
+  }
+  bool cancelRequested() const override { return false; }
+
+ private:
+  std::chrono::steady_clock::time_point lastLine;
+};
 
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -112,14 +130,19 @@ int main(int argc, char** argv) {
     window.showDemo();
   } else if (headless) {
     try {
+      ConsoleProgress progress;
+      const navigator::LayoutProgress::Scope scope(&progress);
       window.showHierarchy(navigator::GraphFileLoader::load(files.front().toStdString()),
                            QFileInfo(files.front()).fileName());
     } catch (const navigator::GraphFileError& error) {
       printError(QString::fromStdString(error.what()));
       return 1;
     }
-  } else if (auto error = window.openFile(files.front())) {
-    printError(*error);
+  } else {
+    // Shown first, so that a long opening shows its progress and can be cancelled.
+    window.show();
+    if (auto error = window.openFile(files.front()))
+      printError(*error);
   }
 
   if (parser.isSet(screenshotOption)) {

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -465,6 +466,36 @@ TEST_F(MetaNodeNavigation, PressesAreDispatchedByButtonAndWholeModifierSet) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
   EXPECT_FALSE(sendToFilter(key));
   expectStacksOfDepth(0);
+}
+
+// Nodes beyond float put their screen positions anywhere: a pointer that is not finite or lies
+// beyond any screen picks nothing, and no pixel arithmetic is done on it (the sanitizer build
+// stops at an overflow).
+TEST_F(MetaNodeNavigation, APointerBeyondAnyScreenPicksNothing) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  for (const QPointF& point :
+       {QPointF(infinity, 10), QPointF(10, -infinity), QPointF(notANumber, 0),
+        QPointF(1e300, 1e300), QPointF(-2147483648.0, -2147483648.0)}) {
+    SCOPED_TRACE(testing::Message() << point.x() << ", " << point.y());
+    glw->setCursor(Qt::WaitCursor);
+    QMouseEvent move(QEvent::MouseMove, point, point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(sendToFilter(move));
+    EXPECT_EQ(glw->cursor().shape(), Qt::ArrowCursor);
+    QMouseEvent pressLeft(QEvent::MouseButtonPress, point, point, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    EXPECT_TRUE(sendToFilter(pressLeft));
+    expectStacksOfDepth(0);
+    EXPECT_EQ(view->getGraph(), top);
+  }
+  // Leaving does not depend on where the press is.
+  enter(m1);
+  QMouseEvent pressRight(QEvent::MouseButtonPress, QPointF(infinity, infinity),
+                         QPointF(infinity, infinity), Qt::RightButton, Qt::RightButton,
+                         Qt::NoModifier);
+  EXPECT_TRUE(sendToFilter(pressRight));
+  expectStacksOfDepth(0);
+  EXPECT_EQ(view->getGraph(), top);
 }
 
 TEST_F(MetaNodeNavigation, AChangeOfViewKeepsTheHistory) {

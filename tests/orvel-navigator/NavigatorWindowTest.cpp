@@ -1,3 +1,6 @@
+#include "HeadlessRun.h"
+#include "HierarchyBuilder.h"
+#include "HierarchyDescription.h"
 #include "NavigatorWindow.h"
 
 #include <orvel/Camera.h>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 using navigator::NavigatorWindow;
 
@@ -200,6 +204,43 @@ TEST_F(NavigatorWindowTest, PlugInFailuresStayInTheStatusBarAfterAGraphIsShown) 
   EXPECT_EQ(window->problemsText(),
             "Plug-in /plugins/libbroken.so failed to load: invalid ELF header");
   EXPECT_TRUE(window->findChild<QLabel*>("problems")->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The readers refuse coordinates beyond any drawing, but the host does not rely on them: a
+// metanode boxed around content with a coordinate of 1e308 (infinite as a float) or of the
+// largest float puts the metanode, and the click that records entering it, beyond any screen.
+// Recording must end with frames drawn or a clear message, and without arithmetic on the
+// non-finite point (the sanitizer build stops at the first overflow).
+TEST_F(NavigatorWindowTest, RecordingAMetanodeWithContentBeyondFloatStaysDefined) {
+  const float beyondFloat = std::numeric_limits<float>::infinity();
+  const float largestFloat = std::numeric_limits<float>::max();
+  for (const float far : {beyondFloat, largestFloat, -largestFloat}) {
+    SCOPED_TRACE(far);
+    navigator::HierarchyDescription description;
+    const int metanode = description.addNode(0, "m");
+    const int plain = description.addNode(0, "p");
+    description.nodes[static_cast<std::size_t>(plain)].position = orv::Coord(100, 100, 0);
+    const int content = description.addNestedLevel(metanode);
+    description.nodes[static_cast<std::size_t>(description.addNode(content, "a"))].position =
+        orv::Coord(0, 0, 0);
+    description.nodes[static_cast<std::size_t>(description.addNode(content, "b"))].position =
+        orv::Coord(far, 0, 0);
+    window->showHierarchy(navigator::HierarchyBuilder::build(std::move(description), "far"), "far");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const navigator::HeadlessRun::Recording recording =
+        navigator::HeadlessRun::recordNavigation(*window, folder.path());
+    EXPECT_GT(recording.frames, 0);
+    if (recording.error) {
+      EXPECT_TRUE(recording.error->contains("did not enter it")) << recording.error->toStdString();
+    }
+    EXPECT_EQ(shown(), window->hierarchy()->top());
+  }
 }
 
 }  // namespace

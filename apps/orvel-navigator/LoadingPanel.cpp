@@ -1,0 +1,100 @@
+#include "LoadingPanel.h"
+
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <exception>
+#include <optional>
+#include <thread>
+
+namespace navigator {
+
+LoadingPanel::LoadingPanel(QWidget* parent)
+    : QWidget(parent),
+      textLabel(new QLabel),
+      busyBar(new QProgressBar),
+      cancelControl(new QPushButton(tr("Cancel"))) {
+  setObjectName("loadingPanel");
+  textLabel->setObjectName("loadingText");
+  textLabel->setTextFormat(Qt::PlainText);
+  // No end is known in advance: Graphviz tells nothing of how far it is.
+  busyBar->setRange(0, 0);
+  busyBar->setMaximumWidth(160);
+  busyBar->setTextVisible(false);
+  cancelControl->setObjectName("cancelLoading");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->addWidget(textLabel, 1);
+  layout->addWidget(busyBar);
+  layout->addWidget(cancelControl);
+  connect(cancelControl, &QPushButton::clicked, this, &LoadingPanel::cancel);
+  hide();
+}
+
+LoadingPanel::~LoadingPanel() = default;
+
+QString LoadingPanel::progressText() const {
+  return textLabel->text();
+}
+
+void LoadingPanel::cancel() {
+  cancelled = true;
+  cancelControl->setEnabled(false);
+  textLabel->setText(tr("Cancelling..."));
+}
+
+void LoadingPanel::report(const std::string& text) {
+  const QString line = QString::fromStdString(text);
+  QMetaObject::invokeMethod(
+      this,
+      [this, line] {
+        if (cancelled)
+          return;
+        textLabel->setText(line);
+        emit progressChanged(line);
+      },
+      Qt::QueuedConnection);
+}
+
+Hierarchy LoadingPanel::run(const QString& subject, std::function<Hierarchy()> load) {
+  cancelled = false;
+  loading = true;
+  cancelControl->setEnabled(true);
+  textLabel->setText(tr("Opening %1...").arg(subject));
+  show();
+
+  std::optional<Hierarchy> result;
+  std::exception_ptr failure;
+  QEventLoop loop;
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    const LayoutProgress::Scope scope(this);
+    try {
+      result.emplace(load());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    finished = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  // Only the worker's end stops the loop, unless the application quits, which leaves every
+  // event loop (exec then returns at once, with -1): then the work is cancelled and waited for.
+  while (!finished)
+    if (loop.exec() != 0)
+      break;
+  if (!finished)
+    cancelled = true;
+  worker.join();
+  loading = false;
+  hide();
+  if (failure)
+    std::rethrow_exception(failure);
+  if (!result || cancelled)
+    throw LayoutCancelled();
+  return std::move(*result);
+}
+
+}  // namespace navigator
