@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                             "6: the node id \"a\" is used twice"},
         readertest::BadFile{"UnknownParent", gexf("<nodes>\n<node id=\"a\" pid=\"z\"/></nodes>"),
                             "5: node a: its parent \"z\" is no node"},
+        // Found by fuzzing: the parent of a parent, declared later, is unknown.
+        readertest::BadFile{"UnknownGrandparent",
+                            gexf("<nodes>\n<node id=\"a\" pid=\"b\"/>\n<node id=\"b\" pid=\"z\"/>"
+                                 "</nodes>"),
+                            "6: node b: its parent \"z\" is no node"},
         readertest::BadFile{"CyclicParents",
                             gexf("<nodes>\n<node id=\"a\" pid=\"b\"/>\n<node id=\"b\" pid=\"a\"/>"
                                  "</nodes>"),
