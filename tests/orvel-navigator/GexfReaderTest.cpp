@@ -32,9 +32,7 @@ TEST(GexfHierarchy, NestedNodesAndParentIdsInAnyOrder) {
   EXPECT_EQ(late.level, group.nestedLevel);
   EXPECT_EQ(nodeNamed(description, "n2").level, subgroup.nestedLevel);
   EXPECT_EQ(nodeNamed(description, "n3").level, late.nestedLevel);
-  for (std::size_t level = 1; level < description.levels.size(); ++level)
-    EXPECT_LT(description.nodes[static_cast<std::size_t>(description.levels[level].owner)].level,
-              static_cast<int>(level));
+  readertest::expectOwnersBeforeTheirLevels(description);
 }
 
 TEST(GexfHierarchy, VizPositionColourSizeShapeAndEdgeLooks) {

@@ -1,10 +1,9 @@
+#include "ChildProcesses.h"
 #include "GraphvizLayout.h"
 #include "LayoutProcess.h"
 #include "LayoutProgress.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using navigator::GraphvizLayout;
 using navigator::LayoutCancelled;
@@ -34,21 +31,6 @@ QByteArray largeDot(int nodes) {
     dot += QByteArray::number(other) + " -> " + QByteArray::number(i) + ";\n";
   }
   return dot + "}\n";
-}
-
-// Children of this process still alive (or not yet reaped).
-int childProcesses() {
-  int count = 0;
-  const QString self = QString::number(getpid());
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile status("/proc/" + entry + "/status");
-    if (!status.open(QIODevice::ReadOnly))
-      continue;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("PPid:") && line.mid(5).trimmed() == self.toLatin1())
-        ++count;
-  }
-  return count;
 }
 
 class RecordingProgress : public LayoutProgress {
