@@ -56,11 +56,12 @@ class RecordingProgress : public LayoutProgress {
 TEST(LayoutProcess, ReportsProgressAndReturnsTheDrawing) {
   RecordingProgress progress(false);
   const LayoutProgress::Scope scope(&progress);
+  // A second or two of work, reported every half second.
   const QByteArray drawn =
-      LayoutProcess::run(largeDot(300), LayoutProcess::Engine::Layered, "300 nodes");
+      LayoutProcess::run(largeDot(10000), LayoutProcess::Engine::ForceDirected, "10000 nodes");
   EXPECT_TRUE(drawn.contains("pos=")) << drawn.left(200).toStdString();
   ASSERT_FALSE(progress.reports.empty());
-  EXPECT_EQ(progress.reports.front().rfind("Laying out 300 nodes with dot: ", 0), 0u)
+  EXPECT_EQ(progress.reports.front().rfind("Laying out 10000 nodes with sfdp: 0 s, ", 0), 0u)
       << progress.reports.front();
   EXPECT_EQ(childProcesses(), 0);
 }
