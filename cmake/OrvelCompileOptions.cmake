@@ -11,8 +11,18 @@ if(ORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(ORVEL_SANITIZE)
+  add_library(orvel_sanitizer_defaults OBJECT
+              ${PROJECT_SOURCE_DIR}/cmake/sanitizer/SanitizerDefaults.cpp)
+endif()
+
+# Every program of the sanitizer configuration carries the runtime's default options.
 function(orvel_target_options target)
   target_compile_options(${target} PRIVATE ${ORVEL_WARNING_FLAGS})
+  get_target_property(type ${target} TYPE)
+  if(ORVEL_SANITIZE AND type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE orvel_sanitizer_defaults)
+  endif()
 endfunction()
 
 # Programs that open OpenGL windows call this; in the sanitizer configuration it keeps Mesa's

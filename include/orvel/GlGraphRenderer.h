@@ -4,45 +4,60 @@
 #include <orvel/BoundingBox.h>
 #include <orvel/Color.h>
 #include <orvel/Coord.h>
+#include <orvel/Edge.h>
 #include <orvel/Node.h>
 
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
+#include <QPointF>
 #include <QRectF>
-#include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QSize;
 
 namespace orv {
 
+class BooleanProperty;
 class Camera;
 class ColorProperty;
 class DoubleProperty;
 class GlGraphInputData;
 class GlGraphRenderingParameters;
+class GlLabelAtlas;
 class GlMetaNodeRenderer;
 class Graph;
+class LabelPlacer;
 class LayoutProperty;
+class LevelCache;
+class LevelPicture;
 class NodeShape;
 class SizeProperty;
 class StringProperty;
 
-// Draws one graph, as a camera sees it, with OpenGL into the bound framebuffer: its edges, then
-// its nodes in the graph's order, each metanode followed by its content (the meta-graph's own
-// drawing, scaled into the node's box, down to the depth the rendering parameters allow), and
-// collects the labels large enough to read, which paintLabels() paints over the frame. Works on
-// any current context (a widget's, or an offscreen surface's), so that it can be tested and
-// measured without a window.
+// Draws one graph, as a camera sees it, with OpenGL into the bound framebuffer: its edges (along
+// their routes, with their arrowheads and labels), then its nodes in the graph's order, each
+// followed by its label, and each metanode by its content (the meta-graph's own drawing, inset in
+// the node's box by the framing margin, down to the depth the rendering parameters allow) and
+// then its own label, along its top. Labels are textured quads from an atlas of rasterised
+// labels, drawn in the same order as the rest, so that a node covers the labels under it; they
+// follow the same rules at every depth. Works on any current context (a widget's, or an
+// offscreen surface's), so that it can be tested and measured without a window.
 //
-// The vertices are built from the current property values at each draw, for what the camera
-// sees only, so that changes made while notifications are held (a fading colour) show at once.
-// Elements with non-finite or huge coordinates are skipped, never drawn across the view.
+// Each graph drawn, at any depth, keeps between frames a grid of where its elements lie, so a
+// frame builds vertices for what the camera sees only, from the current property values (a
+// change made while notifications are held, such as a fading colour, shows at once). A graph
+// with more elements in view than a pixel-sized drawing needs is drawn instead from a picture of
+// its whole drawing made at the nearest power-of-two scale, kept on the GPU: moving the camera
+// then sends one textured quad. Pictures and grids follow the changes of the graph and of the
+// view properties through their event counts; a single changed node or edge is drawn again in
+// place, anything larger rebuilds. Elements with non-finite or huge coordinates are skipped.
 class GlGraphRenderer : protected QOpenGLFunctions {
  public:
   GlGraphRenderer();
@@ -53,17 +68,18 @@ class GlGraphRenderer : protected QOpenGLFunctions {
 
   // Needs a current context; false (and a warning) when the shaders do not build.
   bool initialize();
-  // Forgets the labels of the previous frame.
+  // Marks a new frame: labels rasterised for earlier frames only may make room for new ones.
   void beginFrame();
   // Draws data's graph inside the camera's viewport; surfaceHeight is the height of the
   // drawing surface in the camera's pixels, devicePixelRatio converts them to framebuffer pixels.
   void draw(const GlGraphInputData& data, const Camera& camera, int surfaceHeight,
             double devicePixelRatio);
-  bool hasLabels() const { return !labels.empty(); }
-  // Paints the labels collected since beginFrame() over the bound framebuffer.
-  void paintLabels(const QSize& surfaceSize, double devicePixelRatio) const;
-  // The points, lines and triangles that the last draw sent.
+  // The points, lines and triangles that the last draw sent to the screen (a picture counts as
+  // its two triangles, whatever it took to make it).
   std::size_t primitivesDrawn() const { return primitives; }
+  // Elements in view past which a graph is drawn from its picture; 0 never uses pictures.
+  void setPictureThreshold(std::size_t elements) { pictureThreshold = elements; }
+  std::size_t getPictureThreshold() const { return pictureThreshold; }
 
  private:
   struct Vertex {
@@ -71,20 +87,45 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     unsigned char color[4];
     // Framebuffer pixels; used by points only.
     float pointSize;
+    // Where a label's quad reads its coverage in the atlas; u is negative for plain colour.
+    float u, v;
+    // The atlas page, while the vertex waits in the edges' overlay; not sent.
+    GLuint atlas;
   };
-  // Consecutive vertices drawn with one mode, in the painter's order.
+  struct PictureVertex {
+    float x, y, u, v;
+  };
+  // Consecutive vertices drawn with one mode, in the painter's order; a picture's two triangles
+  // when texture is set, else plain vertices with labels from the atlas page atlas (0 while
+  // none is needed).
   struct DrawRange {
     GLenum mode;
     std::size_t first, count;
+    GLuint texture = 0;
+    GLuint atlas = 0;
   };
-  struct Label {
+  // A label's quad in its level's units, centred on the origin, and its part of the atlas.
+  struct PlacedLabel {
+    GLuint texture = 0;
     QRectF rect;
-    QString text;
-    float pixelSize;
-    Color color;
+    QRectF coordinates;
+  };
+  // What one drawing into one framebuffer works with: the camera, what it sees, and the
+  // vertices built for it.
+  struct Pass {
+    const Camera* camera = nullptr;
+    BoundingBox visibleBox;
+    double pixelsPerUnit = 1;
+    double devicePixelRatio = 1;
+    bool withLabels = false;
+    std::vector<Vertex> vertices;
+    std::vector<PictureVertex> pictureVertices;
+    std::vector<DrawRange> ranges;
+    // Point ranges opened in this pass.
+    int pointRanges = 0;
   };
   // One graph being drawn: its view properties, where its coordinates land in the world of the
-  // camera (scale, then offset) and what of it the camera sees.
+  // camera (scale, then offset), what of it the camera sees, and what is kept of it.
   struct Level {
     Graph* graph;
     LayoutProperty* layout;
@@ -96,18 +137,36 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     const ColorProperty* borderColor;
     const DoubleProperty* borderWidth;
     const StringProperty* borderStyle;
+    const DoubleProperty* fontSize;
+    const ColorProperty* labelColor;
+    const BooleanProperty* edgeSpline;
+    const DoubleProperty* edgeWidth;
+    const StringProperty* sourceArrow;
+    const StringProperty* targetArrow;
+    // The font size of labels that set none: one for the whole level, so that its labels read
+    // alike whatever their boxes.
+    double defaultFontSize;
     double scale, offsetX, offsetY;
-    double minX, minY, maxX, maxY;
+    BoundingBox visible;
     double pixelsPerUnit;
     unsigned int depth;
+    LevelCache* cache;
   };
 
-  // Reads the level's properties; false when one the drawing needs has another type.
+  // Reads the level's properties and brings what is kept of it up to date; false when one the
+  // drawing needs has another type.
   bool openLevel(Graph* graph, double scale, double offsetX, double offsetY, unsigned int depth,
-                 bool withLabels, Level& level) const;
+                 Level& level);
   void appendLevel(const Level& level);
-  void appendEdges(const Level& level);
-  void appendNodes(const Level& level);
+  // The level from its picture; false when none fits this scale.
+  bool appendPicture(const Level& level);
+  void appendEdges(const Level& level, const std::vector<unsigned int>& positions);
+  // The edge along its route, sideways offset in the level's units when it has no route of its
+  // own and shares its ends with others.
+  void appendEdge(const Level& level, edge e, node source, node target, double offset);
+  // The nodes at the positions in the level's index, with their contents and labels; only
+  // their labels when labelsOnly.
+  void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);
   // The node's fill and border, or one point when it is small.
   void appendNode(const Level& level, node n, const NodeShape& shape, const Color& fill,
                   double pixelsAcross);
@@ -115,37 +174,63 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // gaps of gapPixels along the outer one when dashPixels is positive.
   void appendBorder(const std::vector<float>& outer, const std::vector<float>& inner,
                     const Color& color, double dashPixels, double gapPixels);
-  void appendContent(const Level& level, const BoundingBox& nodeBox, Graph* metaGraph);
+  // The box of the meta-graph's own drawing.
+  static BoundingBox contentBox(Graph* metaGraph);
+  // Returns the top of the content's drawing in the level's units, or the top of the space
+  // kept for it when nothing is drawn.
+  double appendContent(const Level& level, const BoundingBox& nodeBox, Graph* metaGraph);
+  // The darker frame inside a metanode's outline that tells it from a plain node, dashed when the
+  // metanode holds nothing.
+  void appendMetaNodeCue(const Level& level, const NodeShape& shape, const Color& fill, bool empty);
+  // The quad of one label in the level's units, cut to the space given; false when it is not
+  // legible.
+  bool layOutLabel(const Level& level, const std::string& text, double fontSize,
+                   double maximumWidth, double maximumHeight, PlacedLabel& quad) const;
+  // The quad centred on (x, y) of the level.
+  void appendLabelQuad(const Level& level, const PlacedLabel& quad, double x, double y,
+                       const Color& color);
+  // A node's label: inside a plain node, in a band along a metanode's top edge above its content
+  // (or just above the edge, where the band is too low for a line).
+  void appendNodeLabel(const Level& level, node n, const NodeShape& shape, const Color& fill,
+                       bool metanode, bool empty, double contentTop);
 
-  // Vertices go to the current draw range while it has the same mode, else to a new one.
-  void appendVertex(GLenum mode, float x, float y, const Color& color, float pointSize = 0);
+  // Vertices go to the current draw range while it has the same mode and can use the same atlas
+  // page, else to a new one.
+  void appendVertex(GLenum mode, float x, float y, const Color& color, float pointSize = 0,
+                    GLuint atlas = 0, float u = -1, float v = 0);
   // A convex polygon of interleaved x, y in the world as a fan of triangles.
   void appendPolygon(const std::vector<float>& points, const Color& color);
   void appendTriangle(const float a[2], const float b[2], const float c[2], const Color& color);
-  void appendLine(float x0, float y0, float x1, float y1, const Color& color);
-  void collectLabel(const std::string& text, float x, float y, float width, float height,
-                    const Color& nodeColor, float minimumPixelSize);
+
+  // Draws the pass's ranges into the bound framebuffer, in the viewport given in framebuffer
+  // pixels; the scissor keeps the drawing inside scissor.
+  void submit(const Pass& pass, int x, int y, int width, int height, const int scissor[4]);
+  // Draws again the parts of a picture of the level that changed since it was last drawn.
+  void repaintPicture(const Level& level, LevelPicture& picture);
+  LevelCache* cacheOf(Graph* graph);
 
   QOpenGLShaderProgram program;
+  QOpenGLShaderProgram pictureProgram;
   QOpenGLBuffer vertexBuffer;
   QOpenGLVertexArrayObject vertexArray;
   bool ready = false;
-  std::vector<Vertex> vertices;
-  std::vector<DrawRange> ranges;
-  // Point ranges opened in the current draw.
-  int pointRanges = 0;
-  std::vector<Label> labels;
+  std::unique_ptr<GlLabelAtlas> labelAtlas;
+  std::unique_ptr<LabelPlacer> labelPlacer;
   std::size_t primitives = 0;
+  std::size_t pictureThreshold = 20000;
+  Pass* pass = nullptr;
   // What the current draw works with.
-  const Camera* camera = nullptr;
   const GlGraphRenderingParameters* parameters = nullptr;
   GlMetaNodeRenderer* metaNodeRenderer = nullptr;
-  double devicePixelRatio = 1;
-  BoundingBox visibleBox;
-  double worldPixelsPerUnit = 1;
-  // Scratch outlines, kept to spare an allocation per node.
+  std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
+  // Scratch lists, kept to spare an allocation per node or per level.
   std::vector<Coord> outlinePoints;
   std::vector<float> outerOutline, innerOutline;
+  std::vector<Coord> sourceOutline, targetOutline;
+  std::vector<QPointF> edgeBends;
+  // The triangles of the level's edges, kept back while its hairlines are built.
+  std::vector<Vertex> edgeOverlay;
+  bool deferTriangles = false;
 };
 
 }  // namespace orv

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace orv;
 
@@ -152,10 +153,13 @@ class TransitionWatch : public Observable {
            std::find(deletedObjects.begin(), deletedObjects.end(), object) != deletedObjects.end();
   }
 
-  // The animator fades a node of graph, which this watch observes.
-  void fadeWith(MyQtGlSceneZoomAndPanAnimator* animator, const Graph* graph) {
-    fadingAnimator = animator;
+  // While it animates, the animator fades a node of graph, which this watch observes.
+  void animateFading(MyQtGlSceneZoomAndPanAnimator& animator, const Graph* graph) {
+    fadingAnimator = &animator;
     fadedGraph = graph;
+    animator.animateZoomAndPan();
+    fadingAnimator = nullptr;
+    fadedGraph = nullptr;
   }
 
   void treatEvent(const Event& event) override {
@@ -181,6 +185,16 @@ void restoreAlpha(const TransitionWatch& watch, ColorProperty* colorProp, node n
   Color color = colorProp->getNodeValue(n);
   color.setA(static_cast<unsigned char>(alpha));
   colorProp->setNodeValue(n, color);
+}
+
+// The widget pixel under a pointer position. A position that is not finite, or lies beyond any
+// screen (a drawing with coordinates beyond float puts its nodes there), has none: such a
+// press or move picks nothing.
+std::optional<QPoint> pixelUnder(const QPointF& position) {
+  constexpr double farthestPixel = 1 << 24;
+  if (!(std::abs(position.x()) < farthestPixel) || !(std::abs(position.y()) < farthestPixel))
+    return std::nullopt;
+  return position.toPoint();
 }
 
 Graph* displayedGraph(GlMainWidget* glw) {
@@ -263,10 +277,11 @@ bool MetaNodeNavigationInteractorComponent::eventFilter(QObject* widget, QEvent*
 
 bool MetaNodeNavigationInteractorComponent::setCursorForPointer(GlMainWidget* glw,
                                                                 QMouseEvent* qMouseEv) {
-  const QPoint pointer = qMouseEv->position().toPoint();
+  const std::optional<QPoint> pointer = pixelUnder(qMouseEv->position());
   Graph* graph = displayedGraph(glw);
   SelectedEntity entity;
-  if (graph != nullptr && glw->pickNodesEdges(pointer.x(), pointer.y(), entity, nullptr) &&
+  if (graph != nullptr && pointer &&
+      glw->pickNodesEdges(pointer->x(), pointer->y(), entity, nullptr) &&
       entity.getEntityType() == SelectedEntity::NODE_SELECTED &&
       graph->hasMetaGraph(node(entity.getComplexEntityId()))) {
     glw->setCursor(QCursor(Qt::CrossCursor));
@@ -282,10 +297,12 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
   if (graph == nullptr)
     return true;
 
-  const QPoint pointer = qMouseEv->position().toPoint();
+  const std::optional<QPoint> pointer = pixelUnder(qMouseEv->position());
+  if (!pointer)
+    return true;
   std::vector<SelectedEntity> tmpNodes;
   std::vector<SelectedEntity> tmpEdges;
-  glw->pickNodesEdges(pointer.x() - 1, pointer.y() - 1, 3, 3, tmpNodes, tmpEdges, nullptr);
+  glw->pickNodesEdges(pointer->x() - 1, pointer->y() - 1, 3, 3, tmpNodes, tmpEdges, nullptr);
 
   node metaNode;
   for (const SelectedEntity& entity : tmpNodes) {
@@ -313,11 +330,8 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
 
   TransitionWatch watch{graph, metaGraph, colorProp};
   Observable::holdObservers();
-  {
-    MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
-    watch.fadeWith(&navigator, graph);
-    navigator.animateZoomAndPan();
-  }
+  MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
+  watch.animateFading(navigator, graph);
   if (watch.deleted(graph) || watch.deleted(metaGraph)) {
     // Nothing to enter or nowhere to come back to: the entering is given up. The deleted graph
     // took its history entries with it; otherwise the one pushed above is taken back, and the
@@ -410,8 +424,7 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
 
   if (metaNodeExists) {
     MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, boundingBox, oldGraph, n, alphaOrigin);
-    watch.fadeWith(&navigator, oldGraph);
-    navigator.animateZoomAndPan();
+    watch.animateFading(navigator, oldGraph);
   } else {
     QtGlSceneZoomAndPanAnimator navigator(glw, boundingBox, mainLayerName, true, 1.1,
                                           1.2649110640673518);

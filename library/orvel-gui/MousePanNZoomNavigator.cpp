@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orv {
 
@@ -20,6 +21,15 @@ constexpr double zoomPerStep = 1.2;
 // An arrow key moves the drawing by this fraction of the viewport's smaller side.
 constexpr double panFractionPerKey = 0.1;
 
+// A pointer position the camera can zoom about: finite and within any screen. A drawing with
+// coordinates beyond float can put the pointer's reported position anywhere.
+std::optional<Coord> zoomCentre(const QPointF& position) {
+  constexpr double farthestPixel = 1 << 24;
+  if (!(std::abs(position.x()) < farthestPixel) || !(std::abs(position.y()) < farthestPixel))
+    return std::nullopt;
+  return Coord(float(position.x()), float(position.y()), 0);
+}
+
 Camera* mainCamera(GlMainWidget* widget) {
   GlLayer* layer = widget->getScene()->getLayer("Main");
   return layer ? &layer->getCamera() : nullptr;
@@ -29,11 +39,10 @@ bool zoomWithWheel(GlMainWidget* widget, Camera& camera, const QWheelEvent& whee
   QPoint delta = wheel.angleDelta();
   // Alt turns a vertical wheel into a horizontal one; either direction zooms.
   int notches = delta.y() != 0 ? delta.y() : delta.x();
-  if (notches == 0)
+  const std::optional<Coord> centre = zoomCentre(wheel.position());
+  if (notches == 0 || !centre)
     return false;
-  QPointF position = wheel.position();
-  camera.zoomAtScreenPoint(std::pow(zoomPerStep, speed * notches / 120.0),
-                           Coord(float(position.x()), float(position.y()), 0));
+  camera.zoomAtScreenPoint(std::pow(zoomPerStep, speed * notches / 120.0), *centre);
   widget->draw(false);
   return true;
 }
@@ -108,10 +117,10 @@ bool MousePanNZoomNavigator::eventFilter(QObject* widget, QEvent* e) {
             return false;
           // value() is the change of scale since the previous event of the gesture.
           double factor = 1 + gesture->value();
-          if (!(factor > 0))
+          const std::optional<Coord> centre = zoomCentre(gesture->position());
+          if (!(factor > 0) || !std::isfinite(factor) || !centre)
             return true;
-          QPointF position = gesture->position();
-          camera->zoomAtScreenPoint(factor, Coord(float(position.x()), float(position.y()), 0));
+          camera->zoomAtScreenPoint(factor, *centre);
           glWidget->draw(false);
           return true;
         }

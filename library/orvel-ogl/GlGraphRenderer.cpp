@@ -1,5 +1,11 @@
 #include <orvel/GlGraphRenderer.h>
 
+#include "EdgeFigure.h"
+#include "GlLabelAtlas.h"
+#include "LabelPlacer.h"
+#include "LevelCache.h"
+
+#include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
@@ -13,21 +19,22 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QOpenGLContext>
-#include <QOpenGLPaintDevice>
-#include <QPainter>
+#include <QOpenGLFramebufferObject>
+#include <QPolygonF>
+
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace orv {
 
 namespace {
 
-constexpr double degreesToRadians = 3.14159265358979323846 / 180;
 // Nodes at least this many pixels across get a border, and metanodes show their content.
 constexpr double outlinePixels = 8;
 constexpr double contentPixels = 4;
@@ -37,39 +44,100 @@ constexpr double contentPixels = 4;
 // past the maximum, nodes stay triangles so that mixed sizes cannot multiply the draw calls.
 constexpr double pointPixels = 3;
 constexpr int maximumPointRanges = 64;
-// Label text takes at most this share of its node's height and width.
-constexpr double labelHeightShare = 0.5;
-constexpr double labelWidthShare = 0.9;
-constexpr double largestLabelPixels = 24;
+// A level's labels are this share of the height of its typical (median) plain node, unless
+// they set their own size; the median of this many nodes at most, spread over the level.
+constexpr double defaultFontShare = 0.3;
+constexpr size_t fontSampleNodes = 255;
+// Edge labels are a little smaller than node labels; arrowheads are as long as this share of
+// the level's font size, and at least this many line widths.
+constexpr double edgeLabelShare = 0.85;
+// An edge label's line is cut at this many font sizes.
+constexpr double edgeLabelWidths = 16;
+constexpr double arrowFontShare = 0.9;
+constexpr double arrowLineWidths = 3;
+// Edges joining the same two nodes without a route of their own bow this many font sizes apart.
+constexpr double parallelEdgeFontSizes = 1.5;
+// A line of text is this many font sizes high, about what the raster font's metrics give.
+constexpr double lineFontSizes = 1.25;
+// The metanode's frame takes half of the margin around its content.
+constexpr double metaNodeFrameShare = DRAWING_MARGIN_SHARE / 2;
 // A border never takes more than this share of the node's smaller half side.
 constexpr double largestBorderShare = 0.3;
 // Dash and gap lengths of patterned borders, in border widths (at least a few pixels).
 constexpr double dashWidths = 3, dashGapWidths = 2, dotGapWidths = 2;
 constexpr double shortestDashPixels = 3;
+// Pictures are at most this many pixels on a side, and a graph keeps at most this many.
+constexpr int largestPictureSide = 4096;
+constexpr std::size_t largestPictureCount = 3;
+// What a picture covers reaches this many of its pixels beyond the graph's elements: grown
+// nodes and borders.
+constexpr int pictureMarginPixels = 4;
 
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec4 color;
 ATTRIBUTE float pointSize;
+ATTRIBUTE vec2 textureCoordinates;
 uniform mat4 matrix;
 VARYING_OUT vec4 fragmentColor;
+VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
   gl_Position = matrix * vec4(position, 0.0, 1.0);
   fragmentColor = color;
+  fragmentTextureCoordinates = textureCoordinates;
   gl_PointSize = pointSize;
 }
 )";
 
-const char* const fragmentShader = R"(
-VARYING_IN vec4 fragmentColor;
-FRAGMENT_OUTPUT_DECLARATION
+const char* const pictureVertexShader = R"(
+ATTRIBUTE vec2 position;
+ATTRIBUTE vec2 textureCoordinates;
+uniform mat4 matrix;
+VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
-  FRAGMENT_OUTPUT = fragmentColor;
+  gl_Position = matrix * vec4(position, 0.0, 1.0);
+  fragmentTextureCoordinates = textureCoordinates;
 }
 )";
 
-bool overlaps(const BoundingBox& a, double minX, double minY, double maxX, double maxY) {
-  return minX <= a[1][0] && maxX >= a[0][0] && minY <= a[1][1] && maxY >= a[0][1];
+const char* const pictureFragmentShader = R"(
+VARYING_IN vec2 fragmentTextureCoordinates;
+uniform sampler2D picture;
+FRAGMENT_OUTPUT_DECLARATION
+void main() {
+  FRAGMENT_OUTPUT = TEXTURE(picture, fragmentTextureCoordinates);
+}
+)";
+
+// Plain colour, or a label's colour with the coverage of its text in the atlas.
+const char* const fragmentShader = R"(
+VARYING_IN vec4 fragmentColor;
+VARYING_IN vec2 fragmentTextureCoordinates;
+uniform sampler2D atlas;
+FRAGMENT_OUTPUT_DECLARATION
+void main() {
+  if (fragmentTextureCoordinates.x < 0.0)
+    FRAGMENT_OUTPUT = fragmentColor;
+  else
+    FRAGMENT_OUTPUT = vec4(fragmentColor.rgb,
+                           fragmentColor.a * TEXTURE(atlas, fragmentTextureCoordinates).a);
+}
+)";
+
+BoundingBox grown(const BoundingBox& box, float margin) {
+  if (!box.isValid())
+    return box;
+  return BoundingBox(box[0] - Coord(margin, margin, 0), box[1] + Coord(margin, margin, 0));
+}
+
+BoundingBox intersection(const BoundingBox& a, const BoundingBox& b) {
+  if (!a.isValid() || !b.isValid())
+    return BoundingBox();
+  Coord low(std::max(a[0][0], b[0][0]), std::max(a[0][1], b[0][1]), 0);
+  Coord high(std::min(a[1][0], b[1][0]), std::min(a[1][1], b[1][1]), 0);
+  if (low[0] > high[0] || low[1] > high[1])
+    return BoundingBox();
+  return BoundingBox(low, high);
 }
 
 bool finite(const Coord& point) {
@@ -78,26 +146,62 @@ bool finite(const Coord& point) {
          std::abs(point[1]) <= largest;
 }
 
-// How far along a segment leaving a node's centre by (dx, dy) the node's box reaches, as a share
-// of (dx, dy); infinite for a segment of no length.
-float shareInsideNode(float dx, float dy, const Size& nodeSize, double degrees) {
-  if (degrees != 0) {
-    double radians = degrees * degreesToRadians;
-    float c = float(std::cos(radians)), s = float(std::sin(radians));
-    float along = dx * c + dy * s;
-    dy = dy * c - dx * s;
-    dx = along;
-  }
-  float share = std::numeric_limits<float>::infinity();
-  if (dx != 0)
-    share = std::abs(nodeSize[0]) / 2 / std::abs(dx);
-  if (dy != 0)
-    share = std::min(share, std::abs(nodeSize[1]) / 2 / std::abs(dy));
-  return share;
-}
-
 Color darker(const Color& color) {
   return Color(color.getR() * 3 / 5, color.getG() * 3 / 5, color.getB() * 3 / 5, color.getA());
+}
+
+// Dark text on light fills and light text on dark ones.
+Color readableOn(const Color& fill) {
+  int luminance = (299 * fill.getR() + 587 * fill.getG() + 114 * fill.getB()) / 1000;
+  unsigned char shade = luminance > 128 ? 0 : 255;
+  return Color(shade, shade, shade, fill.getA());
+}
+
+// The share of a shape's width and height that a centred label may take without crossing the
+// outline.
+std::pair<double, double> labelSpace(NodeShape::Kind kind) {
+  switch (kind) {
+    case NodeShape::Ellipse:
+    case NodeShape::Octagon:
+      return {0.75, 0.75};
+    case NodeShape::Hexagon:
+    case NodeShape::Parallelogram:
+    case NodeShape::Trapezium:
+      return {0.7, 0.9};
+    case NodeShape::Diamond:
+      return {0.6, 0.55};
+    case NodeShape::Triangle:
+      return {0.6, 0.5};
+    default:
+      return {0.9, 0.9};
+  }
+}
+
+// The typical height of the level's plain nodes (all of its nodes when it has only metanodes).
+double typicalNodeHeight(const Graph* graph, const SizeProperty* size) {
+  const std::vector<node>& nodes = graph->nodes();
+  std::vector<float> heights, metaNodeHeights;
+  size_t step = std::max<size_t>(1, nodes.size() / fontSampleNodes);
+  for (size_t i = 0; i < nodes.size(); i += step) {
+    float height = std::abs(size->getNodeValue(nodes[i])[1]);
+    if (std::isfinite(height) && height > 0)
+      (graph->hasMetaGraph(nodes[i]) ? metaNodeHeights : heights).push_back(height);
+  }
+  if (heights.empty())
+    heights.swap(metaNodeHeights);
+  if (heights.empty())
+    return 1;
+  auto middle = heights.begin() + heights.size() / 2;
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
+}
+
+QPolygonF toPolygon(const std::vector<Coord>& points) {
+  QPolygonF polygon;
+  polygon.reserve(int(points.size()));
+  for (const Coord& p : points)
+    polygon << QPointF(p[0], p[1]);
+  return polygon;
 }
 
 template <typename PROPERTY>
@@ -148,6 +252,7 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 
 GlGraphRenderer::GlGraphRenderer() = default;
 
+// The pictures' framebuffers go with the caches, in the context still current.
 GlGraphRenderer::~GlGraphRenderer() = default;
 
 bool GlGraphRenderer::initialize() {
@@ -162,12 +267,15 @@ bool GlGraphRenderer::initialize() {
                                   ? "#version 330 core\n#define VARYING_IN in\n"
                                     "#define FRAGMENT_OUTPUT_DECLARATION out vec4 fragmentOutput;\n"
                                     "#define FRAGMENT_OUTPUT fragmentOutput\n"
+                                    "#define TEXTURE texture\n"
                                   : "#version 120\n#define VARYING_IN varying\n"
                                     "#define FRAGMENT_OUTPUT_DECLARATION\n"
-                                    "#define FRAGMENT_OUTPUT gl_FragColor\n";
+                                    "#define FRAGMENT_OUTPUT gl_FragColor\n"
+                                    "#define TEXTURE texture2D\n";
   program.bindAttributeLocation("position", 0);
   program.bindAttributeLocation("color", 1);
   program.bindAttributeLocation("pointSize", 2);
+  program.bindAttributeLocation("textureCoordinates", 3);
   if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexHeader + vertexShader) ||
       !program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentHeader + fragmentShader) ||
       !program.link()) {
@@ -175,15 +283,30 @@ bool GlGraphRenderer::initialize() {
              qPrintable(program.log()));
     return false;
   }
+  pictureProgram.bindAttributeLocation("position", 0);
+  pictureProgram.bindAttributeLocation("textureCoordinates", 1);
+  if (!pictureProgram.addShaderFromSourceCode(QOpenGLShader::Vertex,
+                                              vertexHeader + pictureVertexShader) ||
+      !pictureProgram.addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                              fragmentHeader + pictureFragmentShader) ||
+      !pictureProgram.link()) {
+    qWarning("GlGraphRenderer: the picture shaders do not build, nothing will be drawn: %s",
+             qPrintable(pictureProgram.log()));
+    return false;
+  }
   vertexBuffer.create();
   vertexBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
   vertexArray.create();
+  labelAtlas = std::make_unique<GlLabelAtlas>();
+  labelAtlas->initialize();
+  labelPlacer = std::make_unique<LabelPlacer>(*labelAtlas);
   ready = true;
   return true;
 }
 
 void GlGraphRenderer::beginFrame() {
-  labels.clear();
+  if (labelAtlas)
+    labelAtlas->beginFrame();
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
@@ -199,73 +322,140 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   int height = int(viewCamera.viewportHeight() * pixelRatio);
   if (width <= 0 || height <= 0)
     return;
+  // Caches of deleted graphs go; a graph at the same address later starts afresh.
+  for (auto it = caches.begin(); it != caches.end();)
+    it = it->second->isAlive() ? std::next(it) : caches.erase(it);
 
-  camera = &viewCamera;
   parameters = drawingParameters;
   metaNodeRenderer = data.getMetaNodeRenderer();
-  devicePixelRatio = pixelRatio;
-  visibleBox = viewCamera.visibleWorldBox();
-  worldPixelsPerUnit = viewCamera.pixelsPerUnit();
-  pointRanges = 0;
-  vertices.clear();
-  ranges.clear();
+  Pass frame;
+  frame.camera = &viewCamera;
+  frame.visibleBox = viewCamera.visibleWorldBox();
+  frame.pixelsPerUnit = viewCamera.pixelsPerUnit();
+  frame.devicePixelRatio = pixelRatio;
+  frame.withLabels = parameters->isViewNodeLabel();
+  pass = &frame;
   Level level;
-  if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), parameters->isViewNodeLabel(),
-                level))
+  if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level))
     appendLevel(level);
-  if (vertices.empty())
-    return;
+  pass = nullptr;
+  const int scissor[4] = {x, y, width, height};
+  submit(frame, x, y, width, height, scissor);
+}
 
+void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int height,
+                             const int scissor[4]) {
+  if (drawn.ranges.empty())
+    return;
   // GL_VERTEX_PROGRAM_POINT_SIZE in a compatibility context: the same value.
   glEnable(GL_PROGRAM_POINT_SIZE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glEnable(GL_SCISSOR_TEST);
-  // Colours blend by their alpha; the frame's own alpha stays opaque.
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program.bind();
-  QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
-  vertexBuffer.bind();
   // The GL drops a point whose centre lies outside the viewport, so the viewport reaches past
   // the camera's by more than half the largest point, the scissor keeps the drawing inside,
   // and a node across the border is a point like its neighbours.
-  int margin = int(std::ceil(outlinePixels / 2 * pixelRatio)) + 1;
+  int margin = int(std::ceil(outlinePixels / 2 * drawn.devicePixelRatio)) + 1;
   QMatrix4x4 toMarginViewport;
   toMarginViewport.scale(float(width) / float(width + 2 * margin),
                          float(height) / float(height + 2 * margin), 1);
-  float matrix[16];
-  viewCamera.projectionViewMatrix(matrix);
-  program.setUniformValue("matrix", toMarginViewport * QMatrix4x4(matrix).transposed());
+  float cameraMatrix[16];
+  drawn.camera->projectionViewMatrix(cameraMatrix);
+  QMatrix4x4 matrix = toMarginViewport * QMatrix4x4(cameraMatrix).transposed();
   glViewport(x - margin, y - margin, width + 2 * margin, height + 2 * margin);
-  glScissor(x, y, width, height);
-  int bytes = int(vertices.size() * sizeof(Vertex));
-  if (bytes > vertexBuffer.size())
-    vertexBuffer.allocate(bytes + bytes / 2);
-  vertexBuffer.write(0, vertices.data(), bytes);
-  for (GLuint attribute : {0, 1, 2})
-    glEnableVertexAttribArray(attribute);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
-  for (const DrawRange& range : ranges) {
+  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+
+  QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
+  vertexBuffer.bind();
+  // Plain vertices first in the buffer, the pictures' after them.
+  int plainBytes = int(drawn.vertices.size() * sizeof(Vertex));
+  int pictureBytes = int(drawn.pictureVertices.size() * sizeof(PictureVertex));
+  if (plainBytes + pictureBytes > vertexBuffer.size())
+    vertexBuffer.allocate((plainBytes + pictureBytes) * 3 / 2);
+  if (plainBytes > 0)
+    vertexBuffer.write(0, drawn.vertices.data(), plainBytes);
+  if (pictureBytes > 0)
+    vertexBuffer.write(plainBytes, drawn.pictureVertices.data(), pictureBytes);
+
+  bool pictureMode = false;
+  auto usePlain = [&]() {
+    pictureProgram.release();
+    program.bind();
+    program.setUniformValue("matrix", matrix);
+    program.setUniformValue("atlas", 0);
+    glDisableVertexAttribArray(1);
+    for (GLuint attribute : {0, 1, 2, 3})
+      glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    // Colours blend by their alpha; the frame's own alpha stays opaque.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    pictureMode = false;
+  };
+  auto usePicture = [&]() {
+    program.release();
+    pictureProgram.bind();
+    pictureProgram.setUniformValue("matrix", matrix);
+    pictureProgram.setUniformValue("picture", 0);
+    glDisableVertexAttribArray(2);
+    glDisableVertexAttribArray(3);
+    for (GLuint attribute : {0, 1})
+      glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
+                          reinterpret_cast<const void*>(std::size_t(plainBytes)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
+                          reinterpret_cast<const void*>(plainBytes + offsetof(PictureVertex, u)));
+    // Pictures hold premultiplied colours.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    pictureMode = true;
+  };
+  glActiveTexture(GL_TEXTURE0);
+  usePlain();
+  std::size_t sent = 0;
+  for (const DrawRange& range : drawn.ranges) {
+    if (range.texture != 0) {
+      if (!pictureMode)
+        usePicture();
+      glBindTexture(GL_TEXTURE_2D, range.texture);
+    } else {
+      if (pictureMode)
+        usePlain();
+      if (range.atlas != 0)
+        glBindTexture(GL_TEXTURE_2D, range.atlas);
+    }
     glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
-    primitives += range.mode == GL_TRIANGLES ? range.count / 3
-                  : range.mode == GL_LINES   ? range.count / 2
-                                             : range.count;
+    sent += range.mode == GL_TRIANGLES ? range.count / 3
+            : range.mode == GL_LINES   ? range.count / 2
+                                       : range.count;
   }
-  for (GLuint attribute : {0, 1, 2})
+  if (pass == nullptr)
+    primitives += sent;
+  glBindTexture(GL_TEXTURE_2D, 0);
+  for (GLuint attribute : {0, 1, 2, 3})
     glDisableVertexAttribArray(attribute);
   vertexBuffer.release();
   program.release();
+  pictureProgram.release();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 }
 
+LevelCache* GlGraphRenderer::cacheOf(Graph* graph) {
+  std::unique_ptr<LevelCache>& cache = caches[graph];
+  if (!cache)
+    cache = std::make_unique<LevelCache>(graph);
+  return cache.get();
+}
+
 bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, double offsetY,
-                                unsigned int depth, bool withLabels, Level& level) const {
+                                unsigned int depth, Level& level) {
   level.graph = graph;
   level.layout = graph->getProperty<LayoutProperty>(VIEW_LAYOUT);
   level.size = graph->getProperty<SizeProperty>(VIEW_SIZE);
@@ -273,64 +463,396 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.color = graph->getProperty<ColorProperty>(VIEW_COLOR);
   if (!level.layout || !level.size || !level.rotation || !level.color)
     return false;
-  level.label = withLabels ? graph->getProperty<StringProperty>(VIEW_LABEL) : nullptr;
+  level.label = graph->getProperty<StringProperty>(VIEW_LABEL);
   level.shape = NodeShape::shapeProperty(graph);
   level.borderColor = existingProperty<ColorProperty>(graph, VIEW_BORDER_COLOR);
   level.borderWidth = existingProperty<DoubleProperty>(graph, VIEW_BORDER_WIDTH);
   level.borderStyle = existingProperty<StringProperty>(graph, VIEW_BORDER_STYLE);
+  level.fontSize = existingProperty<DoubleProperty>(graph, VIEW_FONT_SIZE);
+  level.labelColor = existingProperty<ColorProperty>(graph, VIEW_LABEL_COLOR);
+  level.edgeSpline = existingProperty<BooleanProperty>(graph, VIEW_EDGE_SPLINE);
+  level.edgeWidth = existingProperty<DoubleProperty>(graph, VIEW_EDGE_WIDTH);
+  level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
+  level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
+  level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
   level.offsetY = offsetY;
   // The visible part of the world in this graph's own coordinates, and its pixel size there.
-  level.minX = (visibleBox[0][0] - offsetX) / scale;
-  level.minY = (visibleBox[0][1] - offsetY) / scale;
-  level.maxX = (visibleBox[1][0] - offsetX) / scale;
-  level.maxY = (visibleBox[1][1] - offsetY) / scale;
-  level.pixelsPerUnit = worldPixelsPerUnit * scale;
+  const BoundingBox& visible = pass->visibleBox;
+  level.visible = BoundingBox(
+      Coord(float((visible[0][0] - offsetX) / scale), float((visible[0][1] - offsetY) / scale), 0),
+      Coord(float((visible[1][0] - offsetX) / scale), float((visible[1][1] - offsetY) / scale), 0));
+  level.pixelsPerUnit = pass->pixelsPerUnit * scale;
   level.depth = depth;
+
+  level.cache = cacheOf(graph);
+  LevelCache::Sources sources;
+  sources.indexed = {graph, level.layout, level.size, level.rotation};
+  auto addDrawn = [&](const Observable* object) {
+    Observable* source = const_cast<Observable*>(object);
+    if (source &&
+        std::find(sources.indexed.begin(), sources.indexed.end(), source) ==
+            sources.indexed.end() &&
+        std::find(sources.drawnOnly.begin(), sources.drawnOnly.end(), source) ==
+            sources.drawnOnly.end())
+      sources.drawnOnly.push_back(source);
+  };
+  if (level.shape)
+    sources.indexed.push_back(const_cast<StringProperty*>(level.shape));
+  for (const Observable* object : {static_cast<const Observable*>(level.color),
+                                   static_cast<const Observable*>(level.borderColor),
+                                   static_cast<const Observable*>(level.borderWidth),
+                                   static_cast<const Observable*>(level.borderStyle),
+                                   static_cast<const Observable*>(level.edgeSpline),
+                                   static_cast<const Observable*>(level.edgeWidth),
+                                   static_cast<const Observable*>(level.sourceArrow),
+                                   static_cast<const Observable*>(level.targetArrow)})
+    addDrawn(object);
+  // The contents shown in the pictures.
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int metaNode : index.metaNodes())
+    if (index.nodeAt(metaNode).id < UINT_MAX && graph->contains(index.nodeAt(metaNode)))
+      if (Graph* content = graph->getMetaGraph(index.nodeAt(metaNode))) {
+        addDrawn(content);
+        for (const char* name : {VIEW_LAYOUT, VIEW_SIZE, VIEW_ROTATION, VIEW_COLOR, VIEW_SHAPE})
+          addDrawn(content->getProperty(name));
+      }
+  level.cache->synchronize(sources, {level.layout, level.size, level.rotation, level.shape});
   return true;
 }
 
 void GlGraphRenderer::appendLevel(const Level& level) {
-  if (parameters->isDisplayEdges())
-    appendEdges(level);
-  if (parameters->isDisplayNodes())
-    appendNodes(level);
-}
-
-void GlGraphRenderer::appendEdges(const Level& level) {
-  auto toWorldX = [&](double x) { return float(level.offsetX + x * level.scale); };
-  auto toWorldY = [&](double y) { return float(level.offsetY + y * level.scale); };
-  for (edge e : level.graph->edges()) {
-    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
-    const Coord& from = level.layout->getNodeValue(ends.first);
-    const Coord& to = level.layout->getNodeValue(ends.second);
-    if (!finite(from) || !finite(to))
-      continue;
-    if (std::max(from[0], to[0]) < level.minX || std::min(from[0], to[0]) > level.maxX ||
-        std::max(from[1], to[1]) < level.minY || std::min(from[1], to[1]) > level.maxY)
-      continue;
-    Color edgeColor = level.color->getEdgeValue(e);
-    if (edgeColor.getA() == 0)
-      continue;
-    // An edge runs between the borders of its ends: inside a translucent node, or a metanode
-    // showing its content, it would draw over what the node shows.
-    float dx = to[0] - from[0], dy = to[1] - from[1];
-    float start = shareInsideNode(dx, dy, level.size->getNodeValue(ends.first),
-                                  level.rotation->getNodeValue(ends.first));
-    float end = 1 - shareInsideNode(-dx, -dy, level.size->getNodeValue(ends.second),
-                                    level.rotation->getNodeValue(ends.second));
-    if (!(start < end))
-      continue;
-    appendLine(toWorldX(from[0] + start * dx), toWorldY(from[1] + start * dy),
-               toWorldX(from[0] + end * dx), toWorldY(from[1] + end * dy), edgeColor);
+  const LevelIndex& index = level.cache->getIndex();
+  // Labels that set no size share the level's; the others may be of any size.
+  bool labelsPossible = pass->withLabels && level.label &&
+                        (level.fontSize || level.defaultFontSize * level.pixelsPerUnit >=
+                                               parameters->getMinimumLabelPixelSize());
+  // Elements grown to a pixel reach half a pixel beyond their boxes.
+  BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
+  std::vector<unsigned int> positions;
+  if (pictureThreshold > 0 && index.countNear(seen) > pictureThreshold && appendPicture(level)) {
+    if (labelsPossible) {
+      index.nodesMeeting(seen, positions);
+      appendNodes(level, positions, true);
+    }
+    return;
+  }
+  if (parameters->isDisplayEdges()) {
+    // Parallel edges bow and edge labels stand beside their edges, beyond the edges' boxes.
+    index.edgesMeeting(grown(seen, float(2 * parallelEdgeFontSizes * level.defaultFontSize)),
+                       positions);
+    appendEdges(level, positions);
+  }
+  if (parameters->isDisplayNodes()) {
+    index.nodesMeeting(seen, positions);
+    appendNodes(level, positions, false);
   }
 }
 
-void GlGraphRenderer::appendNodes(const Level& level) {
-  bool showContent = metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
+bool GlGraphRenderer::appendPicture(const Level& level) {
+  const LevelIndex& index = level.cache->getIndex();
+  if (!index.drawingBox().isValid())
+    return true;
+  // The power of two nearest to the pixels per unit, so that a hairline is shown between 0.7 and
+  // 1.4 pixels wide; the one below when that one's picture would be too large.
+  double framebufferPixelsPerUnit = level.pixelsPerUnit * pass->devicePixelRatio;
+  double exponent = std::round(std::log2(framebufferPixelsPerUnit));
+  const BoundingBox& drawing = index.drawingBox();
+  double scale = 0;
+  int width = 0, height = 0;
+  for (double candidate : {exponent, exponent - 1}) {
+    scale = std::exp2(candidate);
+    width = int(std::ceil(drawing.width() * scale)) + 2 * pictureMarginPixels;
+    height = int(std::ceil(drawing.height() * scale)) + 2 * pictureMarginPixels;
+    if (width <= largestPictureSide && height <= largestPictureSide)
+      break;
+    scale = 0;
+  }
+  if (!(scale > 0) || !std::isfinite(scale))
+    return false;
+  unsigned int signature = level.depth * 16 + (parameters->isDisplayNodes() ? 1 : 0) +
+                           (parameters->isDisplayEdges() ? 2 : 0) +
+                           (parameters->isDisplayMetaNodes() ? 4 : 0) + (metaNodeRenderer ? 8 : 0);
+
+  std::vector<LevelPicture>& pictures = level.cache->getPictures();
+  static unsigned long long uses = 0;
+  LevelPicture* picture = nullptr;
+  for (LevelPicture& candidate : pictures)
+    if (candidate.scale == scale)
+      picture = &candidate;
+  bool covers = picture && picture->covered.contains(drawing[0]) &&
+                picture->covered.contains(drawing[1]) && picture->width <= largestPictureSide &&
+                picture->height <= largestPictureSide;
+  if (!picture || !covers) {
+    if (!picture) {
+      if (pictures.size() >= largestPictureCount)
+        pictures.erase(std::min_element(
+            pictures.begin(), pictures.end(),
+            [](const LevelPicture& a, const LevelPicture& b) { return a.lastUse < b.lastUse; }));
+      pictures.emplace_back();
+      picture = &pictures.back();
+    }
+    float margin = float(pictureMarginPixels / scale);
+    picture->scale = scale;
+    picture->width = width;
+    picture->height = height;
+    picture->covered = BoundingBox(Coord(drawing[0][0] - margin, drawing[0][1] - margin, 0),
+                                   Coord(float(drawing[0][0] - margin + width / scale),
+                                         float(drawing[0][1] - margin + height / scale), 0));
+    picture->framebuffer.reset();
+    picture->wholeStale = true;
+    picture->staleParts.clear();
+  }
+  if (picture->signature != signature) {
+    picture->signature = signature;
+    picture->wholeStale = true;
+  }
+  picture->lastUse = ++uses;
+  if (picture->wholeStale || !picture->staleParts.empty())
+    repaintPicture(level, *picture);
+  if (!picture->framebuffer)
+    return false;
+
+  const BoundingBox& covered = picture->covered;
+  auto corner = [&](int i, float u, float v) {
+    float x = covered[i % 2][0], y = covered[i / 2][1];
+    pass->pictureVertices.push_back(
+        {float(level.offsetX + x * level.scale), float(level.offsetY + y * level.scale), u, v});
+  };
+  std::size_t first = pass->pictureVertices.size();
+  for (int i : {0, 1, 3, 0, 3, 2})
+    corner(i, float(i % 2), float(i / 2));
+  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture()});
+  return true;
+}
+
+void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) {
+  GLint previousFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+  GLint previousViewport[4];
+  glGetIntegerv(GL_VIEWPORT, previousViewport);
+  if (!picture.framebuffer) {
+    QOpenGLFramebufferObjectFormat format;
+    format.setInternalTextureFormat(GL_RGBA8);
+    picture.framebuffer =
+        std::make_unique<QOpenGLFramebufferObject>(picture.width, picture.height, format);
+    if (!picture.framebuffer->isValid()) {
+      picture.framebuffer.reset();
+      return;
+    }
+    glBindTexture(GL_TEXTURE_2D, picture.framebuffer->texture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    picture.wholeStale = true;
+  }
+  picture.framebuffer->bind();
+
+  Camera pictureCamera;
+  pictureCamera.setViewport(0, 0, picture.width, picture.height);
+  pictureCamera.frame(picture.covered);
+  std::vector<BoundingBox> parts;
+  if (picture.wholeStale)
+    parts.push_back(picture.covered);
+  else
+    parts = picture.staleParts;
+  picture.wholeStale = false;
+  picture.staleParts.clear();
+
+  Pass* outer = pass;
+  for (const BoundingBox& stale : parts) {
+    // What a change covers, grown by what borders and grown nodes reach, in whole pixels.
+    BoundingBox part =
+        intersection(grown(stale, float(pictureMarginPixels / picture.scale)), picture.covered);
+    if (!part.isValid())
+      continue;
+    int x0 = std::max(0, int(std::floor((part[0][0] - picture.covered[0][0]) * picture.scale)));
+    int y0 = std::max(0, int(std::floor((part[0][1] - picture.covered[0][1]) * picture.scale)));
+    int x1 = std::min(picture.width,
+                      int(std::ceil((part[1][0] - picture.covered[0][0]) * picture.scale)));
+    int y1 = std::min(picture.height,
+                      int(std::ceil((part[1][1] - picture.covered[0][1]) * picture.scale)));
+    if (x1 <= x0 || y1 <= y0)
+      continue;
+    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
+    Pass repaint;
+    repaint.camera = &pictureCamera;
+    repaint.pixelsPerUnit = picture.scale;
+    repaint.devicePixelRatio = 1;
+    repaint.withLabels = false;
+    float pixel = float(1 / picture.scale);
+    repaint.visibleBox = BoundingBox(
+        Coord(picture.covered[0][0] + x0 * pixel, picture.covered[0][1] + y0 * pixel, 0),
+        Coord(picture.covered[0][0] + x1 * pixel, picture.covered[0][1] + y1 * pixel, 0));
+    pass = &repaint;
+    Level drawn;
+    if (openLevel(level.graph, 1, 0, 0, level.depth, drawn)) {
+      // The picture's own level is drawn element by element.
+      std::size_t threshold = pictureThreshold;
+      pictureThreshold = 0;
+      appendLevel(drawn);
+      pictureThreshold = threshold;
+    }
+    submit(repaint, 0, 0, picture.width, picture.height, scissor);
+    pass = outer;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+  glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+}
+
+void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
+  // Edges without a route of their own between the same two nodes, either way round: how many
+  // there are, and how many of them are drawn already.
+  absl::flat_hash_map<std::uint64_t, std::pair<int, int>> parallels;
+  auto pairKey = [](node a, node b) {
+    return (std::uint64_t(std::min(a.id, b.id)) << 32) | std::max(a.id, b.id);
+  };
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int position : positions) {
+    edge e = index.edgeAt(position);
+    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
+    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty())
+      ++parallels[pairKey(ends.first, ends.second)].first;
+  }
+  double spacing = parallelEdgeFontSizes * level.defaultFontSize;
+  // Hairlines go first and the edges' triangles (wide lines, heads, labels) after them all, so
+  // that a level's edges take two draw ranges instead of two per edge.
+  edgeOverlay.clear();
+  deferTriangles = true;
+  for (unsigned int position : positions) {
+    edge e = index.edgeAt(position);
+    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
+    double offset = 0;
+    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty()) {
+      auto& [count, drawn] = parallels[pairKey(ends.first, ends.second)];
+      if (count > 1) {
+        // Offsets run across the direction from the lower id to the higher one, so that an
+        // edge the other way round takes the negated offset to keep its place.
+        offset = EdgeRoute::parallelOffset(drawn++, count, spacing);
+        if (ends.first.id > ends.second.id)
+          offset = -offset;
+      }
+    }
+    appendEdge(level, e, ends.first, ends.second, offset);
+  }
+  deferTriangles = false;
+  for (const Vertex& vertex : edgeOverlay)
+    appendVertex(GL_TRIANGLES, vertex.x, vertex.y,
+                 Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]), 0,
+                 vertex.atlas, vertex.u, vertex.v);
+}
+
+void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
+                                 double offset) {
+  const Coord& from = level.layout->getNodeValue(source);
+  const Coord& to = level.layout->getNodeValue(target);
+  if (!finite(from) || !finite(to))
+    return;
+  Color edgeColor = level.color->getEdgeValue(e);
+  if (edgeColor.getA() == 0)
+    return;
+  edgeBends.clear();
+  for (const Coord& bend : level.layout->getEdgeValue(e)) {
+    if (!finite(bend))
+      return;
+    edgeBends.emplace_back(bend[0], bend[1]);
+  }
+
+  auto outlineOf = [&](node n, std::vector<Coord>& points) {
+    NodeShape::Kind kind =
+        level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
+    NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
+              level.rotation->getNodeValue(n))
+        .outline(points);
+    return toPolygon(points);
+  };
+  QPointF start(from[0], from[1]), end(to[0], to[1]);
+  EdgeRoute route;
+  if (!edgeBends.empty())
+    route = level.edgeSpline && level.edgeSpline->getEdgeValue(e)
+                ? EdgeRoute::spline(start, edgeBends, end)
+                : EdgeRoute::polyline(start, edgeBends, end);
+  else
+    route = EdgeRoute::bowed(start, end, offset);
+
+  double pixel = 1 / level.pixelsPerUnit;
+  double width = level.edgeWidth ? level.edgeWidth->getEdgeValue(e) : 0;
+  if (!std::isfinite(width) || width < pixel)
+    width = pixel;
+  EdgeFigure::Style style;
+  style.halfWidth = width / 2;
+  style.hairline = width <= pixel;
+  style.pattern = EdgeFigure::patternNamed(level.borderStyle ? level.borderStyle->getEdgeValue(e)
+                                                             : std::string());
+  style.sourceArrow = level.sourceArrow ? ArrowHead::kindNamed(level.sourceArrow->getEdgeValue(e))
+                                        : ArrowHead::Kind::None;
+  style.targetArrow = level.targetArrow ? ArrowHead::kindNamed(level.targetArrow->getEdgeValue(e))
+                                        : ArrowHead::Kind::None;
+  style.arrowLength = std::max(arrowFontShare * level.defaultFontSize, arrowLineWidths * width);
+  EdgeFigure figure(std::move(route), outlineOf(source, sourceOutline),
+                    outlineOf(target, targetOutline), style);
+  if (figure.isEmpty())
+    return;
+  // An edge shorter than a pixel lets through what it does not cover, as small nodes do, so that
+  // a dense drawing keeps its density at any scale and in its pictures.
+  double pixelsLong = figure.length() * level.pixelsPerUnit;
+  if (pixelsLong < 1)
+    edgeColor.setA(static_cast<unsigned char>(std::lround(edgeColor.getA() * pixelsLong)));
+  if (edgeColor.getA() == 0)
+    return;
+  for (const QPointF& p : figure.segments())
+    appendVertex(GL_LINES, float(level.offsetX + p.x() * level.scale),
+                 float(level.offsetY + p.y() * level.scale), edgeColor);
+  for (const QPointF& p : figure.triangles())
+    appendVertex(GL_TRIANGLES, float(level.offsetX + p.x() * level.scale),
+                 float(level.offsetY + p.y() * level.scale), edgeColor);
+
+  if (!level.label || !pass->withLabels)
+    return;
+  const std::string& text = level.label->getEdgeValue(e);
+  if (text.empty())
+    return;
+  double fontSize = level.fontSize ? level.fontSize->getEdgeValue(e) : 0;
+  if (!(fontSize > 0) || !std::isfinite(fontSize))
+    fontSize = edgeLabelShare * level.defaultFontSize;
+  Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : Color(40, 40, 40, 255);
+  textColor.setA(static_cast<unsigned char>(textColor.getA() * edgeColor.getA() / 255));
+  int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+  PlacedLabel quad;
+  if (!layOutLabel(level, text, fontSize, edgeLabelWidths * fontSize,
+                   lines * lineFontSizes * fontSize, quad))
+    return;
+  // Beside the middle of the route, on its upper side, clear of the line.
+  QPointF direction;
+  QPointF middle = figure.middle(&direction);
+  QPointF side(-direction.y(), direction.x());
+  if (side.y() < 0 || (side.y() == 0 && side.x() < 0))
+    side = -side;
+  double clearance = width / 2 + 0.25 * fontSize + std::abs(side.x()) * quad.rect.width() / 2 +
+                     std::abs(side.y()) * quad.rect.height() / 2;
+  QPointF centre = middle + side * clearance;
+  appendLabelQuad(level, quad, centre.x(), centre.y(), textColor);
+}
+
+void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned int>& positions,
+                                  bool labelsOnly) {
+  bool showContent =
+      !labelsOnly && metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
+  StringProperty* label = pass->withLabels ? level.label : nullptr;
   float halfPixel = float(0.5 / level.pixelsPerUnit);
-  for (node n : level.graph->nodes()) {
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int indexed : positions) {
+    node n = index.nodeAt(indexed);
     const Coord& position = level.layout->getNodeValue(n);
     Size nodeSize = level.size->getNodeValue(n);
     double degrees = level.rotation->getNodeValue(n);
@@ -340,8 +862,6 @@ void GlGraphRenderer::appendNodes(const Level& level) {
     if (!trueShape.isFinite())
       continue;
     BoundingBox box = trueShape.boundingBox();
-    if (!overlaps(box, level.minX, level.minY, level.maxX, level.maxY))
-      continue;
     // Nothing is thinner than a pixel on screen.
     float halfWidth = std::max(trueShape.halfWidth(), halfPixel);
     float halfHeight = std::max(trueShape.halfHeight(), halfPixel);
@@ -351,23 +871,38 @@ void GlGraphRenderer::appendNodes(const Level& level) {
             : NodeShape(kind, position, Size(2 * halfWidth, 2 * halfHeight, nodeSize[2]), degrees);
     Color fill = level.color->getNodeValue(n);
     double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * level.pixelsPerUnit;
-    if (fill.getA() > 0)
+    // A node grown to a pixel lets through what it does not cover, so that a dense drawing
+    // keeps its true density at any scale (and its pictures look the same at theirs). A side of
+    // no length is a hairline, drawn whole.
+    auto sideCoverage = [&](float half) {
+      return half > 0 ? std::min(1.0, 2 * half * level.pixelsPerUnit) : 1.0;
+    };
+    double coverage = sideCoverage(trueShape.halfWidth()) * sideCoverage(trueShape.halfHeight());
+    if (coverage < 1)
+      fill.setA(static_cast<unsigned char>(std::lround(fill.getA() * coverage)));
+    bool metanode = level.graph->hasMetaGraph(n);
+    Graph* metaGraph = metanode ? level.graph->getMetaGraph(n) : nullptr;
+    bool empty = !metaGraph || metaGraph->numberOfNodes() == 0;
+    if (fill.getA() > 0 && !labelsOnly) {
       appendNode(level, n, shape, fill, pixelsAcross);
-
-    if (showContent && pixelsAcross >= contentPixels && level.graph->hasMetaGraph(n))
-      if (Graph* metaGraph = level.graph->getMetaGraph(n))
-        appendContent(level, box, metaGraph);
-
-    if (level.label && fill.getA() > 0 &&
-        2 * halfHeight * level.pixelsPerUnit * labelHeightShare >=
-            parameters->getMinimumLabelPixelSize()) {
-      const std::string text = level.label->getNodeValue(n);
-      if (!text.empty())
-        collectLabel(text, float(level.offsetX + position[0] * level.scale),
-                     float(level.offsetY + position[1] * level.scale),
-                     float(2 * halfWidth * level.scale), float(2 * halfHeight * level.scale), fill,
-                     parameters->getMinimumLabelPixelSize());
+      if (metanode && pixelsAcross >= outlinePixels)
+        appendMetaNodeCue(level, shape, fill, empty);
     }
+    // Where the content's drawing starts below the top edge, drawn or not, so that a metanode's
+    // label keeps its place when its content appears.
+    double contentTop = box[1][1] - DRAWING_MARGIN_SHARE * (box[1][1] - box[0][1]);
+    if (metanode && !empty) {
+      if (showContent && pixelsAcross >= contentPixels) {
+        contentTop = appendContent(level, box, metaGraph);
+      } else if (label) {
+        double scale = 0, offsetX = 0, offsetY = 0;
+        BoundingBox content = contentBox(metaGraph);
+        if (NodeShape::placeContent(box, withDrawingMargin(content), scale, offsetX, offsetY))
+          contentTop = offsetY + scale * content[1][1];
+      }
+    }
+    if (label && fill.getA() > 0)
+      appendNodeLabel(level, n, shape, fill, metanode, empty && !labelsOnly, contentTop);
   }
 }
 
@@ -376,14 +911,14 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
   bool squareRectangle =
       shape.kind() == NodeShape::Rectangle && !shape.isTurned() &&
       std::abs(shape.halfWidth() - shape.halfHeight()) <= 1e-3f * shape.halfWidth();
-  if (pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
+  if (pass->pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
       (pixelsAcross < pointPixels || squareRectangle)) {
-    if (ranges.empty() || ranges.back().mode != GL_POINTS)
-      ++pointRanges;
+    if (pass->ranges.empty() || pass->ranges.back().mode != GL_POINTS)
+      ++pass->pointRanges;
     Coord center = shape.toWorld(0, 0);
     appendVertex(GL_POINTS, float(level.offsetX + center[0] * level.scale),
                  float(level.offsetY + center[1] * level.scale), fill,
-                 float(pixelsAcross * devicePixelRatio));
+                 float(pixelsAcross * pass->devicePixelRatio));
     return;
   }
 
@@ -412,7 +947,7 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
     double largestPixels =
         largestBorderShare * std::min(shape.halfWidth(), shape.halfHeight()) * level.pixelsPerUnit;
     borderPixels = std::min(borderPixels, std::max(largestPixels, 1.0));
-    insetOutline(outerOutline, borderPixels / worldPixelsPerUnit, innerOutline);
+    insetOutline(outerOutline, borderPixels / pass->pixelsPerUnit, innerOutline);
     std::string style = level.borderStyle ? level.borderStyle->getNodeValue(n) : std::string();
     bool dashed = style == LINE_STYLE_DASHED, dotted = style == LINE_STYLE_DOTTED;
     if (dashed || dotted) {
@@ -457,7 +992,7 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
       appendTriangle(a, c, d, color);
       continue;
     }
-    double sidePixels = std::hypot(b[0] - a[0], b[1] - a[1]) * worldPixelsPerUnit;
+    double sidePixels = std::hypot(b[0] - a[0], b[1] - a[1]) * pass->pixelsPerUnit;
     if (!(sidePixels > 0))
       continue;
     auto along = [](const float p[2], const float q[2], double t, float out[2]) {
@@ -483,26 +1018,137 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
   }
 }
 
-void GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
-                                    Graph* metaGraph) {
-  BoundingBox content =
-      computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
-                         metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
-                         metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION), nullptr);
+BoundingBox GlGraphRenderer::contentBox(Graph* metaGraph) {
+  return computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
+                            metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
+                            metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION), nullptr);
+}
+
+double GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
+                                      Graph* metaGraph) {
+  BoundingBox content = contentBox(metaGraph);
   double scale = 0, offsetX = 0, offsetY = 0;
-  if (!NodeShape::placeContent(nodeBox, content, scale, offsetX, offsetY))
-    return;
+  // Inset by the margin that framing the meta-graph leaves, so that the content lies where the
+  // meta-graph's own view puts it once the camera frames the node.
+  if (!NodeShape::placeContent(nodeBox, withDrawingMargin(content), scale, offsetX, offsetY))
+    return nodeBox[1][1] - DRAWING_MARGIN_SHARE * (nodeBox[1][1] - nodeBox[0][1]);
   Level inner;
   if (openLevel(metaGraph, level.scale * scale, level.offsetX + level.scale * offsetX,
-                level.offsetY + level.scale * offsetY, level.depth - 1, false, inner))
+                level.offsetY + level.scale * offsetY, level.depth - 1, inner))
     appendLevel(inner);
+  return offsetY + scale * content[1][1];
+}
+
+void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& shape,
+                                        const Color& fill, bool empty) {
+  shape.outline(outlinePoints);
+  outerOutline.clear();
+  for (const Coord& p : outlinePoints) {
+    outerOutline.push_back(float(level.offsetX + p[0] * level.scale));
+    outerOutline.push_back(float(level.offsetY + p[1] * level.scale));
+  }
+  // Half of the margin kept around the content, so the frame never covers it; at least two
+  // pixels, so that a small metanode still shows it.
+  double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
+  double framePixels = std::max(frame * level.pixelsPerUnit, 2.0);
+  insetOutline(outerOutline, framePixels / pass->pixelsPerUnit, innerOutline);
+  Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
+  if (empty)
+    appendBorder(outerOutline, innerOutline, shade, 3 * framePixels, 2 * framePixels);
+  else
+    appendBorder(outerOutline, innerOutline, shade, 0, 0);
+}
+
+bool GlGraphRenderer::layOutLabel(const Level& level, const std::string& text, double fontSize,
+                                  double maximumWidth, double maximumHeight,
+                                  PlacedLabel& quad) const {
+  LabelPlacer::Quad placed;
+  if (!labelPlacer ||
+      !labelPlacer->layOut(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
+                           parameters->getMinimumLabelPixelSize(), placed))
+    return false;
+  quad.texture = placed.texture;
+  quad.rect = placed.rect;
+  quad.coordinates = placed.coordinates;
+  return true;
+}
+
+void GlGraphRenderer::appendLabelQuad(const Level& level, const PlacedLabel& quad, double x,
+                                      double y, const Color& color) {
+  if (color.getA() == 0)
+    return;
+  float left = float(level.offsetX + (x + quad.rect.left()) * level.scale);
+  float right = float(level.offsetX + (x + quad.rect.right()) * level.scale);
+  float bottom = float(level.offsetY + (y + quad.rect.top()) * level.scale);
+  float top = float(level.offsetY + (y + quad.rect.bottom()) * level.scale);
+  // Texture rows run downwards from the text's top.
+  float u0 = float(quad.coordinates.left()), u1 = float(quad.coordinates.right());
+  float v0 = float(quad.coordinates.top()), v1 = float(quad.coordinates.bottom());
+  const float corners[6][4] = {{left, top, u0, v0},     {right, top, u1, v0},
+                               {right, bottom, u1, v1}, {left, top, u0, v0},
+                               {right, bottom, u1, v1}, {left, bottom, u0, v1}};
+  for (const auto& c : corners)
+    appendVertex(GL_TRIANGLES, c[0], c[1], color, 0, quad.texture, c[2], c[3]);
+}
+
+void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShape& shape,
+                                      const Color& fill, bool metanode, bool empty,
+                                      double contentTop) {
+  std::string text = level.label ? level.label->getNodeValue(n) : std::string();
+  double fontSize = level.fontSize ? level.fontSize->getNodeValue(n) : 0;
+  if (!(fontSize > 0) || !std::isfinite(fontSize))
+    fontSize = level.defaultFontSize;
+  Color textColor = readableOn(fill);
+  if (level.labelColor) {
+    textColor = level.labelColor->getNodeValue(n);
+    textColor.setA(static_cast<unsigned char>(textColor.getA() * fill.getA() / 255));
+  }
+  Coord centre = shape.toWorld(0, 0);
+  double width = 2 * shape.halfWidth(), height = 2 * shape.halfHeight();
+  PlacedLabel quad;
+  if (!metanode) {
+    auto [widthShare, heightShare] = labelSpace(shape.kind());
+    if (layOutLabel(level, text, fontSize, widthShare * width, heightShare * height, quad))
+      appendLabelQuad(level, quad, centre[0], centre[1], textColor);
+    return;
+  }
+  double top = centre[1] + shape.halfHeight();
+  if (empty) {
+    Color faint = readableOn(fill);
+    faint.setA(static_cast<unsigned char>(fill.getA() / 2));
+    if (layOutLabel(level, "empty", level.defaultFontSize, 0.8 * width, 0.8 * height, quad))
+      appendLabelQuad(level, quad, centre[0], centre[1], faint);
+  }
+  // One line, across the top: in the band above the content when it has room for the line,
+  // else just above the top edge.
+  std::string firstLine = text.substr(0, text.find('\n'));
+  double lineHeight = lineFontSizes * fontSize;
+  double band = top - contentTop;
+  if (!layOutLabel(level, firstLine, fontSize, 0.9 * width, lineHeight, quad))
+    return;
+  double y =
+      band >= quad.rect.height() ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
+  Color color = band >= quad.rect.height() ? textColor : Color(40, 40, 40, fill.getA());
+  if (level.labelColor)
+    color = textColor;
+  appendLabelQuad(level, quad, centre[0], y, color);
 }
 
 void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
-                                   float pointSize) {
-  if (ranges.empty() || ranges.back().mode != mode)
-    ranges.push_back({mode, vertices.size(), 0});
-  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize});
+                                   float pointSize, GLuint atlas, float u, float v) {
+  if (deferTriangles && mode == GL_TRIANGLES) {
+    edgeOverlay.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, atlas});
+    return;
+  }
+  std::vector<DrawRange>& ranges = pass->ranges;
+  // Plain colour draws with any atlas page bound, so a label only splits a range when it needs
+  // another page than the range has.
+  if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0 ||
+      (atlas != 0 && ranges.back().atlas != 0 && ranges.back().atlas != atlas))
+    ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas});
+  else if (atlas != 0)
+    ranges.back().atlas = atlas;
+  pass->vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, 0});
   ++ranges.back().count;
 }
 
@@ -520,49 +1166,6 @@ void GlGraphRenderer::appendTriangle(const float a[2], const float b[2], const f
   appendVertex(GL_TRIANGLES, a[0], a[1], color);
   appendVertex(GL_TRIANGLES, b[0], b[1], color);
   appendVertex(GL_TRIANGLES, c[0], c[1], color);
-}
-
-void GlGraphRenderer::appendLine(float x0, float y0, float x1, float y1, const Color& color) {
-  appendVertex(GL_LINES, x0, y0, color);
-  appendVertex(GL_LINES, x1, y1, color);
-}
-
-void GlGraphRenderer::collectLabel(const std::string& text, float x, float y, float width,
-                                   float height, const Color& nodeColor, float minimumPixelSize) {
-  Coord topLeft = camera->worldToScreen(Coord(x - width / 2, y + height / 2));
-  Coord bottomRight = camera->worldToScreen(Coord(x + width / 2, y - height / 2));
-  QRectF rect(QPointF(std::min(topLeft[0], bottomRight[0]), std::min(topLeft[1], bottomRight[1])),
-              QPointF(std::max(topLeft[0], bottomRight[0]), std::max(topLeft[1], bottomRight[1])));
-  QString labelText = QString::fromStdString(text);
-  double pixelSize = std::min(rect.height() * labelHeightShare, largestLabelPixels);
-  QFont font;
-  font.setPixelSize(std::max(1, int(pixelSize)));
-  double textWidth = QFontMetricsF(font).horizontalAdvance(labelText);
-  if (textWidth > rect.width() * labelWidthShare)
-    pixelSize *= rect.width() * labelWidthShare / textWidth;
-  if (pixelSize < minimumPixelSize)
-    return;
-  // Dark text on light nodes and light text on dark ones; it fades with its node.
-  int luminance = (299 * nodeColor.getR() + 587 * nodeColor.getG() + 114 * nodeColor.getB()) / 1000;
-  unsigned char shade = luminance > 128 ? 0 : 255;
-  labels.push_back(
-      {rect, labelText, float(pixelSize), Color(shade, shade, shade, nodeColor.getA())});
-}
-
-void GlGraphRenderer::paintLabels(const QSize& surfaceSize, double pixelRatio) const {
-  // A paint device of our own: a QPainter on a widget itself only begins in a paint event.
-  QOpenGLPaintDevice device(surfaceSize * pixelRatio);
-  device.setDevicePixelRatio(pixelRatio);
-  QPainter painter(&device);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  QFont font;
-  for (const Label& item : labels) {
-    font.setPixelSize(std::max(1, int(item.pixelSize)));
-    painter.setFont(font);
-    painter.setPen(
-        QColor(item.color.getR(), item.color.getG(), item.color.getB(), item.color.getA()));
-    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextDontClip, item.text);
-  }
 }
 
 }  // namespace orv

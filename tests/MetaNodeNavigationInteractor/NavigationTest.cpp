@@ -5,6 +5,7 @@
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
+#include <orvel/DrawingTools.h>
 #include <orvel/GlBoundingBoxSceneVisitor.h>
 #include <orvel/GlGraphComposite.h>
 #include <orvel/GlLayer.h>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -467,6 +469,36 @@ TEST_F(MetaNodeNavigation, PressesAreDispatchedByButtonAndWholeModifierSet) {
   expectStacksOfDepth(0);
 }
 
+// Nodes beyond float put their screen positions anywhere: a pointer that is not finite or lies
+// beyond any screen picks nothing, and no pixel arithmetic is done on it (the sanitizer build
+// stops at an overflow).
+TEST_F(MetaNodeNavigation, APointerBeyondAnyScreenPicksNothing) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  for (const QPointF& point :
+       {QPointF(infinity, 10), QPointF(10, -infinity), QPointF(notANumber, 0),
+        QPointF(1e300, 1e300), QPointF(-2147483648.0, -2147483648.0)}) {
+    SCOPED_TRACE(testing::Message() << point.x() << ", " << point.y());
+    glw->setCursor(Qt::WaitCursor);
+    QMouseEvent move(QEvent::MouseMove, point, point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(sendToFilter(move));
+    EXPECT_EQ(glw->cursor().shape(), Qt::ArrowCursor);
+    QMouseEvent pressLeft(QEvent::MouseButtonPress, point, point, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    EXPECT_TRUE(sendToFilter(pressLeft));
+    expectStacksOfDepth(0);
+    EXPECT_EQ(view->getGraph(), top);
+  }
+  // Leaving does not depend on where the press is.
+  enter(m1);
+  QMouseEvent pressRight(QEvent::MouseButtonPress, QPointF(infinity, infinity),
+                         QPointF(infinity, infinity), Qt::RightButton, Qt::RightButton,
+                         Qt::NoModifier);
+  EXPECT_TRUE(sendToFilter(pressRight));
+  expectStacksOfDepth(0);
+  EXPECT_EQ(view->getGraph(), top);
+}
+
 TEST_F(MetaNodeNavigation, AChangeOfViewKeepsTheHistory) {
   enter(m1);
   NodeLinkDiagramComponent otherView;
@@ -877,7 +909,9 @@ TEST_F(MetaNodeNavigation, TheContentDrawnInAMetanodeIsWhereEnteringZoomsTo) {
     int minX = image.width(), minY = image.height(), maxX = -1, maxY = -1;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+        // Red, or mostly red where the smoothing shares a pixel with the background.
+        if (qRed(image.pixel(x, y)) == 255 && qGreen(image.pixel(x, y)) <= 160 &&
+            qGreen(image.pixel(x, y)) == qBlue(image.pixel(x, y))) {
           minX = std::min(minX, x);
           maxX = std::max(maxX, x);
           minY = std::min(minY, y);
@@ -886,9 +920,11 @@ TEST_F(MetaNodeNavigation, TheContentDrawnInAMetanodeIsWhereEnteringZoomsTo) {
     // Without content the metanode itself is the target: it has the role of the content here.
     const double width = row.contentWidth > 0 ? row.contentWidth : row.metanodeSize[0];
     const double height = row.contentWidth > 0 ? row.contentHeight : row.metanodeSize[1];
+    // The content keeps the framing margin around it, as the meta-graph's own framed view does.
     const double side = image.width();
-    const double shownWidth = width >= height ? side : side * width / height;
-    const double shownHeight = width >= height ? side * height / width : side;
+    const double drawn = row.contentWidth > 0 ? side * (1 - 2 * orv::DRAWING_MARGIN_SHARE) : side;
+    const double shownWidth = width >= height ? drawn : drawn * width / height;
+    const double shownHeight = width >= height ? drawn * height / width : drawn;
     EXPECT_NEAR(minX, (side - shownWidth) / 2, 1);
     EXPECT_NEAR(maxX + 1, (side + shownWidth) / 2, 1);
     if (shownHeight > 0) {

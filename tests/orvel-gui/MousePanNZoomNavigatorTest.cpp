@@ -10,6 +10,9 @@
 #include <QPointingDevice>
 #include <QWheelEvent>
 
+#include <limits>
+#include <utility>
+
 using orv::Coord;
 using orv::Size;
 using Log = std::vector<std::string>;
@@ -112,6 +115,32 @@ TEST_F(Navigator, ButtonsAndMovesPassOnAndLeaveTheCamera) {
     send(*event);
   EXPECT_EQ(log, (Log{"after press", "after release", "after double click", "after move"}));
   EXPECT_TRUE(mainCamera() == before);
+}
+
+// A drawing with coordinates beyond float puts the pointer's reported position anywhere: the
+// camera must not zoom about a point that is not finite or beyond any screen.
+TEST_F(Navigator, WheelAndPinchAtAPositionBeyondAnyScreenLeaveTheCamera) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  const orv::Camera before = mainCamera();
+  for (const QPointF& point :
+       {QPointF(infinity, 10), QPointF(10, -infinity), QPointF(notANumber, notANumber),
+        QPointF(1e300, 5), QPointF(-2147483648.0, -2147483648.0)}) {
+    SCOPED_TRACE(testing::Message() << point.x() << ", " << point.y());
+    log.clear();
+    QWheelEvent wheel(point, point, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    send(wheel);
+    EXPECT_EQ(log, (Log{"after wheel"})) << "passed on";
+    for (const auto& [type, value] :
+         {std::pair{Qt::BeginNativeGesture, 0.0}, std::pair{Qt::ZoomNativeGesture, 0.5},
+          std::pair{Qt::EndNativeGesture, 0.0}}) {
+      QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, point, point,
+                                point, value, QPointF());
+      send(event);
+    }
+    EXPECT_TRUE(mainCamera() == before);
+  }
 }
 
 TEST_F(Navigator, PinchZoomsAboutItsPositionOnlyWhenItBeganOnTheWidget) {

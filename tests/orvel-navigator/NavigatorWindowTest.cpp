@@ -1,3 +1,7 @@
+#include "GraphFileLoader.h"
+#include "HeadlessRun.h"
+#include "HierarchyBuilder.h"
+#include "HierarchyDescription.h"
 #include "NavigatorWindow.h"
 
 #include <orvel/Camera.h>
@@ -11,16 +15,20 @@
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 using navigator::NavigatorWindow;
 
@@ -171,6 +179,40 @@ TEST_F(NavigatorWindowTest, BadFileShowsAMessageBoxAndKeepsTheGraph) {
   box->close();
 }
 
+TEST_F(NavigatorWindowTest, SaveAsWritesTheHierarchyShownAndReportsAFailure) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("saved.graphml");
+  // The file dialog runs its own event loop: answer it from there, as a user would.
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  answer.start();
+  auto* saveAs = window->findChild<QAction*>("saveAsAction");
+  ASSERT_NE(saveAs, nullptr);
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence(QKeySequence::SaveAs));
+  saveAs->trigger();
+  answer.stop();
+
+  const navigator::Hierarchy saved = navigator::GraphFileLoader::load(path.toStdString());
+  EXPECT_EQ(saved.root()->numberOfNodes(), root()->numberOfNodes());
+  EXPECT_EQ(saved.levels().size(), window->hierarchy()->levels().size());
+  EXPECT_EQ(saved.top()->numberOfEdges(), window->hierarchy()->top()->numberOfEdges());
+
+  const QString unwritable = folder.filePath("missing/saved.graphml");
+  const auto message = window->saveFile(unwritable);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_TRUE(message->startsWith(unwritable + ": cannot be written: ")) << message->toStdString();
+  auto* box = window->findChild<QMessageBox*>("saveErrorBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  box->close();
+}
+
 TEST_F(NavigatorWindowTest, OpeningAFileAfterEnteringStartsAFreshHistory) {
   click(onScreen(firstMetanode(shown())));
   ASSERT_NE(shown(), window->hierarchy()->top());
@@ -200,6 +242,43 @@ TEST_F(NavigatorWindowTest, PlugInFailuresStayInTheStatusBarAfterAGraphIsShown) 
   EXPECT_EQ(window->problemsText(),
             "Plug-in /plugins/libbroken.so failed to load: invalid ELF header");
   EXPECT_TRUE(window->findChild<QLabel*>("problems")->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The readers refuse coordinates beyond any drawing, but the host does not rely on them: a
+// metanode boxed around content with a coordinate of 1e308 (infinite as a float) or of the
+// largest float puts the metanode, and the click that records entering it, beyond any screen.
+// Recording must end with frames drawn or a clear message, and without arithmetic on the
+// non-finite point (the sanitizer build stops at the first overflow).
+TEST_F(NavigatorWindowTest, RecordingAMetanodeWithContentBeyondFloatStaysDefined) {
+  const float beyondFloat = std::numeric_limits<float>::infinity();
+  const float largestFloat = std::numeric_limits<float>::max();
+  for (const float far : {beyondFloat, largestFloat, -largestFloat}) {
+    SCOPED_TRACE(far);
+    navigator::HierarchyDescription description;
+    const int metanode = description.addNode(0, "m");
+    const int plain = description.addNode(0, "p");
+    description.nodes[static_cast<std::size_t>(plain)].position = orv::Coord(100, 100, 0);
+    const int content = description.addNestedLevel(metanode);
+    description.nodes[static_cast<std::size_t>(description.addNode(content, "a"))].position =
+        orv::Coord(0, 0, 0);
+    description.nodes[static_cast<std::size_t>(description.addNode(content, "b"))].position =
+        orv::Coord(far, 0, 0);
+    window->showHierarchy(navigator::HierarchyBuilder::build(std::move(description), "far"), "far");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const navigator::HeadlessRun::Recording recording =
+        navigator::HeadlessRun::recordNavigation(*window, folder.path());
+    EXPECT_GT(recording.frames, 0);
+    if (recording.error) {
+      EXPECT_TRUE(recording.error->contains("did not enter it")) << recording.error->toStdString();
+    }
+    EXPECT_EQ(shown(), window->hierarchy()->top());
+  }
 }
 
 }  // namespace
