@@ -136,7 +136,7 @@ bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) 
   return true;
 }
 
-// What the exact tests read, looked up once per pick.
+// What the exact tests read, looked up once per pick. Edges are always edges of the graph.
 class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
@@ -174,7 +174,7 @@ class DrawnElements {
 
   // Holds the whole drawn route: both centres and every bend or control point.
   Box boxOf(edge e) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     if (!isUsable(from) || !isUsable(to))
       return Box::empty();
@@ -198,7 +198,7 @@ class DrawnElements {
   // False when the edge surely misses the box: a straight edge is drawn on the segment
   // between its ends' centres, so one test against that segment spares building its route.
   bool mayMeet(edge e, const Box& box) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     if (!layout->getEdgeValue(e).empty())
       return true;
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
@@ -208,7 +208,7 @@ class DrawnElements {
   // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
   // of it shows outside its end nodes or its geometry is unusable.
   bool routeOf(edge e, float precision, std::vector<Point>& route) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
     if (!source.isFinite() || !target.isFinite())
       return false;
