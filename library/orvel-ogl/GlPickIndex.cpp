@@ -3,7 +3,6 @@
 #include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
 #include <orvel/DoubleProperty.h>
-#include <orvel/DrawingTools.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/Graph.h>
@@ -191,9 +190,8 @@ class DrawnElements {
   bool isCurved(edge e) const {
     return spline && spline->getEdgeValue(e) && isCurve(layout->getEdgeValue(e));
   }
-  static bool isCurve(const std::vector<Coord>& points) {
-    return points.size() >= 4 && (points.size() - 1) % 3 == 0;
-  }
+  // With at least one cubic piece; points past the last whole piece are run through straight.
+  static bool isCurve(const std::vector<Coord>& points) { return points.size() >= 4; }
 
   // False when the edge surely misses the box: a straight edge is drawn on the segment
   // between its ends' centres, so one test against that segment spares building its route.
@@ -219,14 +217,15 @@ class DrawnElements {
     route.clear();
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     route.push_back({from[0], from[1]});
-    const bool curved =
-        spline && spline->getEdgeValue(e) && bends.size() >= 4 && (bends.size() - 1) % 3 == 0;
-    if (curved) {
+    if (spline && spline->getEdgeValue(e) && isCurve(bends)) {
       route.push_back({bends[0][0], bends[0][1]});
-      for (size_t i = 0; i + 3 < bends.size(); i += 3)
+      size_t i = 0;
+      for (; i + 3 < bends.size(); i += 3)
         appendFlattenedCubic(route.back(), {bends[i + 1][0], bends[i + 1][1]},
                              {bends[i + 2][0], bends[i + 2][1]}, {bends[i + 3][0], bends[i + 3][1]},
                              precision, route);
+      for (++i; i < bends.size(); ++i)
+        route.push_back({bends[i][0], bends[i][1]});
     } else {
       for (const Coord& bend : bends)
         route.push_back({bend[0], bend[1]});
