@@ -3,7 +3,6 @@
 #include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
 #include <orvel/DoubleProperty.h>
-#include <orvel/DrawingTools.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/Graph.h>
@@ -19,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 
 namespace orv {
@@ -136,7 +136,7 @@ bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) 
   return true;
 }
 
-// What the exact tests read, looked up once per pick.
+// What the exact tests read, looked up once per pick. Edges are always edges of the graph.
 class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
@@ -174,7 +174,7 @@ class DrawnElements {
 
   // Holds the whole drawn route: both centres and every bend or control point.
   Box boxOf(edge e) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     if (!isUsable(from) || !isUsable(to))
       return Box::empty();
@@ -191,14 +191,13 @@ class DrawnElements {
   bool isCurved(edge e) const {
     return spline && spline->getEdgeValue(e) && isCurve(layout->getEdgeValue(e));
   }
-  static bool isCurve(const std::vector<Coord>& points) {
-    return points.size() >= 4 && (points.size() - 1) % 3 == 0;
-  }
+  // With at least one cubic piece; points past the last whole piece are run through straight.
+  static bool isCurve(const std::vector<Coord>& points) { return points.size() >= 4; }
 
   // False when the edge surely misses the box: a straight edge is drawn on the segment
   // between its ends' centres, so one test against that segment spares building its route.
   bool mayMeet(edge e, const Box& box) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     if (!layout->getEdgeValue(e).empty())
       return true;
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
@@ -208,7 +207,7 @@ class DrawnElements {
   // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
   // of it shows outside its end nodes or its geometry is unusable.
   bool routeOf(edge e, float precision, std::vector<Point>& route) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
     if (!source.isFinite() || !target.isFinite())
       return false;
@@ -219,14 +218,15 @@ class DrawnElements {
     route.clear();
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     route.push_back({from[0], from[1]});
-    const bool curved =
-        spline && spline->getEdgeValue(e) && bends.size() >= 4 && (bends.size() - 1) % 3 == 0;
-    if (curved) {
+    if (spline && spline->getEdgeValue(e) && isCurve(bends)) {
       route.push_back({bends[0][0], bends[0][1]});
-      for (size_t i = 0; i + 3 < bends.size(); i += 3)
+      size_t i = 0;
+      for (; i + 3 < bends.size(); i += 3)
         appendFlattenedCubic(route.back(), {bends[i + 1][0], bends[i + 1][1]},
                              {bends[i + 2][0], bends[i + 2][1]}, {bends[i + 3][0], bends[i + 3][1]},
                              precision, route);
+      for (++i; i < bends.size(); ++i)
+        route.push_back({bends[i][0], bends[i][1]});
     } else {
       for (const Coord& bend : bends)
         route.push_back({bend[0], bend[1]});
@@ -314,26 +314,25 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     return !box.isEmpty() && std::max(box.maxX - box.minX, box.maxY - box.minY) > pieceLength;
   };
 
-  std::vector<unsigned int> shortPositions;
-  for (unsigned int position = 0; position < edges.size(); ++position)
-    if (!isLong(drawn.boxOf(edges[position])))
-      shortPositions.push_back(position);
-  shortEdges.build(
-      unsigned(shortPositions.size()),
-      [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
-      [&](unsigned int entry) { return shortPositions[entry]; });
-  std::vector<unsigned int>().swap(shortPositions);
-
-  // The long edges by position, and the first entry of each.
-  std::vector<unsigned int> longPositions, firstEntry{0};
+  // The short and the long edges by position, and the first entry of each long one.
+  std::vector<unsigned int> shortPositions, longPositions, firstEntry{0};
   for (unsigned int position = 0; position < edges.size(); ++position) {
-    if (!isLong(drawn.boxOf(edges[position])))
+    if (!isLong(drawn.boxOf(edges[position]))) {
+      shortPositions.push_back(position);
       continue;
+    }
     controlRouteOf(edges[position], route);
     const double pieces = route.empty() ? 1 : std::ceil(lengthOf(route) / pieceLength);
     longPositions.push_back(position);
     firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
   }
+  // Both trees read the graph only, so they are built side by side.
+  std::future<void> shortBuilt = std::async(std::launch::async, [&] {
+    shortEdges.build(
+        unsigned(shortPositions.size()),
+        [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
+        [&](unsigned int entry) { return shortPositions[entry]; });
+  });
   auto longEdgeOf = [&](unsigned int entry) {
     return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
                     firstEntry.begin() - 1);
@@ -392,6 +391,7 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
   longEdges.build(
       firstEntry.back(), boxOf,
       [&](unsigned int entry) { return longPositions[longEdgeOf(entry)]; }, markOf);
+  shortBuilt.get();
 }
 
 // What is not drawn cannot be picked.
@@ -664,9 +664,12 @@ void GlPickIndex::rebuild() {
   const std::vector<edge>& edges = graph->edges();
   t.isLooseNode.assign(nodes.size(), false);
   t.isLooseEdge.assign(edges.size(), false);
-  t.nodes.build(unsigned(nodes.size()),
-                [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
+  std::future<void> nodesBuilt = std::async(std::launch::async, [&] {
+    t.nodes.build(unsigned(nodes.size()),
+                  [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
+  });
   buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges);
+  nodesBuilt.get();
   if (edgeWidth)
     for (const edge e : edges)
       t.widestHalfLine = std::max(t.widestHalfLine, drawn.halfWidthOf(e));
