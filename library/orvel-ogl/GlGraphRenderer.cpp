@@ -57,9 +57,7 @@ constexpr double arrowFontShare = 0.9;
 constexpr double arrowLineWidths = 3;
 // Edges joining the same two nodes without a route of their own bow this many font sizes apart.
 constexpr double parallelEdgeFontSizes = 1.5;
-// Edges meet the outlines of ends at least this many pixels across, and show heads at least
-// this many pixels long.
-constexpr double unclippedEndPixels = 4;
+// Arrowheads shorter than this many pixels are left out.
 constexpr double smallestArrowPixels = 2.5;
 // A line of text is this many font sizes high, about what the raster font's metrics give.
 constexpr double lineFontSizes = 1.25;
@@ -772,16 +770,11 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
     edgeBends.emplace_back(bend[0], bend[1]);
   }
 
-  // Ends a few pixels across hide where the line meets them, since they are drawn over it: the
-  // line runs between their centres, which spares the outlines of a zoomed-out frame.
   auto outlineOf = [&](node n, std::vector<Coord>& points) {
-    const Size& nodeSize = level.size->getNodeValue(n);
-    if (std::max(std::abs(nodeSize[0]), std::abs(nodeSize[1])) * level.pixelsPerUnit <
-        unclippedEndPixels)
-      return QPolygonF();
     NodeShape::Kind kind =
         level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
-    NodeShape(kind, level.layout->getNodeValue(n), nodeSize, level.rotation->getNodeValue(n))
+    NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
+              level.rotation->getNodeValue(n))
         .outline(points);
     return toPolygon(points);
   };
