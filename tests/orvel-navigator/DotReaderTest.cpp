@@ -125,6 +125,9 @@ TEST(DotGallery, EdgeEndsArrowsAndClustersAsEnds) {
     const auto row = std::find_if(std::begin(expected), std::end(expected),
                                   [&](const EdgeCase& c) { return ends == c.ends; });
     ASSERT_NE(row, std::end(expected)) << ends;
+    // Only the first edge has a colour; Graphviz draws the others black.
+    if (ends != "escapes -> names")
+      EXPECT_EQ(colorText(edge.color), "0,0,0") << ends;
     EXPECT_EQ(look(edge).sourceArrow, row->sourceArrow) << ends;
     EXPECT_EQ(look(edge).targetArrow, row->targetArrow) << ends;
   }
@@ -151,6 +154,12 @@ TEST(DotLayout, GraphvizDrawsClustersAndSplinesClippedAtTheCluster) {
       DotReader::read(fixture("dot-laid-out.gv"), "dot-laid-out.gv");
   const auto& box = nodeNamed(description, "cluster_box");
   ASSERT_TRUE(box.position && box.size);
+  EXPECT_EQ(box.label, "box");
+  // Graphviz writes no title on a cluster without a label, nor a point's label.
+  for (const char* untitled : {"cluster_untitled", "dot"}) {
+    EXPECT_EQ(nodeNamed(description, untitled).label, "") << untitled;
+    EXPECT_TRUE(nodeNamed(description, untitled).labelHidden) << untitled;
+  }
   for (const char* inner : {"inner1", "inner2"}) {
     const auto& node = nodeNamed(description, inner);
     ASSERT_TRUE(node.position) << inner;
