@@ -126,8 +126,9 @@ TEST(DotGallery, EdgeEndsArrowsAndClustersAsEnds) {
                                   [&](const EdgeCase& c) { return ends == c.ends; });
     ASSERT_NE(row, std::end(expected)) << ends;
     // Only the first edge has a colour; Graphviz draws the others black.
-    if (ends != "escapes -> names")
+    if (ends != "escapes -> names") {
       EXPECT_EQ(colorText(edge.color), "0,0,0") << ends;
+    }
     EXPECT_EQ(look(edge).sourceArrow, row->sourceArrow) << ends;
     EXPECT_EQ(look(edge).targetArrow, row->targetArrow) << ends;
   }
