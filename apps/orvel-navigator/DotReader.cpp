@@ -272,10 +272,10 @@ class Reader {
       clusterByName[agnameof(child)] = metanode;
       const int nested = description.addNestedLevel(metanode);
       auto& record = description.nodes[static_cast<size_t>(metanode)];
-      // Graphviz draws no title for a cluster without a label; its level keeps the name.
+      // A cluster without a label shows its name: the name titles its level too.
       const std::string label = attribute(child, "label");
-      record.label = labelText(child, label, {{}, graphName, {}, {}});
-      record.labelHidden = record.label.empty();
+      record.label =
+          label.empty() ? agnameof(child) : labelText(child, label, {{}, graphName, {}, {}});
       record.styled().shape = DotStyle::hasStyle(attribute(child, "style"), "rounded")
                                   ? orv::NODE_SHAPE_ROUND_RECTANGLE
                                   : orv::NODE_SHAPE_RECTANGLE;

@@ -156,11 +156,10 @@ TEST(DotLayout, GraphvizDrawsClustersAndSplinesClippedAtTheCluster) {
   const auto& box = nodeNamed(description, "cluster_box");
   ASSERT_TRUE(box.position && box.size);
   EXPECT_EQ(box.label, "box");
-  // Graphviz writes no title on a cluster without a label, nor a point's label.
-  for (const char* untitled : {"cluster_untitled", "dot"}) {
-    EXPECT_EQ(nodeNamed(description, untitled).label, "") << untitled;
-    EXPECT_TRUE(nodeNamed(description, untitled).labelHidden) << untitled;
-  }
+  EXPECT_EQ(nodeNamed(description, "cluster_untitled").label, "cluster_untitled");
+  // Graphviz never writes a point's label.
+  EXPECT_EQ(nodeNamed(description, "dot").label, "");
+  EXPECT_TRUE(nodeNamed(description, "dot").labelHidden);
   for (const char* inner : {"inner1", "inner2"}) {
     const auto& node = nodeNamed(description, inner);
     ASSERT_TRUE(node.position) << inner;
