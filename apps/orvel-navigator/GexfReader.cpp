@@ -215,10 +215,12 @@ class Reader {
 
   HierarchyDescription build() {
     std::unordered_map<std::string, std::vector<std::size_t>> children;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const NodeRecord& node = nodes[i];
+    // Every parent known first: the walks up below follow parents of parents.
+    for (const NodeRecord& node : nodes)
       if (!node.parentId.empty() && !byId.count(node.parentId))
         refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const NodeRecord& node = nodes[i];
       std::unordered_set<std::string> seen{node.id};
       for (std::string up = node.parentId; !up.empty(); up = nodes[byId.at(up)].parentId)
         if (!seen.insert(up).second)
