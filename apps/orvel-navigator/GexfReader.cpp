@@ -214,11 +214,14 @@ class Reader {
   }
 
   HierarchyDescription build() {
+    // Every parent is checked before any chain of parents is followed: a node's grandparent may
+    // come later in the file.
+    for (const NodeRecord& node : nodes)
+      if (!node.parentId.empty() && !byId.count(node.parentId))
+        refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
     std::unordered_map<std::string, std::vector<std::size_t>> children;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const NodeRecord& node = nodes[i];
-      if (!node.parentId.empty() && !byId.count(node.parentId))
-        refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
       std::unordered_set<std::string> seen{node.id};
       for (std::string up = node.parentId; !up.empty(); up = nodes[byId.at(up)].parentId)
         if (!seen.insert(up).second)

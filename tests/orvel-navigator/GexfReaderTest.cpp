@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "6: the node id \"a\" is used twice"},
         readertest::BadFile{"UnknownParent", gexf("<nodes>\n<node id=\"a\" pid=\"z\"/></nodes>"),
                             "5: node a: its parent \"z\" is no node"},
+        readertest::BadFile{"UnknownGrandparentDeclaredLater",
+                            gexf("<nodes>\n<node id=\"a\" pid=\"b\"/>\n<node id=\"b\" pid=\"z\"/>"
+                                 "</nodes>"),
+                            "6: node b: its parent \"z\" is no node"},
         readertest::BadFile{"CyclicParents",
                             gexf("<nodes>\n<node id=\"a\" pid=\"b\"/>\n<node id=\"b\" pid=\"a\"/>"
                                  "</nodes>"),
