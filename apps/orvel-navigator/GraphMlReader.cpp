@@ -216,6 +216,7 @@ struct DataValues {
   std::string graphicsLabel;
   std::optional<Located<double>> fontSize;
   std::optional<std::string> labelColor;
+  bool labelStyleSeen = false;
   int graphicsLine = 0;
 
   // Edge graphics: the ports relative to the end nodes' centres, the bends, absolute.
@@ -238,7 +239,18 @@ struct IdHash {
 };
 
 // What the element being read is; decides what its children mean.
-enum class Context { Document, GraphMl, Key, KeyDefault, Graph, Node, Edge, Data, Graphics };
+enum class Context {
+  Document,
+  GraphMl,
+  Key,
+  KeyDefault,
+  Graph,
+  GraphTitle,
+  Node,
+  Edge,
+  Data,
+  Graphics
+};
 
 class Parser {
  public:
@@ -378,6 +390,14 @@ class Parser {
           return startNode(attributes);
         if (tag == "edge")
           return startEdge(attributes);
+        // The outermost graph's label is the title of the whole file.
+        if (tag == "data" && graphLevels.size() == 1) {
+          const Key* key = findKey(attributeOf(attributes, "key"));
+          if (key && key->role == KeyRole::Label) {
+            push(Context::GraphTitle);
+            return collectText();
+          }
+        }
         break;
       case Context::Node:
         if (tag == "data")
@@ -405,6 +425,7 @@ class Parser {
         push(Context::Graphics);
         return startGraphics(tag, attributes);
       case Context::KeyDefault:
+      case Context::GraphTitle:
         break;
     }
     // Anything else is skipped with all it holds.
@@ -422,6 +443,9 @@ class Parser {
     switch (context) {
       case Context::KeyDefault:
         keys.back().defaultValue = std::string(trimmed(text));
+        break;
+      case Context::GraphTitle:
+        description.title = std::string(trimmed(text));
         break;
       case Context::Graph:
         graphLevels.pop_back();
@@ -751,7 +775,7 @@ class Parser {
       return;
     }
     // The editor's y axis points down the screen; the drawing's points up.
-    values.points.emplace_back(static_cast<float>(x->value), static_cast<float>(-y->value));
+    values.points.push_back(upwards(x->value, y->value));
   }
 
   void startLabel(const XML_Char** attributes) {
@@ -761,23 +785,36 @@ class Parser {
     labelFontSize = numberAttribute(attributes, "fontSize");
     const char* color = attributeOf(attributes, "textColor");
     labelColor = color ? std::optional<std::string>(color) : std::nullopt;
+    const char* space = attributeOf(attributes, "xml:space");
+    labelPreserved = space && std::strcmp(space, "preserve") == 0;
     collectText();
   }
 
   // Every shown label of the realizer counts, one after the other: a group's title and its
-  // description, an entity's name and its attributes.
+  // description, an entity's name and its attributes. The first shown one gives the font; a
+  // realizer without one takes it from its first label.
   void endLabel() {
-    const std::string_view label = trimmed(text);
-    if (!labelShown || label.empty())
-      return;
+    // Text the file says is exact stays so, but for a label of white space alone; text that
+    // was indented with the markup loses the indentation.
+    const std::string_view label = labelPreserved && !trimmed(text).empty() ? text : trimmed(text);
     DataValues& values = currentValues();
-    if (values.graphicsLabel.empty()) {
+    const bool shown = labelShown && !label.empty();
+    if ((shown && values.graphicsLabel.empty()) || !values.labelStyleSeen) {
       values.fontSize = labelFontSize;
       values.labelColor = labelColor;
-    } else {
-      values.graphicsLabel += '\n';
+      values.labelStyleSeen = true;
     }
+    if (!shown)
+      return;
+    if (!values.graphicsLabel.empty())
+      values.graphicsLabel += '\n';
     values.graphicsLabel += label;
+  }
+
+  // A point of the editor, whose y axis points down the screen, in the drawing's (y up); 0 stays
+  // 0, not -0.
+  static orv::Coord upwards(double x, double y) {
+    return orv::Coord(static_cast<float>(x), static_cast<float>(-y) + 0.0f);
   }
 
   static bool isSaneCoordinate(double value) {
@@ -838,12 +875,12 @@ class Parser {
 
   // A coordinate that is not finite or beyond any drawing: refused, there is no default for
   // where the author put the node.
-  float coordinate(const Located<double>& value, const std::string& element, const char* what) {
+  double coordinate(const Located<double>& value, const std::string& element, const char* what) {
     if (!isSaneCoordinate(value.value))
       fail(value.line,
            element + ": " + what + " " + numberText(value.value) +
                (std::isfinite(value.value) ? " is beyond any drawing" : " is not a finite number"));
-    return static_cast<float>(value.value);
+    return value.value;
   }
 
   static std::string numberText(double value) {
@@ -906,15 +943,15 @@ class Parser {
       node.size = orv::Size(static_cast<float>(*boxWidth), static_cast<float>(*boxHeight), 1);
 
     if (values.x && values.y) {
-      node.position =
-          orv::Coord(coordinate(*values.x, element, "x"), coordinate(*values.y, element, "y"));
+      node.position = orv::Coord(static_cast<float>(coordinate(*values.x, element, "x")),
+                                 static_cast<float>(coordinate(*values.y, element, "y")));
     } else if (values.left && values.top) {
       // The editor gives the top-left corner with its y axis down the screen; the drawing
-      // takes the centre with its y axis up.
-      const float left = coordinate(*values.left, element, "x");
-      const float top = coordinate(*values.top, element, "y");
-      node.position = orv::Coord(left + static_cast<float>(boxWidth.value_or(0)) / 2,
-                                 -(top + static_cast<float>(boxHeight.value_or(0)) / 2));
+      // takes the centre with its y axis up. In double, so that a corner written from a centre
+      // gives that centre back.
+      const double left = coordinate(*values.left, element, "x");
+      const double top = coordinate(*values.top, element, "y");
+      node.position = upwards(left + boxWidth.value_or(0) / 2, top + boxHeight.value_or(0) / 2);
     }
 
     node.color = color(values.color, values.colorLine, element, "colour");
@@ -1018,14 +1055,16 @@ class Parser {
       // Ports of an end without a position have nothing to be relative to.
       if (ports.withSource && source.position)
         style.bends.insert(style.bends.begin(),
-                           *source.position + orv::Coord(static_cast<float>(ports.sourceX),
-                                                         static_cast<float>(ports.sourceY)));
+                           offset(*source.position, ports.sourceX, ports.sourceY));
       if (ports.withTarget && target.position)
-        style.bends.push_back(*target.position + orv::Coord(static_cast<float>(ports.targetX),
-                                                            static_cast<float>(ports.targetY)));
+        style.bends.push_back(offset(*target.position, ports.targetX, ports.targetY));
       if (style.spline && (style.bends.size() < 4 || style.bends.size() % 3 != 1))
         style.spline = false;
     }
+  }
+
+  static orv::Coord offset(const orv::Coord& centre, double x, double y) {
+    return orv::Coord(static_cast<float>(centre.getX() + x), static_cast<float>(centre.getY() + y));
   }
 
   int endIndex(const std::string& id, const char* end, int edgeLine) {
@@ -1082,6 +1121,7 @@ class Parser {
   int pathDepth = -1;
   int labelDepth = -1;
   bool labelShown = true;
+  bool labelPreserved = false;
   std::optional<Located<double>> labelFontSize;
   std::optional<std::string> labelColor;
 

@@ -1,5 +1,10 @@
 #include "HeadlessRun.h"
 
+#include "DemoHierarchy.h"
+#include "GraphFileError.h"
+#include "GraphFileLoader.h"
+#include "GraphMlWriter.h"
+#include "HierarchyBuilder.h"
 #include "NavigatorWindow.h"
 
 #include <orvel/Camera.h>
@@ -130,6 +135,18 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
   }
   QObject::disconnect(connection);
   return recording;
+}
+
+std::optional<QString> HeadlessRun::exportGraphMl(const QString& input, const QString& output) {
+  try {
+    const Hierarchy hierarchy = input.isEmpty()
+                                    ? HierarchyBuilder::build(makeDemoHierarchy(), "demo")
+                                    : GraphFileLoader::load(input.toStdString());
+    GraphMlWriter::write(hierarchy, output.toStdString());
+    return std::nullopt;
+  } catch (const GraphFileError& error) {
+    return QString::fromStdString(error.what());
+  }
 }
 
 }  // namespace navigator

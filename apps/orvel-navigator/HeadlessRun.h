@@ -28,6 +28,10 @@ class HeadlessRun {
     std::optional<QString> error;
   };
   static Recording recordNavigation(NavigatorWindow& window, const QString& folder);
+
+  // Reads input (the demo when empty), lays out what has no positions and saves it all as
+  // GraphML to output; needs no window. Returns the error, or nothing on success.
+  static std::optional<QString> exportGraphMl(const QString& input, const QString& output);
 };
 
 }  // namespace navigator

@@ -5,6 +5,7 @@
 #include "GraphFileError.h"
 #include "GraphFileFormats.h"
 #include "GraphFileLoader.h"
+#include "GraphMlWriter.h"
 #include "HelpPanel.h"
 #include "HierarchyBuilder.h"
 #include "LayoutProgress.h"
@@ -158,6 +159,9 @@ void NavigatorWindow::createMenus() {
     openFile(path);
   });
   fileMenu->addAction(tr("Open the &demo"), this, &NavigatorWindow::showDemo);
+  QAction* saveAs = fileMenu->addAction(tr("Save &as..."), QKeySequence::SaveAs, this,
+                                        &NavigatorWindow::chooseSaveFile);
+  saveAs->setObjectName("saveAsAction");
   fileMenu->addSeparator();
   fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -322,6 +326,33 @@ std::optional<QString> NavigatorWindow::openFile(const QString& path) {
 
 void NavigatorWindow::showDemo() {
   showHierarchy(HierarchyBuilder::build(makeDemoHierarchy(), "demo"), tr("demo"));
+}
+
+std::optional<QString> NavigatorWindow::saveFile(const QString& path) {
+  try {
+    if (!shownHierarchy)
+      throw GraphFileError(path.toStdString(), 0, "there is no graph to save");
+    GraphMlWriter::write(*shownHierarchy, path.toStdString());
+    statusBar()->showMessage(tr("Saved as %1").arg(path), 8000);
+    return std::nullopt;
+  } catch (const GraphFileError& error) {
+    const QString message = QString::fromStdString(error.what());
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Cannot save the graph"), message,
+                                QMessageBox::Ok, this);
+    box->setObjectName("saveErrorBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    statusBar()->showMessage(message);
+    return message;
+  }
+}
+
+void NavigatorWindow::chooseSaveFile() {
+  const QString suggested = QFileInfo(hierarchyTitle).completeBaseName() + ".graphml";
+  const QString path = QFileDialog::getSaveFileName(this, tr("Save as GraphML"), suggested,
+                                                    tr("GraphML (*.graphml)"));
+  if (!path.isEmpty())
+    saveFile(path);
 }
 
 void NavigatorWindow::chooseFile() {

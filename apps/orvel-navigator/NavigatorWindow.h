@@ -56,6 +56,9 @@ class NavigatorWindow : public QMainWindow {
   // box tells why, the graph shown stays, and the message is returned; so it is when the user
   // cancels, without a box.
   std::optional<QString> openFile(const QString& path);
+  // Saves the hierarchy shown as GraphML, as it is drawn. On failure a message box tells why
+  // and the message is returned.
+  std::optional<QString> saveFile(const QString& path);
   LoadingPanel* loadingPanel() const { return loading; }
   void showDemo();
 
@@ -96,6 +99,7 @@ class NavigatorWindow : public QMainWindow {
 
  private slots:
   void chooseFile();
+  void chooseSaveFile();
   void showPathOf(orv::Graph* shown);
   // Leaving a metanode switches the graph without announcing it: each frame tells.
   void followDrawnGraph();

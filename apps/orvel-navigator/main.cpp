@@ -76,7 +76,12 @@ int main(int argc, char** argv) {
       "With --screenshot: fly to the first node whose label holds <text>, as the find box "
       "does, before drawing.",
       "text");
-  parser.addOptions({pluginsOption, screenshotOption, recordOption, findOption});
+  const QCommandLineOption exportOption(
+      "export",
+      "Save the graph (laid out where the file gives no positions) as GraphML to <file> and "
+      "exit; needs no display.",
+      "file");
+  parser.addOptions({pluginsOption, screenshotOption, recordOption, findOption, exportOption});
   parser.addPositionalArgument("file", "A GraphML or DOT file to open.", "[file]");
   if (!parser.parse(arguments)) {
     printError(parser.errorText() + " (see --help)");
@@ -105,6 +110,20 @@ int main(int argc, char** argv) {
   if (parser.isSet(findOption) && !parser.isSet(screenshotOption)) {
     printError("--find goes with --screenshot");
     return 2;
+  }
+  if (parser.isSet(exportOption)) {
+    if (headless) {
+      printError("--export cannot be combined with --screenshot or --record");
+      return 2;
+    }
+    QCoreApplication application(argc, argv);
+    const QString output = parser.value(exportOption);
+    if (auto error = navigator::HeadlessRun::exportGraphMl(files.value(0), output)) {
+      printError(*error);
+      return 1;
+    }
+    std::printf("orvel-navigator: wrote %s\n", qPrintable(QFileInfo(output).absoluteFilePath()));
+    return 0;
   }
   if (!hasDisplay()) {
     printError(

@@ -1,5 +1,6 @@
 #include "GraphFileLoader.h"
 #include "NavigatorWindow.h"
+#include "RatioReporter.h"
 
 #include <orvel/GlMainWidget.h>
 #include <orvel/PluginLister.h>
@@ -170,20 +171,6 @@ void BM_OpenNestedFileToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ReadFlatGraphMl_Orvel)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_ReadFlatGraphMl_Igraph)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_OpenNestedFileToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-// Keeps each run's time per iteration, to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Plain text: scripts/bench picks the ratio lines out of the output.
-  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 // The child of peakMebibytes: one read, then the rise of the peak resident size in KiB.
 int measurePeak(const std::string& reader, const std::string& path) {

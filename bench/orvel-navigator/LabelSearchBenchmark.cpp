@@ -3,6 +3,7 @@
 // label kept as a QString and tested with QString::contains(text, Qt::CaseInsensitive).
 #include "Hierarchy.h"
 #include "LabelIndex.h"
+#include "RatioReporter.h"
 
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
@@ -133,19 +134,6 @@ void BM_BuildLabelIndex(benchmark::State& state) {
   state.SetLabel(std::to_string(index().size()) + " labels");
 }
 BENCHMARK(BM_BuildLabelIndex)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Plain text: scripts/bench picks the ratio lines out of the output.
-  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

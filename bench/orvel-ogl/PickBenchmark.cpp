@@ -144,9 +144,10 @@ class PickRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      const size_t split = name.find('/');
-      times[name.substr(split + 1)][name.substr(0, split)] = run.GetAdjustedRealTime();
+      // With repetitions, the medians stand for their runs.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+        continue;
+      times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
     }
   }
   void Finalize() override {

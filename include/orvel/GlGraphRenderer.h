@@ -14,7 +14,9 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QSize;
@@ -29,6 +31,8 @@ class GlGraphRenderingParameters;
 class GlMetaNodeRenderer;
 class Graph;
 class LayoutProperty;
+class LevelCache;
+class LevelPicture;
 class NodeShape;
 class SizeProperty;
 class StringProperty;
@@ -40,9 +44,14 @@ class StringProperty;
 // any current context (a widget's, or an offscreen surface's), so that it can be tested and
 // measured without a window.
 //
-// The vertices are built from the current property values at each draw, for what the camera
-// sees only, so that changes made while notifications are held (a fading colour) show at once.
-// Elements with non-finite or huge coordinates are skipped, never drawn across the view.
+// Each graph drawn, at any depth, keeps between frames a grid of where its elements lie, so a
+// frame builds vertices for what the camera sees only, from the current property values (a
+// change made while notifications are held, such as a fading colour, shows at once). A graph
+// with more elements in view than a pixel-sized drawing needs is drawn instead from a picture of
+// its whole drawing made at the nearest power-of-two scale, kept on the GPU: moving the camera
+// then sends one textured quad. Pictures and grids follow the changes of the graph and of the
+// view properties through their event counts; a single changed node or edge is drawn again in
+// place, anything larger rebuilds. Elements with non-finite or huge coordinates are skipped.
 class GlGraphRenderer : protected QOpenGLFunctions {
  public:
   GlGraphRenderer();
@@ -62,8 +71,13 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   bool hasLabels() const { return !labels.empty(); }
   // Paints the labels collected since beginFrame() over the bound framebuffer.
   void paintLabels(const QSize& surfaceSize, double devicePixelRatio) const;
-  // The points, lines and triangles that the last draw sent.
+
+  // The points, lines and triangles that the last draw sent to the screen (a picture counts as
+  // its two triangles, whatever it took to make it).
   std::size_t primitivesDrawn() const { return primitives; }
+  // Elements in view past which a graph is drawn from its picture; 0 never uses pictures.
+  void setPictureThreshold(std::size_t elements) { pictureThreshold = elements; }
+  std::size_t getPictureThreshold() const { return pictureThreshold; }
 
  private:
   struct Vertex {
@@ -72,10 +86,15 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     // Framebuffer pixels; used by points only.
     float pointSize;
   };
-  // Consecutive vertices drawn with one mode, in the painter's order.
+  struct PictureVertex {
+    float x, y, u, v;
+  };
+  // Consecutive vertices drawn with one mode, in the painter's order; a picture's two triangles
+  // when texture is set.
   struct DrawRange {
     GLenum mode;
     std::size_t first, count;
+    GLuint texture = 0;
   };
   struct Label {
     QRectF rect;
@@ -83,8 +102,22 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     float pixelSize;
     Color color;
   };
+  // What one drawing into one framebuffer works with: the camera, what it sees, and the
+  // vertices built for it.
+  struct Pass {
+    const Camera* camera = nullptr;
+    BoundingBox visibleBox;
+    double pixelsPerUnit = 1;
+    double devicePixelRatio = 1;
+    bool withLabels = false;
+    std::vector<Vertex> vertices;
+    std::vector<PictureVertex> pictureVertices;
+    std::vector<DrawRange> ranges;
+    // Point ranges opened in this pass.
+    int pointRanges = 0;
+  };
   // One graph being drawn: its view properties, where its coordinates land in the world of the
-  // camera (scale, then offset) and what of it the camera sees.
+  // camera (scale, then offset), what of it the camera sees, and what is kept of it.
   struct Level {
     Graph* graph;
     LayoutProperty* layout;
@@ -97,17 +130,23 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     const DoubleProperty* borderWidth;
     const StringProperty* borderStyle;
     double scale, offsetX, offsetY;
-    double minX, minY, maxX, maxY;
+    BoundingBox visible;
     double pixelsPerUnit;
     unsigned int depth;
+    LevelCache* cache;
   };
 
-  // Reads the level's properties; false when one the drawing needs has another type.
+  // Reads the level's properties and brings what is kept of it up to date; false when one the
+  // drawing needs has another type.
   bool openLevel(Graph* graph, double scale, double offsetX, double offsetY, unsigned int depth,
-                 bool withLabels, Level& level) const;
+                 Level& level);
   void appendLevel(const Level& level);
-  void appendEdges(const Level& level);
-  void appendNodes(const Level& level);
+  // The level from its picture; false when none fits this scale.
+  bool appendPicture(const Level& level);
+  void appendEdges(const Level& level, const std::vector<unsigned int>& positions);
+  // The nodes at the positions in the level's index, with their contents and labels; only
+  // their labels when labelsOnly.
+  void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);
   // The node's fill and border, or one point when it is small.
   void appendNode(const Level& level, node n, const NodeShape& shape, const Color& fill,
                   double pixelsAcross);
@@ -126,24 +165,27 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   void collectLabel(const std::string& text, float x, float y, float width, float height,
                     const Color& nodeColor, float minimumPixelSize);
 
+  // Draws the pass's ranges into the bound framebuffer, in the viewport given in framebuffer
+  // pixels; the scissor keeps the drawing inside scissor.
+  void submit(const Pass& pass, int x, int y, int width, int height, const int scissor[4]);
+  // Draws again the parts of a picture of the level that changed since it was last drawn.
+  void repaintPicture(const Level& level, LevelPicture& picture);
+  LevelCache* cacheOf(Graph* graph);
+
   QOpenGLShaderProgram program;
+  QOpenGLShaderProgram pictureProgram;
   QOpenGLBuffer vertexBuffer;
   QOpenGLVertexArrayObject vertexArray;
   bool ready = false;
-  std::vector<Vertex> vertices;
-  std::vector<DrawRange> ranges;
-  // Point ranges opened in the current draw.
-  int pointRanges = 0;
   std::vector<Label> labels;
   std::size_t primitives = 0;
+  std::size_t pictureThreshold = 20000;
+  Pass* pass = nullptr;
   // What the current draw works with.
-  const Camera* camera = nullptr;
   const GlGraphRenderingParameters* parameters = nullptr;
   GlMetaNodeRenderer* metaNodeRenderer = nullptr;
-  double devicePixelRatio = 1;
-  BoundingBox visibleBox;
-  double worldPixelsPerUnit = 1;
-  // Scratch outlines, kept to spare an allocation per node.
+  std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
+  // Scratch lists, kept to spare an allocation per node or per level.
   std::vector<Coord> outlinePoints;
   std::vector<float> outerOutline, innerOutline;
 };

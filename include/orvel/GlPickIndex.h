@@ -22,9 +22,9 @@ class SizeProperty;
 
 // Finds the nodes and edges of one graph's drawing under a point or in a box, as they are
 // drawn: a node by its outline, an edge along its route from border to border, through its
-// bends or along its curve. Metanode contents are not seen, nor what the rendering parameters
-// leave undrawn. Elements whose position, size or route is not finite (or beyond 1e30 in
-// magnitude) are never found and do not disturb the others.
+// bends or along its curve, as wide as its line. Metanode contents are not seen, nor what the
+// rendering parameters leave undrawn. Elements whose position, size or route is not finite (or
+// beyond 1e30 in magnitude) are never found and do not disturb the others.
 //
 // Candidates come from packed R-trees over the elements' boxes, built on the first pick after a
 // change and tested exactly against the current properties. Changes are learnt from
@@ -65,7 +65,12 @@ class GlPickIndex : public Observable {
  private:
   struct Trees;
   // A change learnt from a notification, applied at the next pick.
-  enum class Change : unsigned char { NODE_RESHAPED, NODE_MOVED, EDGE_ROUTED };
+  enum class Change : unsigned char { NODE_CHANGED, EDGE_ROUTED, EDGE_WIDENED };
+
+  // edgesWhereNoNode: edges are only looked for when no node holds the point.
+  void pickPoint(GlGraphInputData* data, const Coord& point, double tolerance, bool pickNodes,
+                 bool pickEdges, bool edgesWhereNoNode, node& foundNode, edge& foundEdge);
+  void treatGeometryEvent(const Event& event);
 
   void refresh(GlGraphInputData* data);
   void rebuild();
@@ -77,6 +82,7 @@ class GlPickIndex : public Observable {
   LayoutProperty* layout = nullptr;
   SizeProperty* size = nullptr;
   DoubleProperty* rotation = nullptr;
+  DoubleProperty* edgeWidth = nullptr;
   bool stale = true;
   std::vector<std::pair<unsigned int, Change>> changes;
   std::unique_ptr<Trees> trees;

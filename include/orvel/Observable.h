@@ -40,6 +40,15 @@ class Observable {
   bool hasObserver(const Observable* observer) const;
   unsigned int countObservers() const;
 
+  // How many events this object has raised, whether delivered, queued while held or sent to no
+  // observer: a reader compares it with a value it kept to tell, even while observers are held,
+  // whether the object changed since.
+  unsigned long long eventCount() const { return raisedEvents; }
+  // The detail and element of the last event raised (NONE and UINT_MAX before any): with
+  // eventCount, a reader tells a single change from many without observing.
+  Event::Detail lastEventDetail() const { return lastDetail; }
+  unsigned int lastEventElement() const { return lastElement; }
+
   static void holdObservers();
   static void unholdObservers();
   static unsigned int observersHoldCounter();
@@ -57,6 +66,9 @@ class Observable {
   std::vector<Observable*> observers;
   std::vector<Observable*> observed;
   bool destructionNotified = false;
+  unsigned long long raisedEvents = 0;
+  Event::Detail lastDetail = Event::NONE;
+  unsigned int lastElement = UINT_MAX;
 };
 
 }  // namespace orv

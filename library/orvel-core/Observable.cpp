@@ -74,6 +74,10 @@ Observable::Observable() = default;
 Observable::Observable(const Observable&) {}
 
 Observable& Observable::operator=(const Observable&) {
+  // The assigned-to object changed in a way no event tells.
+  ++raisedEvents;
+  lastDetail = Event::NONE;
+  lastElement = UINT_MAX;
   return *this;
 }
 
@@ -149,6 +153,9 @@ unsigned int Observable::observersHoldCounter() {
 }
 
 void Observable::sendEvent(const Event& event) {
+  ++raisedEvents;
+  lastDetail = event.detail();
+  lastElement = event.elementId();
   if (observers.empty())
     return;
   ObservationState& st = state();

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <cstring>
+
 namespace orv {
 
 namespace {
@@ -28,6 +30,14 @@ bool isPress(QEvent::Type type) {
     default:
       return false;
   }
+}
+
+// The window of a widget hierarchy hands each event on to its widgets: the gate lets it do so
+// and drops the press at the widget, so that Qt's own record of the pressed button and of the
+// widget that grabs the mouse stays whole (a release then reaches its widget).
+bool isWidgetsWindow(const QObject* watched) {
+  return watched->isWindowType() &&
+         std::strcmp(watched->metaObject()->className(), "QWidgetWindow") == 0;
 }
 
 }  // namespace
@@ -69,10 +79,13 @@ bool TransitionInputGate::sendPastGate(QObject* receiver, QEvent* event) {
 }
 
 bool TransitionInputGate::eventFilter(QObject* watched, QEvent* event) {
-  if (runningTransitions == 0 || event == passingEvent || !isPress(event->type()))
+  if (runningTransitions == 0 || event == passingEvent || !isPress(event->type()) ||
+      isWidgetsWindow(watched))
     return QObject::eventFilter(watched, event);
   // An accepted override keeps a shortcut from firing; the key press that follows is dropped.
-  event->accept();
+  // Other events keep their state: Qt reads an accepted press as a grab of the pointer.
+  if (event->type() == QEvent::ShortcutOverride)
+    event->accept();
   emit inputDropped();
   return true;
 }

@@ -1,5 +1,7 @@
 #include <orvel/GlGraphRenderer.h>
 
+#include "LevelCache.h"
+
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
@@ -16,6 +18,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 
@@ -46,6 +49,12 @@ constexpr double largestBorderShare = 0.3;
 // Dash and gap lengths of patterned borders, in border widths (at least a few pixels).
 constexpr double dashWidths = 3, dashGapWidths = 2, dotGapWidths = 2;
 constexpr double shortestDashPixels = 3;
+// Pictures are at most this many pixels on a side, and a graph keeps at most this many.
+constexpr int largestPictureSide = 4096;
+constexpr std::size_t largestPictureCount = 3;
+// What a picture covers reaches this many of its pixels beyond the graph's elements: grown
+// nodes and borders.
+constexpr int pictureMarginPixels = 4;
 
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
@@ -60,6 +69,26 @@ void main() {
 }
 )";
 
+const char* const pictureVertexShader = R"(
+ATTRIBUTE vec2 position;
+ATTRIBUTE vec2 textureCoordinates;
+uniform mat4 matrix;
+VARYING_OUT vec2 fragmentTextureCoordinates;
+void main() {
+  gl_Position = matrix * vec4(position, 0.0, 1.0);
+  fragmentTextureCoordinates = textureCoordinates;
+}
+)";
+
+const char* const pictureFragmentShader = R"(
+VARYING_IN vec2 fragmentTextureCoordinates;
+uniform sampler2D picture;
+FRAGMENT_OUTPUT_DECLARATION
+void main() {
+  FRAGMENT_OUTPUT = TEXTURE(picture, fragmentTextureCoordinates);
+}
+)";
+
 const char* const fragmentShader = R"(
 VARYING_IN vec4 fragmentColor;
 FRAGMENT_OUTPUT_DECLARATION
@@ -68,8 +97,20 @@ void main() {
 }
 )";
 
-bool overlaps(const BoundingBox& a, double minX, double minY, double maxX, double maxY) {
-  return minX <= a[1][0] && maxX >= a[0][0] && minY <= a[1][1] && maxY >= a[0][1];
+BoundingBox grown(const BoundingBox& box, float margin) {
+  if (!box.isValid())
+    return box;
+  return BoundingBox(box[0] - Coord(margin, margin, 0), box[1] + Coord(margin, margin, 0));
+}
+
+BoundingBox intersection(const BoundingBox& a, const BoundingBox& b) {
+  if (!a.isValid() || !b.isValid())
+    return BoundingBox();
+  Coord low(std::max(a[0][0], b[0][0]), std::max(a[0][1], b[0][1]), 0);
+  Coord high(std::min(a[1][0], b[1][0]), std::min(a[1][1], b[1][1]), 0);
+  if (low[0] > high[0] || low[1] > high[1])
+    return BoundingBox();
+  return BoundingBox(low, high);
 }
 
 bool finite(const Coord& point) {
@@ -148,6 +189,7 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 
 GlGraphRenderer::GlGraphRenderer() = default;
 
+// The pictures' framebuffers go with the caches, in the context still current.
 GlGraphRenderer::~GlGraphRenderer() = default;
 
 bool GlGraphRenderer::initialize() {
@@ -162,9 +204,11 @@ bool GlGraphRenderer::initialize() {
                                   ? "#version 330 core\n#define VARYING_IN in\n"
                                     "#define FRAGMENT_OUTPUT_DECLARATION out vec4 fragmentOutput;\n"
                                     "#define FRAGMENT_OUTPUT fragmentOutput\n"
+                                    "#define TEXTURE texture\n"
                                   : "#version 120\n#define VARYING_IN varying\n"
                                     "#define FRAGMENT_OUTPUT_DECLARATION\n"
-                                    "#define FRAGMENT_OUTPUT gl_FragColor\n";
+                                    "#define FRAGMENT_OUTPUT gl_FragColor\n"
+                                    "#define TEXTURE texture2D\n";
   program.bindAttributeLocation("position", 0);
   program.bindAttributeLocation("color", 1);
   program.bindAttributeLocation("pointSize", 2);
@@ -173,6 +217,17 @@ bool GlGraphRenderer::initialize() {
       !program.link()) {
     qWarning("GlGraphRenderer: the drawing shaders do not build, nothing will be drawn: %s",
              qPrintable(program.log()));
+    return false;
+  }
+  pictureProgram.bindAttributeLocation("position", 0);
+  pictureProgram.bindAttributeLocation("textureCoordinates", 1);
+  if (!pictureProgram.addShaderFromSourceCode(QOpenGLShader::Vertex,
+                                              vertexHeader + pictureVertexShader) ||
+      !pictureProgram.addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                              fragmentHeader + pictureFragmentShader) ||
+      !pictureProgram.link()) {
+    qWarning("GlGraphRenderer: the picture shaders do not build, nothing will be drawn: %s",
+             qPrintable(pictureProgram.log()));
     return false;
   }
   vertexBuffer.create();
@@ -199,73 +254,132 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   int height = int(viewCamera.viewportHeight() * pixelRatio);
   if (width <= 0 || height <= 0)
     return;
+  // Caches of deleted graphs go; a graph at the same address later starts afresh.
+  for (auto it = caches.begin(); it != caches.end();)
+    it = it->second->isAlive() ? std::next(it) : caches.erase(it);
 
-  camera = &viewCamera;
   parameters = drawingParameters;
   metaNodeRenderer = data.getMetaNodeRenderer();
-  devicePixelRatio = pixelRatio;
-  visibleBox = viewCamera.visibleWorldBox();
-  worldPixelsPerUnit = viewCamera.pixelsPerUnit();
-  pointRanges = 0;
-  vertices.clear();
-  ranges.clear();
+  Pass frame;
+  frame.camera = &viewCamera;
+  frame.visibleBox = viewCamera.visibleWorldBox();
+  frame.pixelsPerUnit = viewCamera.pixelsPerUnit();
+  frame.devicePixelRatio = pixelRatio;
+  frame.withLabels = parameters->isViewNodeLabel();
+  pass = &frame;
   Level level;
-  if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), parameters->isViewNodeLabel(),
-                level))
+  if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level))
     appendLevel(level);
-  if (vertices.empty())
-    return;
+  pass = nullptr;
+  const int scissor[4] = {x, y, width, height};
+  submit(frame, x, y, width, height, scissor);
+}
 
+void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int height,
+                             const int scissor[4]) {
+  if (drawn.ranges.empty())
+    return;
   // GL_VERTEX_PROGRAM_POINT_SIZE in a compatibility context: the same value.
   glEnable(GL_PROGRAM_POINT_SIZE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glEnable(GL_SCISSOR_TEST);
-  // Colours blend by their alpha; the frame's own alpha stays opaque.
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program.bind();
-  QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
-  vertexBuffer.bind();
   // The GL drops a point whose centre lies outside the viewport, so the viewport reaches past
   // the camera's by more than half the largest point, the scissor keeps the drawing inside,
   // and a node across the border is a point like its neighbours.
-  int margin = int(std::ceil(outlinePixels / 2 * pixelRatio)) + 1;
+  int margin = int(std::ceil(outlinePixels / 2 * drawn.devicePixelRatio)) + 1;
   QMatrix4x4 toMarginViewport;
   toMarginViewport.scale(float(width) / float(width + 2 * margin),
                          float(height) / float(height + 2 * margin), 1);
-  float matrix[16];
-  viewCamera.projectionViewMatrix(matrix);
-  program.setUniformValue("matrix", toMarginViewport * QMatrix4x4(matrix).transposed());
+  float cameraMatrix[16];
+  drawn.camera->projectionViewMatrix(cameraMatrix);
+  QMatrix4x4 matrix = toMarginViewport * QMatrix4x4(cameraMatrix).transposed();
   glViewport(x - margin, y - margin, width + 2 * margin, height + 2 * margin);
-  glScissor(x, y, width, height);
-  int bytes = int(vertices.size() * sizeof(Vertex));
-  if (bytes > vertexBuffer.size())
-    vertexBuffer.allocate(bytes + bytes / 2);
-  vertexBuffer.write(0, vertices.data(), bytes);
-  for (GLuint attribute : {0, 1, 2})
-    glEnableVertexAttribArray(attribute);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
-  for (const DrawRange& range : ranges) {
+  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+
+  QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
+  vertexBuffer.bind();
+  // Plain vertices first in the buffer, the pictures' after them.
+  int plainBytes = int(drawn.vertices.size() * sizeof(Vertex));
+  int pictureBytes = int(drawn.pictureVertices.size() * sizeof(PictureVertex));
+  if (plainBytes + pictureBytes > vertexBuffer.size())
+    vertexBuffer.allocate((plainBytes + pictureBytes) * 3 / 2);
+  if (plainBytes > 0)
+    vertexBuffer.write(0, drawn.vertices.data(), plainBytes);
+  if (pictureBytes > 0)
+    vertexBuffer.write(plainBytes, drawn.pictureVertices.data(), pictureBytes);
+
+  bool pictureMode = false;
+  auto usePlain = [&]() {
+    pictureProgram.release();
+    program.bind();
+    program.setUniformValue("matrix", matrix);
+    glDisableVertexAttribArray(1);
+    for (GLuint attribute : {0, 1, 2})
+      glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
+    // Colours blend by their alpha; the frame's own alpha stays opaque.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    pictureMode = false;
+  };
+  auto usePicture = [&]() {
+    program.release();
+    pictureProgram.bind();
+    pictureProgram.setUniformValue("matrix", matrix);
+    pictureProgram.setUniformValue("picture", 0);
+    glDisableVertexAttribArray(2);
+    for (GLuint attribute : {0, 1})
+      glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
+                          reinterpret_cast<const void*>(std::size_t(plainBytes)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
+                          reinterpret_cast<const void*>(plainBytes + offsetof(PictureVertex, u)));
+    // Pictures hold premultiplied colours.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    pictureMode = true;
+  };
+  usePlain();
+  std::size_t sent = 0;
+  for (const DrawRange& range : drawn.ranges) {
+    if (range.texture != 0) {
+      if (!pictureMode)
+        usePicture();
+      glBindTexture(GL_TEXTURE_2D, range.texture);
+    } else if (pictureMode) {
+      usePlain();
+    }
     glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
-    primitives += range.mode == GL_TRIANGLES ? range.count / 3
-                  : range.mode == GL_LINES   ? range.count / 2
-                                             : range.count;
+    sent += range.mode == GL_TRIANGLES ? range.count / 3
+            : range.mode == GL_LINES   ? range.count / 2
+                                       : range.count;
   }
+  if (pass == nullptr)
+    primitives += sent;
+  glBindTexture(GL_TEXTURE_2D, 0);
   for (GLuint attribute : {0, 1, 2})
     glDisableVertexAttribArray(attribute);
   vertexBuffer.release();
   program.release();
+  pictureProgram.release();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 }
 
+LevelCache* GlGraphRenderer::cacheOf(Graph* graph) {
+  std::unique_ptr<LevelCache>& cache = caches[graph];
+  if (!cache)
+    cache = std::make_unique<LevelCache>(graph);
+  return cache.get();
+}
+
 bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, double offsetY,
-                                unsigned int depth, bool withLabels, Level& level) const {
+                                unsigned int depth, Level& level) {
   level.graph = graph;
   level.layout = graph->getProperty<LayoutProperty>(VIEW_LAYOUT);
   level.size = graph->getProperty<SizeProperty>(VIEW_SIZE);
@@ -273,7 +387,7 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.color = graph->getProperty<ColorProperty>(VIEW_COLOR);
   if (!level.layout || !level.size || !level.rotation || !level.color)
     return false;
-  level.label = withLabels ? graph->getProperty<StringProperty>(VIEW_LABEL) : nullptr;
+  level.label = graph->getProperty<StringProperty>(VIEW_LABEL);
   level.shape = NodeShape::shapeProperty(graph);
   level.borderColor = existingProperty<ColorProperty>(graph, VIEW_BORDER_COLOR);
   level.borderWidth = existingProperty<DoubleProperty>(graph, VIEW_BORDER_WIDTH);
@@ -282,33 +396,240 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.offsetX = offsetX;
   level.offsetY = offsetY;
   // The visible part of the world in this graph's own coordinates, and its pixel size there.
-  level.minX = (visibleBox[0][0] - offsetX) / scale;
-  level.minY = (visibleBox[0][1] - offsetY) / scale;
-  level.maxX = (visibleBox[1][0] - offsetX) / scale;
-  level.maxY = (visibleBox[1][1] - offsetY) / scale;
-  level.pixelsPerUnit = worldPixelsPerUnit * scale;
+  const BoundingBox& visible = pass->visibleBox;
+  level.visible = BoundingBox(
+      Coord(float((visible[0][0] - offsetX) / scale), float((visible[0][1] - offsetY) / scale), 0),
+      Coord(float((visible[1][0] - offsetX) / scale), float((visible[1][1] - offsetY) / scale), 0));
+  level.pixelsPerUnit = pass->pixelsPerUnit * scale;
   level.depth = depth;
+
+  level.cache = cacheOf(graph);
+  LevelCache::Sources sources;
+  sources.indexed = {graph, level.layout, level.size, level.rotation};
+  auto addDrawn = [&](const Observable* object) {
+    Observable* source = const_cast<Observable*>(object);
+    if (source &&
+        std::find(sources.indexed.begin(), sources.indexed.end(), source) ==
+            sources.indexed.end() &&
+        std::find(sources.drawnOnly.begin(), sources.drawnOnly.end(), source) ==
+            sources.drawnOnly.end())
+      sources.drawnOnly.push_back(source);
+  };
+  if (level.shape)
+    sources.indexed.push_back(const_cast<StringProperty*>(level.shape));
+  for (const Observable* object : {static_cast<const Observable*>(level.color),
+                                   static_cast<const Observable*>(level.borderColor),
+                                   static_cast<const Observable*>(level.borderWidth),
+                                   static_cast<const Observable*>(level.borderStyle)})
+    addDrawn(object);
+  // The contents shown in the pictures.
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int metaNode : index.metaNodes())
+    if (index.nodeAt(metaNode).id < UINT_MAX && graph->contains(index.nodeAt(metaNode)))
+      if (Graph* content = graph->getMetaGraph(index.nodeAt(metaNode))) {
+        addDrawn(content);
+        for (const char* name : {VIEW_LAYOUT, VIEW_SIZE, VIEW_ROTATION, VIEW_COLOR, VIEW_SHAPE})
+          addDrawn(content->getProperty(name));
+      }
+  level.cache->synchronize(sources, {level.layout, level.size, level.rotation, level.shape});
   return true;
 }
 
 void GlGraphRenderer::appendLevel(const Level& level) {
-  if (parameters->isDisplayEdges())
-    appendEdges(level);
-  if (parameters->isDisplayNodes())
-    appendNodes(level);
+  const LevelIndex& index = level.cache->getIndex();
+  bool labelsPossible = pass->withLabels && level.label &&
+                        index.tallestNode() * level.pixelsPerUnit * labelHeightShare >=
+                            parameters->getMinimumLabelPixelSize();
+  // Elements grown to a pixel reach half a pixel beyond their boxes.
+  BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
+  std::vector<unsigned int> positions;
+  if (pictureThreshold > 0 && index.countNear(seen) > pictureThreshold && appendPicture(level)) {
+    if (labelsPossible) {
+      index.nodesMeeting(seen, positions);
+      appendNodes(level, positions, true);
+    }
+    return;
+  }
+  if (parameters->isDisplayEdges()) {
+    index.edgesMeeting(seen, positions);
+    appendEdges(level, positions);
+  }
+  if (parameters->isDisplayNodes()) {
+    index.nodesMeeting(seen, positions);
+    appendNodes(level, positions, false);
+  }
 }
 
-void GlGraphRenderer::appendEdges(const Level& level) {
+bool GlGraphRenderer::appendPicture(const Level& level) {
+  const LevelIndex& index = level.cache->getIndex();
+  if (!index.drawingBox().isValid())
+    return true;
+  // The power of two nearest to the pixels per unit, so that a hairline is shown between 0.7 and
+  // 1.4 pixels wide; the one below when that one's picture would be too large.
+  double framebufferPixelsPerUnit = level.pixelsPerUnit * pass->devicePixelRatio;
+  double exponent = std::round(std::log2(framebufferPixelsPerUnit));
+  const BoundingBox& drawing = index.drawingBox();
+  double scale = 0;
+  int width = 0, height = 0;
+  for (double candidate : {exponent, exponent - 1}) {
+    scale = std::exp2(candidate);
+    width = int(std::ceil(drawing.width() * scale)) + 2 * pictureMarginPixels;
+    height = int(std::ceil(drawing.height() * scale)) + 2 * pictureMarginPixels;
+    if (width <= largestPictureSide && height <= largestPictureSide)
+      break;
+    scale = 0;
+  }
+  if (!(scale > 0) || !std::isfinite(scale))
+    return false;
+  unsigned int signature = level.depth * 16 + (parameters->isDisplayNodes() ? 1 : 0) +
+                           (parameters->isDisplayEdges() ? 2 : 0) +
+                           (parameters->isDisplayMetaNodes() ? 4 : 0) + (metaNodeRenderer ? 8 : 0);
+
+  std::vector<LevelPicture>& pictures = level.cache->getPictures();
+  static unsigned long long uses = 0;
+  LevelPicture* picture = nullptr;
+  for (LevelPicture& candidate : pictures)
+    if (candidate.scale == scale)
+      picture = &candidate;
+  bool covers = picture && picture->covered.contains(drawing[0]) &&
+                picture->covered.contains(drawing[1]) && picture->width <= largestPictureSide &&
+                picture->height <= largestPictureSide;
+  if (!picture || !covers) {
+    if (!picture) {
+      if (pictures.size() >= largestPictureCount)
+        pictures.erase(std::min_element(
+            pictures.begin(), pictures.end(),
+            [](const LevelPicture& a, const LevelPicture& b) { return a.lastUse < b.lastUse; }));
+      pictures.emplace_back();
+      picture = &pictures.back();
+    }
+    float margin = float(pictureMarginPixels / scale);
+    picture->scale = scale;
+    picture->width = width;
+    picture->height = height;
+    picture->covered = BoundingBox(Coord(drawing[0][0] - margin, drawing[0][1] - margin, 0),
+                                   Coord(float(drawing[0][0] - margin + width / scale),
+                                         float(drawing[0][1] - margin + height / scale), 0));
+    picture->framebuffer.reset();
+    picture->wholeStale = true;
+    picture->staleParts.clear();
+  }
+  if (picture->signature != signature) {
+    picture->signature = signature;
+    picture->wholeStale = true;
+  }
+  picture->lastUse = ++uses;
+  if (picture->wholeStale || !picture->staleParts.empty())
+    repaintPicture(level, *picture);
+  if (!picture->framebuffer)
+    return false;
+
+  const BoundingBox& covered = picture->covered;
+  auto corner = [&](int i, float u, float v) {
+    float x = covered[i % 2][0], y = covered[i / 2][1];
+    pass->pictureVertices.push_back(
+        {float(level.offsetX + x * level.scale), float(level.offsetY + y * level.scale), u, v});
+  };
+  std::size_t first = pass->pictureVertices.size();
+  for (int i : {0, 1, 3, 0, 3, 2})
+    corner(i, float(i % 2), float(i / 2));
+  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture()});
+  return true;
+}
+
+void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) {
+  GLint previousFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+  GLint previousViewport[4];
+  glGetIntegerv(GL_VIEWPORT, previousViewport);
+  if (!picture.framebuffer) {
+    QOpenGLFramebufferObjectFormat format;
+    format.setInternalTextureFormat(GL_RGBA8);
+    picture.framebuffer =
+        std::make_unique<QOpenGLFramebufferObject>(picture.width, picture.height, format);
+    if (!picture.framebuffer->isValid()) {
+      picture.framebuffer.reset();
+      return;
+    }
+    glBindTexture(GL_TEXTURE_2D, picture.framebuffer->texture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    picture.wholeStale = true;
+  }
+  picture.framebuffer->bind();
+
+  Camera pictureCamera;
+  pictureCamera.setViewport(0, 0, picture.width, picture.height);
+  pictureCamera.frame(picture.covered);
+  std::vector<BoundingBox> parts;
+  if (picture.wholeStale)
+    parts.push_back(picture.covered);
+  else
+    parts = picture.staleParts;
+  picture.wholeStale = false;
+  picture.staleParts.clear();
+
+  Pass* outer = pass;
+  for (const BoundingBox& stale : parts) {
+    // What a change covers, grown by what borders and grown nodes reach, in whole pixels.
+    BoundingBox part =
+        intersection(grown(stale, float(pictureMarginPixels / picture.scale)), picture.covered);
+    if (!part.isValid())
+      continue;
+    int x0 = std::max(0, int(std::floor((part[0][0] - picture.covered[0][0]) * picture.scale)));
+    int y0 = std::max(0, int(std::floor((part[0][1] - picture.covered[0][1]) * picture.scale)));
+    int x1 = std::min(picture.width,
+                      int(std::ceil((part[1][0] - picture.covered[0][0]) * picture.scale)));
+    int y1 = std::min(picture.height,
+                      int(std::ceil((part[1][1] - picture.covered[0][1]) * picture.scale)));
+    if (x1 <= x0 || y1 <= y0)
+      continue;
+    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
+    Pass repaint;
+    repaint.camera = &pictureCamera;
+    repaint.pixelsPerUnit = picture.scale;
+    repaint.devicePixelRatio = 1;
+    repaint.withLabels = false;
+    float pixel = float(1 / picture.scale);
+    repaint.visibleBox = BoundingBox(
+        Coord(picture.covered[0][0] + x0 * pixel, picture.covered[0][1] + y0 * pixel, 0),
+        Coord(picture.covered[0][0] + x1 * pixel, picture.covered[0][1] + y1 * pixel, 0));
+    pass = &repaint;
+    Level drawn;
+    if (openLevel(level.graph, 1, 0, 0, level.depth, drawn)) {
+      // The picture's own level is drawn element by element.
+      std::size_t threshold = pictureThreshold;
+      pictureThreshold = 0;
+      appendLevel(drawn);
+      pictureThreshold = threshold;
+    }
+    submit(repaint, 0, 0, picture.width, picture.height, scissor);
+    pass = outer;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+  glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+}
+
+void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
   auto toWorldX = [&](double x) { return float(level.offsetX + x * level.scale); };
   auto toWorldY = [&](double y) { return float(level.offsetY + y * level.scale); };
-  for (edge e : level.graph->edges()) {
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int position : positions) {
+    edge e = index.edgeAt(position);
     const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
     const Coord& from = level.layout->getNodeValue(ends.first);
     const Coord& to = level.layout->getNodeValue(ends.second);
     if (!finite(from) || !finite(to))
-      continue;
-    if (std::max(from[0], to[0]) < level.minX || std::min(from[0], to[0]) > level.maxX ||
-        std::max(from[1], to[1]) < level.minY || std::min(from[1], to[1]) > level.maxY)
       continue;
     Color edgeColor = level.color->getEdgeValue(e);
     if (edgeColor.getA() == 0)
@@ -327,10 +648,15 @@ void GlGraphRenderer::appendEdges(const Level& level) {
   }
 }
 
-void GlGraphRenderer::appendNodes(const Level& level) {
-  bool showContent = metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
+void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned int>& positions,
+                                  bool labelsOnly) {
+  bool showContent =
+      !labelsOnly && metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
+  StringProperty* label = pass->withLabels ? level.label : nullptr;
   float halfPixel = float(0.5 / level.pixelsPerUnit);
-  for (node n : level.graph->nodes()) {
+  const LevelIndex& index = level.cache->getIndex();
+  for (unsigned int indexed : positions) {
+    node n = index.nodeAt(indexed);
     const Coord& position = level.layout->getNodeValue(n);
     Size nodeSize = level.size->getNodeValue(n);
     double degrees = level.rotation->getNodeValue(n);
@@ -340,8 +666,6 @@ void GlGraphRenderer::appendNodes(const Level& level) {
     if (!trueShape.isFinite())
       continue;
     BoundingBox box = trueShape.boundingBox();
-    if (!overlaps(box, level.minX, level.minY, level.maxX, level.maxY))
-      continue;
     // Nothing is thinner than a pixel on screen.
     float halfWidth = std::max(trueShape.halfWidth(), halfPixel);
     float halfHeight = std::max(trueShape.halfHeight(), halfPixel);
@@ -351,17 +675,26 @@ void GlGraphRenderer::appendNodes(const Level& level) {
             : NodeShape(kind, position, Size(2 * halfWidth, 2 * halfHeight, nodeSize[2]), degrees);
     Color fill = level.color->getNodeValue(n);
     double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * level.pixelsPerUnit;
-    if (fill.getA() > 0)
+    // A node grown to a pixel lets through what it does not cover, so that a dense drawing
+    // keeps its true density at any scale (and its pictures look the same at theirs). A side of
+    // no length is a hairline, drawn whole.
+    auto sideCoverage = [&](float half) {
+      return half > 0 ? std::min(1.0, 2 * half * level.pixelsPerUnit) : 1.0;
+    };
+    double coverage = sideCoverage(trueShape.halfWidth()) * sideCoverage(trueShape.halfHeight());
+    if (coverage < 1)
+      fill.setA(static_cast<unsigned char>(std::lround(fill.getA() * coverage)));
+    if (fill.getA() > 0 && !labelsOnly)
       appendNode(level, n, shape, fill, pixelsAcross);
 
     if (showContent && pixelsAcross >= contentPixels && level.graph->hasMetaGraph(n))
       if (Graph* metaGraph = level.graph->getMetaGraph(n))
         appendContent(level, box, metaGraph);
 
-    if (level.label && fill.getA() > 0 &&
+    if (label && fill.getA() > 0 &&
         2 * halfHeight * level.pixelsPerUnit * labelHeightShare >=
             parameters->getMinimumLabelPixelSize()) {
-      const std::string text = level.label->getNodeValue(n);
+      const std::string text = label->getNodeValue(n);
       if (!text.empty())
         collectLabel(text, float(level.offsetX + position[0] * level.scale),
                      float(level.offsetY + position[1] * level.scale),
@@ -376,14 +709,14 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
   bool squareRectangle =
       shape.kind() == NodeShape::Rectangle && !shape.isTurned() &&
       std::abs(shape.halfWidth() - shape.halfHeight()) <= 1e-3f * shape.halfWidth();
-  if (pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
+  if (pass->pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
       (pixelsAcross < pointPixels || squareRectangle)) {
-    if (ranges.empty() || ranges.back().mode != GL_POINTS)
-      ++pointRanges;
+    if (pass->ranges.empty() || pass->ranges.back().mode != GL_POINTS)
+      ++pass->pointRanges;
     Coord center = shape.toWorld(0, 0);
     appendVertex(GL_POINTS, float(level.offsetX + center[0] * level.scale),
                  float(level.offsetY + center[1] * level.scale), fill,
-                 float(pixelsAcross * devicePixelRatio));
+                 float(pixelsAcross * pass->devicePixelRatio));
     return;
   }
 
@@ -412,7 +745,7 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
     double largestPixels =
         largestBorderShare * std::min(shape.halfWidth(), shape.halfHeight()) * level.pixelsPerUnit;
     borderPixels = std::min(borderPixels, std::max(largestPixels, 1.0));
-    insetOutline(outerOutline, borderPixels / worldPixelsPerUnit, innerOutline);
+    insetOutline(outerOutline, borderPixels / pass->pixelsPerUnit, innerOutline);
     std::string style = level.borderStyle ? level.borderStyle->getNodeValue(n) : std::string();
     bool dashed = style == LINE_STYLE_DASHED, dotted = style == LINE_STYLE_DOTTED;
     if (dashed || dotted) {
@@ -457,7 +790,7 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
       appendTriangle(a, c, d, color);
       continue;
     }
-    double sidePixels = std::hypot(b[0] - a[0], b[1] - a[1]) * worldPixelsPerUnit;
+    double sidePixels = std::hypot(b[0] - a[0], b[1] - a[1]) * pass->pixelsPerUnit;
     if (!(sidePixels > 0))
       continue;
     auto along = [](const float p[2], const float q[2], double t, float out[2]) {
@@ -493,16 +826,21 @@ void GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeB
   if (!NodeShape::placeContent(nodeBox, content, scale, offsetX, offsetY))
     return;
   Level inner;
+  // Labels inside contents are not drawn.
+  bool withLabels = pass->withLabels;
+  pass->withLabels = false;
   if (openLevel(metaGraph, level.scale * scale, level.offsetX + level.scale * offsetX,
-                level.offsetY + level.scale * offsetY, level.depth - 1, false, inner))
+                level.offsetY + level.scale * offsetY, level.depth - 1, inner))
     appendLevel(inner);
+  pass->withLabels = withLabels;
 }
 
 void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
                                    float pointSize) {
-  if (ranges.empty() || ranges.back().mode != mode)
-    ranges.push_back({mode, vertices.size(), 0});
-  vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize});
+  std::vector<DrawRange>& ranges = pass->ranges;
+  if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0)
+    ranges.push_back({mode, pass->vertices.size(), 0});
+  pass->vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize});
   ++ranges.back().count;
 }
 
@@ -529,8 +867,8 @@ void GlGraphRenderer::appendLine(float x0, float y0, float x1, float y1, const C
 
 void GlGraphRenderer::collectLabel(const std::string& text, float x, float y, float width,
                                    float height, const Color& nodeColor, float minimumPixelSize) {
-  Coord topLeft = camera->worldToScreen(Coord(x - width / 2, y + height / 2));
-  Coord bottomRight = camera->worldToScreen(Coord(x + width / 2, y - height / 2));
+  Coord topLeft = pass->camera->worldToScreen(Coord(x - width / 2, y + height / 2));
+  Coord bottomRight = pass->camera->worldToScreen(Coord(x + width / 2, y - height / 2));
   QRectF rect(QPointF(std::min(topLeft[0], bottomRight[0]), std::min(topLeft[1], bottomRight[1])),
               QPointF(std::max(topLeft[0], bottomRight[0]), std::max(topLeft[1], bottomRight[1])));
   QString labelText = QString::fromStdString(text);

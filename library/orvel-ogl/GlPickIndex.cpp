@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace orv {
 
@@ -95,8 +96,9 @@ void appendFlattenedCubic(Point p0, Point c1, Point c2, Point p3, float precisio
 }
 
 // Drops the part of the route, from its front, that lies inside outline, cutting the segment
-// that leaves it where it crosses the border. False when the whole route lies inside.
-bool clipFront(std::vector<Point>& route, const NodeShape& outline) {
+// that leaves it where it crosses the border, to within precision. False when the whole route
+// lies inside.
+bool clipFront(std::vector<Point>& route, const NodeShape& outline, float precision) {
   size_t outside = 0;
   while (outside < route.size() && outline.contains(route[outside].x, route[outside].y))
     ++outside;
@@ -105,8 +107,14 @@ bool clipFront(std::vector<Point>& route, const NodeShape& outline) {
   if (outside == 0)
     return true;
   Point in = route[outside - 1], out = route[outside];
+  // However coarse the precision, the cut keeps most of the segment.
+  const float share = std::hypot(out.x - in.x, out.y - in.y) / 16;
+  const float squaredPrecision = std::min(precision, share) * std::min(precision, share);
   for (int halving = 0; halving < 24; ++halving) {
-    const Point middle{(in.x + out.x) / 2, (in.y + out.y) / 2};
+    const float dx = out.x - in.x, dy = out.y - in.y;
+    if (dx * dx + dy * dy <= squaredPrecision)
+      break;
+    const Point middle{in.x + dx / 2, in.y + dy / 2};
     (outline.contains(middle.x, middle.y) ? in : out) = middle;
   }
   route.erase(route.begin(), route.begin() + std::ptrdiff_t(outside - 1));
@@ -114,17 +122,40 @@ bool clipFront(std::vector<Point>& route, const NodeShape& outline) {
   return true;
 }
 
+// A long edge's piece that is one straight segment away from both ends' outlines, whatever
+// their shapes: its box and these marks tell the segment, so that it is tested without
+// reading the graph. The segment runs between two opposite corners of the box.
+constexpr unsigned char clearStraightPiece = 1;
+constexpr unsigned char risingPiece = 2;
+
+bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) {
+  if (!(mark & clearStraightPiece))
+    return false;
+  from = {box.minX, mark & risingPiece ? box.minY : box.maxY};
+  to = {box.maxX, mark & risingPiece ? box.maxY : box.minY};
+  return true;
+}
+
 // What the exact tests read, looked up once per pick.
 class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
-                const DoubleProperty* rotation)
+                const DoubleProperty* rotation, const DoubleProperty* edgeWidth)
       : graph(graph),
         layout(layout),
         size(size),
         rotation(rotation),
+        edgeWidth(edgeWidth),
         shape(NodeShape::shapeProperty(graph)),
         spline(dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE))) {}
+
+  Size sizeOf(node n) const { return size->getNodeValue(n); }
+
+  // Half the line's width, 0 for a hairline or a width that cannot be drawn.
+  float halfWidthOf(edge e) const {
+    const double width = edgeWidth ? edgeWidth->getEdgeValue(e) : 0;
+    return width > 0 && isUsable(width) ? float(width / 2) : 0;
+  }
 
   NodeShape shapeOf(node n) const {
     return NodeShape(shape ? NodeShape::kindNamed(shape->getNodeValue(n)) : NodeShape::Rectangle,
@@ -157,8 +188,6 @@ class DrawnElements {
     return box;
   }
 
-  // False when the edge surely misses the box: a straight edge is drawn on the segment
-  // between its ends' centres, so one test against that segment spares building its route.
   bool isCurved(edge e) const {
     return spline && spline->getEdgeValue(e) && isCurve(layout->getEdgeValue(e));
   }
@@ -166,6 +195,8 @@ class DrawnElements {
     return points.size() >= 4 && (points.size() - 1) % 3 == 0;
   }
 
+  // False when the edge surely misses the box: a straight edge is drawn on the segment
+  // between its ends' centres, so one test against that segment spares building its route.
   bool mayMeet(edge e, const Box& box) const {
     const std::pair<node, node>& ends = graph->ends(e);
     if (!layout->getEdgeValue(e).empty())
@@ -201,10 +232,10 @@ class DrawnElements {
         route.push_back({bend[0], bend[1]});
     }
     route.push_back({to[0], to[1]});
-    if (!clipFront(route, source))
+    if (!clipFront(route, source, precision))
       return false;
     std::reverse(route.begin(), route.end());
-    return clipFront(route, target);
+    return clipFront(route, target, precision);
   }
 
   const Graph* graph;
@@ -213,6 +244,7 @@ class DrawnElements {
   const LayoutProperty* layout;
   const SizeProperty* size;
   const DoubleProperty* rotation;
+  const DoubleProperty* edgeWidth;
   const StringProperty* shape;
   const BooleanProperty* spline;
 };
@@ -237,9 +269,10 @@ bool routeMeetsBox(const std::vector<Point>& route, const Box& box) {
 
 // A long edge's box would cover much of the drawing and make a candidate of it at every pick:
 // long straight or bent edges are held in pieces, each boxing a stretch of the route's points
-// of at most a few typical edge lengths. The pieces add at most half as many entries again.
-void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const DrawnElements& drawn,
-                   PackedBoxTree& tree) {
+// of at most a few typical edge lengths, the pieces adding at most half as many entries again.
+// They have a tree of their own, so that the boxes of short edges stay tight at every level.
+void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const DrawnElements& drawn,
+                    PackedBoxTree& shortEdges, PackedBoxTree& longEdges) {
   const std::vector<edge>& edges = graph->edges();
   std::vector<Point> route;
   // The route through both centres, unclipped; empty when curved or unusable.
@@ -247,7 +280,7 @@ void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const Drawn
     points.clear();
     if (drawn.isCurved(e) || drawn.boxOf(e).isEmpty())
       return;
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     points.push_back({from[0], from[1]});
     for (const Coord& bend : layout->getEdgeValue(e))
@@ -270,54 +303,95 @@ void buildEdgeTree(const Graph* graph, const LayoutProperty* layout, const Drawn
     if (position % sampleStep == 0)
       sampledLengths.push_back(float(length));
   }
-  double pieceLength = 0;
+  double pieceLength = std::numeric_limits<double>::infinity();
   if (!sampledLengths.empty()) {
     std::nth_element(sampledLengths.begin(), sampledLengths.begin() + sampledLengths.size() / 2,
                      sampledLengths.end());
     pieceLength = std::max(4.0 * sampledLengths[sampledLengths.size() / 2],
                            totalLength / (0.5 * double(edges.size())));
   }
-  // The first entry of each edge, by position.
-  std::vector<unsigned int> firstEntry(edges.size() + 1, 0);
-  for (size_t position = 0; position < edges.size(); ++position) {
+  auto isLong = [&](const Box& box) {
+    return !box.isEmpty() && std::max(box.maxX - box.minX, box.maxY - box.minY) > pieceLength;
+  };
+
+  std::vector<unsigned int> shortPositions;
+  for (unsigned int position = 0; position < edges.size(); ++position)
+    if (!isLong(drawn.boxOf(edges[position])))
+      shortPositions.push_back(position);
+  shortEdges.build(
+      unsigned(shortPositions.size()),
+      [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
+      [&](unsigned int entry) { return shortPositions[entry]; });
+  std::vector<unsigned int>().swap(shortPositions);
+
+  // The long edges by position, and the first entry of each.
+  std::vector<unsigned int> longPositions, firstEntry{0};
+  for (unsigned int position = 0; position < edges.size(); ++position) {
+    if (!isLong(drawn.boxOf(edges[position])))
+      continue;
     controlRouteOf(edges[position], route);
-    const double pieces = pieceLength > 0 ? std::ceil(lengthOf(route) / pieceLength) : 1;
-    firstEntry[position + 1] = firstEntry[position] + unsigned(std::clamp(pieces, 1.0, 4096.0));
+    const double pieces = route.empty() ? 1 : std::ceil(lengthOf(route) / pieceLength);
+    longPositions.push_back(position);
+    firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
   }
-  auto positionOf = [&](unsigned int entry) {
+  auto longEdgeOf = [&](unsigned int entry) {
     return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
                     firstEntry.begin() - 1);
   };
-  auto boxOf = [&](unsigned int entry) {
-    const unsigned int position = positionOf(entry);
-    const unsigned int pieces = firstEntry[position + 1] - firstEntry[position];
-    if (pieces == 1)
-      return drawn.boxOf(edges[position]);
-    controlRouteOf(edges[position], route);
-    const double length = lengthOf(route);
-    const double begin = length * (entry - firstEntry[position]) / pieces;
-    const double end = length * (entry - firstEntry[position] + 1) / pieces;
-    // The stretch [begin, end] of the route: the points at both arc lengths and those between.
+  // The stretch of the entry's route between its two arc lengths: its box, and whether it
+  // lies on one segment of the route, from `from` to `to`.
+  auto stretchOf = [&](unsigned int entry, Point& from, Point& to) {
+    const unsigned int longEdge = longEdgeOf(entry);
+    const unsigned int pieces = firstEntry[longEdge + 1] - firstEntry[longEdge];
+    controlRouteOf(edges[longPositions[longEdge]], route);
     Box box = Box::empty();
+    int pointsInside = 0, segments = 0;
+    const double length = lengthOf(route);
+    const double begin = length * (entry - firstEntry[longEdge]) / pieces;
+    const double end = length * (entry - firstEntry[longEdge] + 1) / pieces;
     double walked = 0;
     for (size_t i = 1; i < route.size(); ++i) {
-      const Point from = route[i - 1], to = route[i];
-      const double step = std::hypot(to.x - from.x, to.y - from.y);
+      const Point start = route[i - 1], stop = route[i];
+      const double step = std::hypot(stop.x - start.x, stop.y - start.y);
       const double low = std::max(begin, walked), high = std::min(end, walked + step);
       if (low <= high && step > 0) {
+        ++segments;
         for (double at : {low, high}) {
           const float t = float((at - walked) / step);
-          const float x = from.x + t * (to.x - from.x), y = from.y + t * (to.y - from.y);
-          box.expand({x, y, x, y});
+          const Point point{start.x + t * (stop.x - start.x), start.y + t * (stop.y - start.y)};
+          box.expand({point.x, point.y, point.x, point.y});
+          (pointsInside++ == 0 ? from : to) = point;
         }
       }
       walked += step;
     }
-    if (box.isEmpty())
-      box = drawn.boxOf(edges[position]);
-    return box;
+    return std::make_pair(box, segments == 1);
   };
-  tree.build(firstEntry.back(), boxOf, positionOf);
+  auto boxOf = [&](unsigned int entry) {
+    Point from{}, to{};
+    const Box box = stretchOf(entry, from, to).first;
+    return box.isEmpty() ? drawn.boxOf(edges[longPositions[longEdgeOf(entry)]]) : box;
+  };
+  auto markOf = [&](unsigned int entry) -> unsigned char {
+    Point from{}, to{};
+    if (!stretchOf(entry, from, to).second)
+      return 0;
+    const std::pair<node, node>& ends =
+        graph->endsOfOwnEdge(edges[longPositions[longEdgeOf(entry)]]);
+    for (const node end : {ends.first, ends.second}) {
+      // Every outline lies within the circle through its rectangle's corners.
+      const Coord center = layout->getNodeValue(end);
+      const Size extent = drawn.sizeOf(end);
+      const float radius = std::hypot(extent[0], extent[1]) / 2;
+      if (!drawn.shapeOf(end).isFinite() ||
+          squaredDistance({center[0], center[1]}, from, to) <= radius * radius)
+        return 0;
+    }
+    return clearStraightPiece | ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
+  };
+  longEdges.build(
+      firstEntry.back(), boxOf,
+      [&](unsigned int entry) { return longPositions[longEdgeOf(entry)]; }, markOf);
 }
 
 // What is not drawn cannot be picked.
@@ -334,7 +408,12 @@ void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pick
 struct GlPickIndex::Trees {
   PackedBoxTree nodes;
   PackedBoxTree edges;
-  // Each element's position by id; UINT_MAX: none.
+  PackedBoxTree longEdges;
+  // Half the widest line, by which queries reach out for edges.
+  float widestHalfLine = 0;
+  // Each element's position by id (UINT_MAX: none), mapped at the first change only: a drawing
+  // that never changes does not pay for them.
+  bool positionsMapped = false;
   std::vector<unsigned int> nodePosition;
   std::vector<unsigned int> edgePosition;
   // The elements changed since the build, by position: their boxes in the trees may be out of
@@ -345,43 +424,69 @@ struct GlPickIndex::Trees {
   std::vector<unsigned int> looseEdges;
 
   void clear() { *this = Trees(); }
-  // Calls visit(position) once for every element whose box may meet box.
+  void mapPositions(const Graph* graph) {
+    positionsMapped = true;
+    const std::vector<node>& nodeList = graph->nodes();
+    const std::vector<edge>& edgeList = graph->edges();
+    for (unsigned int position = 0; position < nodeList.size(); ++position) {
+      if (nodeList[position].id >= nodePosition.size())
+        nodePosition.resize(nodeList[position].id + 1, UINT_MAX);
+      nodePosition[nodeList[position].id] = position;
+    }
+    for (unsigned int position = 0; position < edgeList.size(); ++position) {
+      if (edgeList[position].id >= edgePosition.size())
+        edgePosition.resize(edgeList[position].id + 1, UINT_MAX);
+      edgePosition[edgeList[position].id] = position;
+    }
+  }
+  // Calls visit(position, box, mark) for every entry whose box may meet box: a tree's entry
+  // with its box and mark, or a loose element with an empty box and no mark.
   template <typename Visit>
   void visitNodes(const Box& box, Visit visit) const {
-    nodes.query(box, [&](unsigned int position) {
-      if (!isLooseNode[position])
-        visit(position);
-    });
-    for (unsigned int position : looseNodes)
-      visit(position);
-  }
-  // The last drawn element whose box meets box and that accept takes; -1 when none.
-  template <typename Accept>
-  long long largestNode(const Box& box, Accept accept) const {
-    return largest(nodes, isLooseNode, looseNodes, box, accept);
-  }
-  template <typename Accept>
-  long long largestEdge(const Box& box, Accept accept) const {
-    return largest(edges, isLooseEdge, looseEdges, box, accept);
-  }
-  template <typename Accept>
-  static long long largest(const PackedBoxTree& tree, const std::vector<bool>& isLoose,
-                           const std::vector<unsigned int>& loose, const Box& box, Accept& accept) {
-    long long best = tree.queryLargest(
-        box, -1, [&](unsigned int position) { return !isLoose[position] && accept(position); });
-    for (unsigned int position : loose)
-      if (position > best && accept(position))
-        best = position;
-    return best;
+    visitEach({&nodes}, isLooseNode, looseNodes, box, visit);
   }
   template <typename Visit>
   void visitEdges(const Box& box, Visit visit) const {
-    edges.query(box, [&](unsigned int position) {
-      if (!isLooseEdge[position])
-        visit(position);
-    });
-    for (unsigned int position : looseEdges)
-      visit(position);
+    visitEach({&edges, &longEdges}, isLooseEdge, looseEdges, box, visit);
+  }
+  // The last drawn element with an entry whose box meets box and that
+  // accept(position, box, mark) takes; -1 when none.
+  template <typename Accept>
+  long long largestNode(const Box& box, Accept accept) const {
+    return largest({&nodes}, isLooseNode, looseNodes, box, accept);
+  }
+  template <typename Accept>
+  long long largestEdge(const Box& box, Accept accept) const {
+    return largest({&edges, &longEdges}, isLooseEdge, looseEdges, box, accept);
+  }
+
+ private:
+  template <typename Visit>
+  static void visitEach(std::initializer_list<const PackedBoxTree*> trees,
+                        const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
+                        const Box& box, Visit& visit) {
+    for (const PackedBoxTree* tree : trees)
+      tree->query(box, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+        if (!isLoose[position])
+          visit(position, entryBox, mark);
+      });
+    for (unsigned int position : loose)
+      visit(position, Box::empty(), 0);
+  }
+  template <typename Accept>
+  static long long largest(std::initializer_list<const PackedBoxTree*> trees,
+                           const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
+                           const Box& box, Accept& accept) {
+    long long best = -1;
+    for (const PackedBoxTree* tree : trees)
+      best = tree->queryLargest(
+          box, best, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+            return !isLoose[position] && accept(position, entryBox, mark);
+          });
+    for (unsigned int position : loose)
+      if (position > best && accept(position, Box::empty(), 0))
+        best = position;
+    return best;
   }
 };
 
@@ -392,13 +497,15 @@ GlPickIndex::~GlPickIndex() {
 }
 
 void GlPickIndex::stopObserving() {
-  for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation})
+  for (Observable* observed :
+       std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth})
     if (observed)
       observed->removeObserver(this);
   graph = nullptr;
   layout = nullptr;
   size = nullptr;
   rotation = nullptr;
+  edgeWidth = nullptr;
 }
 
 void GlPickIndex::treatEvent(const Event& event) {
@@ -413,10 +520,28 @@ void GlPickIndex::treatEvent(const Event& event) {
       size = nullptr;
     if (sender == rotation)
       rotation = nullptr;
+    if (sender == edgeWidth)
+      edgeWidth = nullptr;
     stopObserving();
     stale = true;
     return;
   }
+  if (event.sender() == edgeWidth && edgeWidth != nullptr) {
+    // Only edges have widths; a new width matters when it is the widest.
+    if (event.detail() == Event::AFTER_SET_EDGE_VALUE && !stale)
+      changes.emplace_back(event.elementId(), Change::EDGE_WIDENED);
+    else if (event.detail() == Event::AFTER_SET_ALL_EDGE_VALUE)
+      stale = true;
+  } else {
+    treatGeometryEvent(event);
+  }
+  if (changes.size() > looseElementLimit)
+    stale = true;
+  if (stale)
+    changes.clear();
+}
+
+void GlPickIndex::treatGeometryEvent(const Event& event) {
   switch (event.detail()) {
     case Event::ADD_SUBGRAPH:
     case Event::DEL_SUBGRAPH:
@@ -431,8 +556,7 @@ void GlPickIndex::treatEvent(const Event& event) {
       break;
     case Event::AFTER_SET_NODE_VALUE:
       if (!stale)
-        changes.emplace_back(event.elementId(),
-                             event.sender() == layout ? Change::NODE_MOVED : Change::NODE_RESHAPED);
+        changes.emplace_back(event.elementId(), Change::NODE_CHANGED);
       break;
     case Event::AFTER_SET_EDGE_VALUE:
       // Only the layout gives edges geometry: their bends.
@@ -446,10 +570,6 @@ void GlPickIndex::treatEvent(const Event& event) {
     default:
       stale = true;
   }
-  if (changes.size() > looseElementLimit)
-    stale = true;
-  if (stale)
-    changes.clear();
 }
 
 void GlPickIndex::refresh(GlGraphInputData* data) {
@@ -457,14 +577,20 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
   LayoutProperty* shownLayout = data->getElementLayout();
   SizeProperty* shownSize = data->getElementSize();
   DoubleProperty* shownRotation = data->getElementRotation();
+  // Absent, every line is a hairline.
+  DoubleProperty* shownEdgeWidth =
+      shownGraph ? dynamic_cast<DoubleProperty*>(shownGraph->getProperty(VIEW_EDGE_WIDTH))
+                 : nullptr;
   if (shownGraph != graph || shownLayout != layout || shownSize != size ||
-      shownRotation != rotation) {
+      shownRotation != rotation || shownEdgeWidth != edgeWidth) {
     stopObserving();
     graph = shownGraph;
     layout = shownLayout;
     size = shownSize;
     rotation = shownRotation;
-    for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation})
+    edgeWidth = shownEdgeWidth;
+    for (Observable* observed :
+         std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth})
       if (observed)
         observed->addObserver(this);
     stale = true;
@@ -486,6 +612,8 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
 
 bool GlPickIndex::applyChange(unsigned int id, Change change) {
   Trees& t = *trees;
+  if (!t.positionsMapped)
+    t.mapPositions(graph);
   auto loosen = [](unsigned int position, std::vector<bool>& isLoose,
                    std::vector<unsigned int>& loose) {
     if (!isLoose[position]) {
@@ -493,6 +621,14 @@ bool GlPickIndex::applyChange(unsigned int id, Change change) {
       loose.push_back(position);
     }
   };
+  if (change == Change::EDGE_WIDENED) {
+    if (graph->contains(edge(id)) && edgeWidth) {
+      const double width = edgeWidth->getEdgeValue(edge(id));
+      if (width > 0 && isUsable(width))
+        t.widestHalfLine = std::max(t.widestHalfLine, float(width / 2));
+    }
+    return true;
+  }
   if (change == Change::EDGE_ROUTED) {
     const edge e(id);
     if (!graph->contains(e))
@@ -507,13 +643,12 @@ bool GlPickIndex::applyChange(unsigned int id, Change change) {
     if (id >= t.nodePosition.size() || t.nodePosition[id] == UINT_MAX)
       return false;
     loosen(t.nodePosition[id], t.isLooseNode, t.looseNodes);
-    // Edges are boxed between their ends' centres: only a move changes their boxes.
-    if (change == Change::NODE_MOVED)
-      for (const edge e : graph->incidentEdges(n)) {
-        if (e.id >= t.edgePosition.size() || t.edgePosition[e.id] == UINT_MAX)
-          return false;
-        loosen(t.edgePosition[e.id], t.isLooseEdge, t.looseEdges);
-      }
+    // A move changes the boxes of the node's edges, a new size where they are clipped.
+    for (const edge e : graph->incidentEdges(n)) {
+      if (e.id >= t.edgePosition.size() || t.edgePosition[e.id] == UINT_MAX)
+        return false;
+      loosen(t.edgePosition[e.id], t.isLooseEdge, t.looseEdges);
+    }
   }
   return t.looseNodes.size() + t.looseEdges.size() <= looseElementLimit;
 }
@@ -524,55 +659,64 @@ void GlPickIndex::rebuild() {
   if (!graph || !layout || !size || !rotation)
     return;
   Trees& t = *trees;
-  const DrawnElements drawn(graph, layout, size, rotation);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
   const std::vector<node>& nodes = graph->nodes();
   const std::vector<edge>& edges = graph->edges();
-  for (unsigned int position = 0; position < nodes.size(); ++position) {
-    if (nodes[position].id >= t.nodePosition.size())
-      t.nodePosition.resize(nodes[position].id + 1, UINT_MAX);
-    t.nodePosition[nodes[position].id] = position;
-  }
-  for (unsigned int position = 0; position < edges.size(); ++position) {
-    if (edges[position].id >= t.edgePosition.size())
-      t.edgePosition.resize(edges[position].id + 1, UINT_MAX);
-    t.edgePosition[edges[position].id] = position;
-  }
   t.isLooseNode.assign(nodes.size(), false);
   t.isLooseEdge.assign(edges.size(), false);
   t.nodes.build(unsigned(nodes.size()),
                 [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
-  buildEdgeTree(graph, layout, drawn, t.edges);
+  buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges);
+  if (edgeWidth)
+    for (const edge e : edges)
+      t.widestHalfLine = std::max(t.widestHalfLine, drawn.halfWidthOf(e));
 }
 
 void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double tolerance,
                             bool pickNodes, bool pickEdges, node& foundNode, edge& foundEdge) {
+  pickPoint(data, point, tolerance, pickNodes, pickEdges, false, foundNode, foundEdge);
+}
+
+void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double tolerance,
+                            bool pickNodes, bool pickEdges, bool edgesWhereNoNode, node& foundNode,
+                            edge& foundEdge) {
   foundNode = node();
   foundEdge = edge();
   refresh(data);
   if (!graph || !layout || !size || !rotation || !isUsable(point))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
   const Point where{point[0], point[1]};
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
     const long long best =
-        trees->largestNode({where.x, where.y, where.x, where.y}, [&](unsigned int position) {
-          const NodeShape shape = drawn.shapeOf(nodes[position]);
-          return shape.isFinite() && shape.contains(where.x, where.y);
-        });
+        trees->largestNode({where.x, where.y, where.x, where.y},
+                           [&](unsigned int position, const Box&, unsigned char) {
+                             const NodeShape shape = drawn.shapeOf(nodes[position]);
+                             return shape.isFinite() && shape.contains(where.x, where.y);
+                           });
     if (best >= 0)
       foundNode = nodes[size_t(best)];
   }
-  if (pickEdges) {
+  if (pickEdges && !(edgesWhereNoNode && foundNode.isValid())) {
     const std::vector<edge>& edges = graph->edges();
-    const float reach = float(tolerance);
+    const float widest = trees->widestHalfLine;
+    const float farthest = float(tolerance) + widest;
     std::vector<Point> route;
-    const long long best =
-        trees->largestEdge({where.x - reach, where.y - reach, where.x + reach, where.y + reach},
-                           [&](unsigned int position) {
-                             return drawn.routeOf(edges[position], reach / 4, route) &&
-                                    routeNearPoint(route, where, reach);
-                           });
+    const Box around{where.x - farthest, where.y - farthest, where.x + farthest,
+                     where.y + farthest};
+    const long long best = trees->largestEdge(
+        around, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+          const edge e = edges[position];
+          // A wide line is reached anywhere on its stroke.
+          const float reach = float(tolerance) + (widest > 0 ? drawn.halfWidthOf(e) : 0);
+          Point from{}, to{};
+          if (segmentOfPiece(entryBox, mark, from, to))
+            return squaredDistance(where, from, to) <= reach * reach;
+          const Box reached{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
+          return drawn.mayMeet(e, reached) && drawn.routeOf(e, float(tolerance) / 4, route) &&
+                 routeNearPoint(route, where, reach);
+        });
     if (best >= 0)
       foundEdge = edges[size_t(best)];
   }
@@ -585,12 +729,15 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   if (!graph || !layout || !size || !rotation || !box.isValid() || !isUsable(box[0]) ||
       !isUsable(box[1]))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
   const Box query{box[0][0], box[0][1], box[1][0], box[1][1]};
+  auto widened = [](const Box& box, float margin) {
+    return Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
+  };
   std::vector<unsigned int> hits;
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
-    trees->visitNodes(query, [&](unsigned int position) {
+    trees->visitNodes(query, [&](unsigned int position, const Box&, unsigned char) {
       const NodeShape shape = drawn.shapeOf(nodes[position]);
       if (shape.isFinite() && shape.meets(box))
         hits.push_back(position);
@@ -604,10 +751,20 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
     const float precision = std::max(query.maxX - query.minX, query.maxY - query.minY) / 8;
     std::vector<Point> route;
     hits.clear();
-    trees->visitEdges(query, [&](unsigned int position) {
-      if (drawn.mayMeet(edges[position], query) &&
-          drawn.routeOf(edges[position], precision, route) && routeMeetsBox(route, query))
+    // A wide line is met where its stroke is, half its width around its route.
+    const float widest = trees->widestHalfLine;
+    trees->visitEdges(widened(query, widest), [&](unsigned int position, const Box& entryBox,
+                                                  unsigned char mark) {
+      const edge e = edges[position];
+      const Box reached = widened(query, widest > 0 ? drawn.halfWidthOf(e) : 0);
+      Point from{}, to{};
+      if (segmentOfPiece(entryBox, mark, from, to)) {
+        if (segmentMeetsBox(from, to, reached))
+          hits.push_back(position);
+      } else if (drawn.mayMeet(e, reached) && drawn.routeOf(e, precision, route) &&
+                 routeMeetsBox(route, reached)) {
         hits.push_back(position);
+      }
     });
     // A long edge is met once per piece.
     std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
@@ -626,10 +783,9 @@ SelectedEntity GlPickIndex::pickAt(GlGraphInputData* data, const Camera& camera,
   edge foundEdge;
   // Edges are only looked for where no node is found.
   const double tolerance = edgePickPixels / camera.pixelsPerUnit();
-  pickPoint(data, point, tolerance, pickNodes, false, foundNode, foundEdge);
+  pickPoint(data, point, tolerance, pickNodes, pickEdges, true, foundNode, foundEdge);
   if (foundNode.isValid())
     return SelectedEntity(data->getGraph(), foundNode.id, SelectedEntity::NODE_SELECTED);
-  pickPoint(data, point, tolerance, false, pickEdges, foundNode, foundEdge);
   if (foundEdge.isValid())
     return SelectedEntity(data->getGraph(), foundEdge.id, SelectedEntity::EDGE_SELECTED);
   return SelectedEntity();

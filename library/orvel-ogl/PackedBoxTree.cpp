@@ -22,6 +22,7 @@ void PackedBoxTree::clear() {
   std::vector<unsigned int>().swap(levelStart);
   std::vector<unsigned int>().swap(items);
   std::vector<unsigned int>().swap(largestItem);
+  std::vector<unsigned char>().swap(marks);
   bounds = Box::empty();
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace orv {
@@ -28,22 +29,28 @@ class PackedBoxTree {
   // Holds count entries: entry i has the box boxOf(i) and the item itemOf(i), so that an item
   // can have several boxes (a long edge, in pieces). boxOf is called three times per entry, so
   // that the build holds no copy of the boxes besides the tree's own.
+  // markOf(i), when given, is a byte the tree keeps with the entry for the caller's tests.
+  template <typename BoxOf, typename ItemOf, typename MarkOf>
+  void build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf markOf);
   template <typename BoxOf, typename ItemOf>
-  void build(unsigned int count, BoxOf boxOf, ItemOf itemOf);
+  void build(unsigned int count, BoxOf boxOf, ItemOf itemOf) {
+    build(count, boxOf, itemOf, nullptr);
+  }
   // Entry i is item i.
   template <typename BoxOf>
   void build(unsigned int count, BoxOf boxOf) {
     build(count, boxOf, [](unsigned int entry) { return entry; });
   }
   void clear();
-  unsigned int size() const { return unsigned(items.size()); }
 
-  // Calls visit(item) for every item whose box meets box, in no particular order.
+  // Calls visit(item, entryBox, mark) for every entry whose box meets box, in no particular
+  // order; mark is 0 when the tree keeps none.
   template <typename Visit>
   void query(const Box& box, Visit visit) const;
-  // The largest item above floor whose box meets box and that accept(item) takes; floor when
-  // none. Subtrees are visited largest items first and skipped once they cannot beat the best
-  // found, so that few items are offered to accept even where many boxes overlap.
+  // The largest item above floor with an entry whose box meets box and that
+  // accept(item, entryBox, mark) takes; floor when none. Subtrees are visited largest items
+  // first and skipped once they cannot beat the best found, so that few entries are offered to
+  // accept even where many boxes overlap.
   template <typename Accept>
   long long queryLargest(const Box& box, long long floor, Accept accept) const;
 
@@ -57,6 +64,7 @@ class PackedBoxTree {
   template <typename Accept>
   void largestAmongChildren(unsigned int level, unsigned int first, const Box& box, long long& best,
                             Accept& accept) const;
+  unsigned char markAt(unsigned int slot) const { return marks.empty() ? 0 : marks[slot]; }
   unsigned int largestItemAt(unsigned int level, unsigned int slot) const {
     return level == 0 ? items[slot] : largestItem[slot - levelStart[1]];
   }
@@ -68,6 +76,7 @@ class PackedBoxTree {
   // The item of each leaf box, and the largest item under each box above the leaves.
   std::vector<unsigned int> items;
   std::vector<unsigned int> largestItem;
+  std::vector<unsigned char> marks;
   Box bounds = Box::empty();
 };
 
@@ -75,8 +84,8 @@ class PackedBoxTree {
 // the plane near each other in the order.
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y);
 
-template <typename BoxOf, typename ItemOf>
-void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf) {
+template <typename BoxOf, typename ItemOf, typename MarkOf>
+void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf markOf) {
   clear();
   for (unsigned int entry = 0; entry < count; ++entry)
     bounds.expand(boxOf(entry));
@@ -95,8 +104,12 @@ void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf) {
     keyedItems[entry] = key << 32 | entry;
   }
   pack(keyedItems);
+  if constexpr (!std::is_null_pointer_v<MarkOf>)
+    marks.resize(count);
   for (unsigned int slot = 0; slot < count; ++slot) {
     boxes[slot] = boxOf(items[slot]);
+    if constexpr (!std::is_null_pointer_v<MarkOf>)
+      marks[slot] = markOf(items[slot]);
     items[slot] = itemOf(items[slot]);
   }
   for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
@@ -131,7 +144,7 @@ void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const 
     if (!boxes[slot].meets(box))
       continue;
     if (level == 0)
-      visit(items[slot]);
+      visit(items[slot], boxes[slot], markAt(slot));
     else
       visitChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut, box,
                     visit);
@@ -152,6 +165,13 @@ template <typename Accept>
 void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first, const Box& box,
                                          long long& best, Accept& accept) const {
   const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
+  if (level == 0) {
+    for (unsigned int slot = first; slot < end; ++slot)
+      if (items[slot] > best && boxes[slot].meets(box) &&
+          accept(items[slot], boxes[slot], markAt(slot)))
+        best = items[slot];
+    return;
+  }
   // The children that meet the box, largest items first.
   unsigned int order[fanOut];
   unsigned int count = 0;
@@ -165,16 +185,10 @@ void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first,
   }
   for (unsigned int i = 0; i < count; ++i) {
     const unsigned int slot = order[i];
-    const unsigned int largest = largestItemAt(level, slot);
-    if (largest <= best)
+    if (largestItemAt(level, slot) <= best)
       break;
-    if (level == 0) {
-      if (accept(largest))
-        best = largest;
-    } else {
-      largestAmongChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut,
-                           box, best, accept);
-    }
+    largestAmongChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut,
+                         box, best, accept);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "^$",
                    "the navigation plug-in is not loaded"},
+        OptionCase{"ExportToAMissingFolder",
+                   {"@TMP/flat.dot", "--export", "@TMP/no/such/out.graphml"},
+                   1,
+                   "^$",
+                   "out\\.graphml: cannot be written: "},
+        OptionCase{"ExportWithAScreenshot",
+                   {"--export", "@TMP/out.graphml", "--screenshot", "@TMP/s.png"},
+                   2,
+                   "^$",
+                   "--export cannot be combined"},
         OptionCase{"RecordAGraphWithoutMetanodes",
                    {"@TMP/flat.dot", "--record", "@TMP/frames"},
                    1,
@@ -171,6 +182,34 @@ TEST(CommandLineRecording, WritesEveryFrameOfEnteringAndLeaving) {
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(first.size(), middle.size());
   EXPECT_NE(first, middle);
+}
+
+// Saving needs no display: the file is read, laid out and written as GraphML.
+TEST(CommandLineWithoutDisplay, ExportsGraphMlOfEveryNodeAndEdge) {
+  QTemporaryDir folder;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  const QString out = folder.filePath("city.graphml");
+  const ViewerRun run =
+      runViewer({dataFile("city-transport.graphml"), "--export", out}, environment);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("wrote " + out)) << run.out.toStdString();
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  int nodes = 0, edges = 0, geometries = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    nodes += xml.name() == QLatin1String("node");
+    edges += xml.name() == QLatin1String("edge");
+    geometries += xml.name() == QLatin1String("Geometry");
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  // The sample's 12 nodes and 9 edges, each node with its geometry.
+  EXPECT_EQ(nodes, 12);
+  EXPECT_EQ(edges, 9);
+  EXPECT_GE(geometries, nodes);
 }
 
 TEST(CommandLineWithoutDisplay, ExplainsHowToRunHeadless) {

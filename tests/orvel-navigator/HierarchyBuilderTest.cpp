@@ -1,7 +1,5 @@
+#include "ElementValue.h"
 #include "HierarchyBuilder.h"
-
-#include <orvel/PropertyInterface.h>
-#include <orvel/ViewProperties.h>
 
 #include <gtest/gtest.h>
 
@@ -56,52 +54,6 @@ void PrintTo(const PropertyCase& row, std::ostream* os) {
   *os << row.name;
 }
 
-std::string labelOf(const Hierarchy& hierarchy, orv::node n) {
-  return hierarchy.root()->getProperty(orv::VIEW_LABEL)->getNodeStringValue(n);
-}
-
-orv::node nodeLabelled(const Hierarchy& hierarchy, const std::string& label) {
-  for (orv::node n : hierarchy.root()->nodes())
-    if (labelOf(hierarchy, n) == label)
-      return n;
-  return orv::node();
-}
-
-// The edge from source to target; among the levels' edges, or else among the root's that no
-// level holds.
-orv::edge edgeBetween(const Hierarchy& hierarchy, const std::string& source,
-                      const std::string& target, bool drawn) {
-  orv::Graph* root = hierarchy.root();
-  for (orv::edge e : root->edges()) {
-    if (labelOf(hierarchy, root->source(e)) != source ||
-        labelOf(hierarchy, root->target(e)) != target)
-      continue;
-    bool inLevel = false;
-    for (const auto& level : hierarchy.levels())
-      inLevel = inLevel || level.graph->contains(e);
-    if (inLevel == drawn)
-      return e;
-  }
-  return orv::edge();
-}
-
-std::string valueOf(const Hierarchy& hierarchy, const PropertyCase& row) {
-  orv::Graph* root = hierarchy.root();
-  if (!root->hasProperty(row.property))
-    return "absent";
-  orv::PropertyInterface* property = root->getProperty(row.property);
-  const std::string kind = row.element.substr(0, row.element.find(':'));
-  const std::string name = row.element.substr(kind.size() + 1);
-  if (kind == "node") {
-    const orv::node n = nodeLabelled(hierarchy, name);
-    return n.isValid() ? property->getNodeStringValue(n) : "no such node";
-  }
-  const std::size_t arrow = name.find("->");
-  const orv::edge e =
-      edgeBetween(hierarchy, name.substr(0, arrow), name.substr(arrow + 2), kind == "edge");
-  return e.isValid() ? property->getEdgeStringValue(e) : "no such edge";
-}
-
 class WritesViewProperties : public ::testing::TestWithParam<PropertyCase> {};
 
 TEST_P(WritesViewProperties, FromTheDescription) {
@@ -110,7 +62,7 @@ TEST_P(WritesViewProperties, FromTheDescription) {
   if (row.change)
     row.change(description);
   const Hierarchy hierarchy = HierarchyBuilder::build(std::move(description), "sample");
-  EXPECT_EQ(valueOf(hierarchy, row), row.expected);
+  EXPECT_EQ(valueAt(hierarchy, row.property, row.element), row.expected);
 }
 
 HierarchyDescription::Node& nodeA(HierarchyDescription& d) {

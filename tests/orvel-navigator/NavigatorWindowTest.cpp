@@ -1,3 +1,4 @@
+#include "GraphFileLoader.h"
 #include "HeadlessRun.h"
 #include "HierarchyBuilder.h"
 #include "HierarchyDescription.h"
@@ -14,12 +15,15 @@
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +176,40 @@ TEST_F(NavigatorWindowTest, BadFileShowsAMessageBoxAndKeepsTheGraph) {
   EXPECT_EQ(box->text(), *message);
   EXPECT_EQ(shown(), before);
   EXPECT_EQ(window->pathText(), pathBefore);
+  box->close();
+}
+
+TEST_F(NavigatorWindowTest, SaveAsWritesTheHierarchyShownAndReportsAFailure) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("saved.graphml");
+  // The file dialog runs its own event loop: answer it from there, as a user would.
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  answer.start();
+  auto* saveAs = window->findChild<QAction*>("saveAsAction");
+  ASSERT_NE(saveAs, nullptr);
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence(QKeySequence::SaveAs));
+  saveAs->trigger();
+  answer.stop();
+
+  const navigator::Hierarchy saved = navigator::GraphFileLoader::load(path.toStdString());
+  EXPECT_EQ(saved.root()->numberOfNodes(), root()->numberOfNodes());
+  EXPECT_EQ(saved.levels().size(), window->hierarchy()->levels().size());
+  EXPECT_EQ(saved.top()->numberOfEdges(), window->hierarchy()->top()->numberOfEdges());
+
+  const QString unwritable = folder.filePath("missing/saved.graphml");
+  const auto message = window->saveFile(unwritable);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_TRUE(message->startsWith(unwritable + ": cannot be written: ")) << message->toStdString();
+  auto* box = window->findChild<QMessageBox*>("saveErrorBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
   box->close();
 }
 

@@ -1,5 +1,6 @@
 // The index on its own: a graph, its view properties and world coordinates, no widget.
 #include <orvel/BooleanProperty.h>
+#include <orvel/Camera.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/GlPickIndex.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -117,7 +119,7 @@ TEST_F(PickIndex, FindsNodesByTheirOutline) {
 }
 
 // Two 20 x 20 nodes at (0, 0) and (100, 0); the edge between them is drawn from border to
-// border, through its bends, or along its curve.
+// border, through its bends, or along its curve, as wide as its line.
 TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
   orv::node a = addNode(Coord(0, 0)), b = addNode(Coord(100, 0));
   orv::edge ab = graph.addEdge(a, b);
@@ -126,6 +128,7 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
     std::vector<Coord> route;
     bool spline;
     std::vector<std::pair<Coord, bool>> probes;
+    double width = 0;
   };
   for (const Case& k : std::vector<Case>{
            {"straight",
@@ -158,10 +161,15 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
             {Coord(10, 0), Coord(10, 80), Coord(90, 80), Coord(90, 0)},
             false,
             {{Coord(50, 80), true}, {Coord(10, 40), true}, {Coord(50, 60), false}}},
+           // A line 10 wide is reached on its stroke, then 20 wide once widened in place.
+           {"wide", {}, false, {{Coord(50, 5.5f), true}, {Coord(50, 6.5f), false}}, 10},
+           {"wider", {}, false, {{Coord(50, 10.5f), true}, {Coord(50, 11.5f), false}}, 20},
        }) {
     SCOPED_TRACE(k.name);
     layout->setEdgeValue(ab, k.route);
     graph.getProperty<orv::BooleanProperty>(orv::VIEW_EDGE_SPLINE)->setEdgeValue(ab, k.spline);
+    if (k.width > 0)
+      graph.getProperty<orv::DoubleProperty>(orv::VIEW_EDGE_WIDTH)->setEdgeValue(ab, k.width);
     for (const auto& [point, onRoute] : k.probes) {
       SCOPED_TRACE(std::to_string(point[0]) + ", " + std::to_string(point[1]));
       EXPECT_EQ(edgeAt(point[0], point[1]), onRoute ? ab : orv::edge());
@@ -207,6 +215,19 @@ TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
     // A query that is itself unusable finds nothing.
     EXPECT_EQ(nodeAt(nan, 0), orv::node());
     EXPECT_TRUE(inBox(index, Coord(nan, nan), Coord(1, 1)).first.empty());
+    // So does a pick through a camera that lost its numbers, and a rectangle reaching past
+    // the integers' range.
+    orv::Camera lost;
+    lost.setViewport(0, 0, 100, 100);
+    lost.setCenter(Coord(nan, 0, 0));
+    EXPECT_EQ(index.pickAt(&data, lost, 50, 50).getEntityType(),
+              orv::SelectedEntity::UNKNOW_SELECTED);
+    orv::Camera framing;
+    framing.setViewport(0, 0, 100, 100);
+    framing.frame(orv::BoundingBox(Coord(-10, -10, 0), Coord(110, 110, 0)));
+    std::vector<orv::SelectedEntity> pickedNodes, pickedEdges;
+    EXPECT_TRUE(index.pickIn(&data, framing, 10, 10, INT_MAX, INT_MAX, pickedNodes, pickedEdges));
+    EXPECT_EQ(pickedNodes.size(), 2u);
     // The second pass: the same after a rebuild and changes learnt one by one.
     size->setAllNodeValue(Size(20, 20, 1));
     size->setNodeValue(corrupt[3], Size(nan, 10, 1));

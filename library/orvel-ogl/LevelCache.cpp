@@ -1,0 +1,205 @@
+#include "LevelCache.h"
+
+#include <orvel/Graph.h>
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+// Past this many stale parts, a picture is drawn again as a whole.
+constexpr std::size_t largestStalePartCount = 64;
+
+}  // namespace
+
+LevelCache::LevelCache(Graph* cachedGraph) : graph(cachedGraph) {
+  graph->addObserver(this);
+}
+
+LevelCache::~LevelCache() {
+  forgetSources();
+}
+
+void LevelCache::forgetSources() {
+  for (auto* list : {&watchedIndexed, &watchedDrawn})
+    for (const Watched& watched : *list)
+      if (watched.object != graph)
+        watched.object->removeObserver(this);
+  watchedIndexed.clear();
+  watchedDrawn.clear();
+  if (graph)
+    graph->removeObserver(this);
+}
+
+void LevelCache::treatEvent(const Event& event) {
+  if (event.type() != Event::DELETE)
+    return;
+  // The sender is half destroyed: forget it without calling it.
+  Observable* sender = event.sender();
+  for (auto* list : {&watchedIndexed, &watchedDrawn})
+    list->erase(std::remove_if(list->begin(), list->end(),
+                               [&](const Watched& watched) { return watched.object == sender; }),
+                list->end());
+  if (sender == graph) {
+    graph = nullptr;
+    forgetSources();
+    index.clear();
+  }
+  markAllStale();
+}
+
+void LevelCache::watch(const Sources& sources) {
+  for (const Watched& watched : watchedIndexed)
+    if (watched.object != graph)
+      watched.object->removeObserver(this);
+  for (const Watched& watched : watchedDrawn)
+    if (watched.object != graph)
+      watched.object->removeObserver(this);
+  watchedIndexed.clear();
+  watchedDrawn.clear();
+  for (Observable* object : sources.indexed) {
+    watchedIndexed.push_back({object, object->eventCount()});
+    object->addObserver(this);
+  }
+  for (Observable* object : sources.drawnOnly) {
+    watchedDrawn.push_back({object, object->eventCount()});
+    object->addObserver(this);
+  }
+}
+
+void LevelCache::rebuild(const Sources& sources, const LevelIndex::Properties& properties) {
+  watch(sources);
+  index.rebuild(graph, properties);
+  markAllStale();
+}
+
+void LevelCache::markAllStale() {
+  for (LevelPicture& picture : pictures) {
+    picture.wholeStale = true;
+    picture.staleParts.clear();
+  }
+}
+
+void LevelCache::markStale(const BoundingBox& part) {
+  if (!part.isValid())
+    return;
+  for (LevelPicture& picture : pictures) {
+    if (picture.wholeStale)
+      continue;
+    if (picture.staleParts.size() >= largestStalePartCount) {
+      picture.wholeStale = true;
+      picture.staleParts.clear();
+    } else {
+      picture.staleParts.push_back(part);
+    }
+  }
+}
+
+BoundingBox LevelCache::partShowingNode(node n) const {
+  unsigned int position = index.positionOf(n);
+  if (position != UINT_MAX && graph->contains(n))
+    return index.nodeBox(position);
+  for (unsigned int metaNode : index.metaNodes()) {
+    Graph* content = graph->getMetaGraph(index.nodeAt(metaNode));
+    if (content && content->contains(n))
+      return index.nodeBox(metaNode);
+  }
+  return BoundingBox();
+}
+
+BoundingBox LevelCache::partShowingEdge(edge e) const {
+  if (graph->contains(e)) {
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
+    BoundingBox part;
+    for (node end : {ends.first, ends.second}) {
+      unsigned int position = index.positionOf(end);
+      if (position != UINT_MAX)
+        part.expand(index.nodeBox(position));
+    }
+    return part;
+  }
+  for (unsigned int metaNode : index.metaNodes()) {
+    Graph* content = graph->getMetaGraph(index.nodeAt(metaNode));
+    if (content && content->contains(e))
+      return index.nodeBox(metaNode);
+  }
+  return BoundingBox();
+}
+
+void LevelCache::synchronize(const Sources& sources, const LevelIndex::Properties& properties) {
+  if (!graph)
+    return;
+  auto sameObjects = [](const std::vector<Watched>& watched,
+                        const std::vector<Observable*>& objects) {
+    return watched.size() == objects.size() &&
+           std::equal(watched.begin(), watched.end(), objects.begin(),
+                      [](const Watched& w, Observable* o) { return w.object == o; });
+  };
+  if (!sameObjects(watchedIndexed, sources.indexed) ||
+      !sameObjects(watchedDrawn, sources.drawnOnly)) {
+    rebuild(sources, properties);
+    return;
+  }
+
+  // A single setNodeValue or setEdgeValue raises two events, its announcement and its report.
+  auto singleChange = [](const Watched& watched, Event::Detail& detail, unsigned int& element) {
+    unsigned long long raised = watched.object->eventCount() - watched.count;
+    detail = watched.object->lastEventDetail();
+    element = watched.object->lastEventElement();
+    if (raised == 2)
+      return detail == Event::AFTER_SET_NODE_VALUE || detail == Event::AFTER_SET_EDGE_VALUE;
+    return raised == 1 && (detail == Event::ADD_EDGE || detail == Event::DEL_EDGE);
+  };
+
+  for (Watched& watched : watchedIndexed) {
+    if (watched.object->eventCount() == watched.count)
+      continue;
+    Event::Detail detail;
+    unsigned int element;
+    if (!singleChange(watched, detail, element) || detail != Event::AFTER_SET_NODE_VALUE) {
+      rebuild(sources, properties);
+      return;
+    }
+    watched.count = watched.object->eventCount();
+    // A moved or reshaped node: where it was, and where it and its edges are now.
+    node n(element);
+    BoundingBox before = partShowingNode(n);
+    if (index.positionOf(n) != UINT_MAX) {
+      for (edge e : graph->incidentEdges(n))
+        before.expand(partShowingEdge(e));
+      for (edge e : graph->incidentEdges(n))
+        if (graph->contains(e)) {
+          const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
+          for (node end : {ends.first, ends.second})
+            if (index.positionOf(end) != UINT_MAX)
+              before.expand(index.nodeBox(index.positionOf(end)));
+        }
+      if (!index.updateNode(n)) {
+        rebuild(sources, properties);
+        return;
+      }
+      for (edge e : graph->incidentEdges(n))
+        before.expand(partShowingEdge(e));
+    }
+    markStale(before);
+    markStale(partShowingNode(n));
+  }
+
+  for (Watched& watched : watchedDrawn) {
+    if (watched.object->eventCount() == watched.count)
+      continue;
+    Event::Detail detail;
+    unsigned int element;
+    bool single = singleChange(watched, detail, element);
+    watched.count = watched.object->eventCount();
+    if (!single) {
+      markAllStale();
+      continue;
+    }
+    markStale(detail == Event::AFTER_SET_NODE_VALUE ? partShowingNode(node(element))
+                                                    : partShowingEdge(edge(element)));
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,86 @@
+#ifndef ORVEL_OGL_LEVELCACHE_H
+#define ORVEL_OGL_LEVELCACHE_H
+
+#include "LevelIndex.h"
+
+#include <orvel/BoundingBox.h>
+#include <orvel/Observable.h>
+
+#include <QOpenGLFramebufferObject>
+
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+class Graph;
+
+// A picture of a graph's whole drawing at one scale, on the GPU, with premultiplied colours on
+// a transparent ground so that it lays over anything.
+class LevelPicture {
+ public:
+  // Framebuffer pixels per unit of the graph's coordinates.
+  double scale = 0;
+  // What the picture covers, in the graph's coordinates, and its size in pixels.
+  BoundingBox covered;
+  int width = 0, height = 0;
+  // How the picture was drawn: depth of the contents and the rendering switches.
+  unsigned int signature = 0;
+  std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
+  // Parts of the graph's coordinates to draw again, or all of it.
+  std::vector<BoundingBox> staleParts;
+  bool wholeStale = true;
+  unsigned long long lastUse = 0;
+};
+
+// What the renderer keeps of one graph between frames: the index of where its elements lie and
+// its pictures. It tells the changes of the graph and of the properties the drawing reads from
+// their event counts, which move even while notifications are held: one changed node or edge
+// updates the index in place and marks its box stale in the pictures; anything else rebuilds the
+// index and marks the pictures stale as a whole. It observes the graph and the properties only
+// to learn of their deletion.
+class LevelCache : public Observable {
+ public:
+  // What the drawing reads, in this order; contents are the meta-graphs of the metanodes.
+  struct Sources {
+    std::vector<Observable*> indexed;
+    std::vector<Observable*> drawnOnly;
+  };
+
+  explicit LevelCache(Graph* graph);
+  ~LevelCache() override;
+
+  Graph* getGraph() const { return graph; }
+  bool isAlive() const { return graph != nullptr; }
+  // Brings the index up to date with the sources and marks stale what changed in the pictures.
+  void synchronize(const Sources& sources, const LevelIndex::Properties& properties);
+  const LevelIndex& getIndex() const { return index; }
+  std::vector<LevelPicture>& getPictures() { return pictures; }
+
+  void treatEvent(const Event& event) override;
+
+ private:
+  struct Watched {
+    Observable* object;
+    unsigned long long count;
+  };
+
+  void rebuild(const Sources& sources, const LevelIndex::Properties& properties);
+  void markStale(const BoundingBox& part);
+  void markAllStale();
+  // The part of the drawing that a change of the element shows in: its box here, or the box of
+  // the metanode showing it; invalid when it is drawn nowhere in this level.
+  BoundingBox partShowingNode(node n) const;
+  BoundingBox partShowingEdge(edge e) const;
+  void watch(const Sources& sources);
+  void forgetSources();
+
+  Graph* graph;
+  LevelIndex index;
+  std::vector<Watched> watchedIndexed, watchedDrawn;
+  std::vector<LevelPicture> pictures;
+};
+
+}  // namespace orv
+
+#endif

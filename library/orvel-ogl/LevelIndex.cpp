@@ -1,0 +1,274 @@
+#include "LevelIndex.h"
+
+#include <orvel/DoubleProperty.h>
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/NodeShape.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+// About this many nodes per cell, and never more cells than this.
+constexpr double nodesPerCell = 4;
+constexpr double largestCellCount = 1 << 22;
+// Past this many updated nodes, a rebuild costs less than scanning them at every query.
+constexpr std::size_t largestLooseShare = 16;
+
+bool finiteCoordinate(float value) {
+  return std::isfinite(value) && std::abs(value) <= 1e30f;
+}
+
+}  // namespace
+
+void LevelIndex::clear() {
+  graph = nullptr;
+  wholeBox = BoundingBox();
+  tallest = 0;
+  for (auto* list : {&nodePosition, &edgePosition, &metaNodePositions, &nodeCellStart,
+                     &nodeCellItems, &looseNodes, &edgeCellStart, &edgeCellItems, &looseEdges})
+    list->clear();
+  nodeOrder.clear();
+  edgeOrder.clear();
+  nodeBoxes.clear();
+  edgeBoxes.clear();
+  nodeInGrid.clear();
+  edgeInGrid.clear();
+  columns = rows = 0;
+}
+
+bool LevelIndex::nodeBoxOf(node n, Box& box) const {
+  NodeShape shape(properties.shape ? NodeShape::kindNamed(properties.shape->getNodeValue(n))
+                                   : NodeShape::Rectangle,
+                  properties.layout->getNodeValue(n), properties.size->getNodeValue(n),
+                  properties.rotation->getNodeValue(n));
+  if (!shape.isFinite())
+    return false;
+  BoundingBox bounds = shape.boundingBox();
+  box = {bounds[0][0], bounds[0][1], bounds[1][0], bounds[1][1]};
+  return true;
+}
+
+bool LevelIndex::edgeBoxOf(edge e, Box& box) const {
+  const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
+  const Coord& from = properties.layout->getNodeValue(ends.first);
+  const Coord& to = properties.layout->getNodeValue(ends.second);
+  box = {std::min(from[0], to[0]), std::min(from[1], to[1]), std::max(from[0], to[0]),
+         std::max(from[1], to[1])};
+  // Bends widen the box; most edges have none, and an empty route costs no allocation.
+  for (const Coord& bend : properties.layout->getEdgeValue(e)) {
+    box[0] = std::min(box[0], bend[0]);
+    box[1] = std::min(box[1], bend[1]);
+    box[2] = std::max(box[2], bend[0]);
+    box[3] = std::max(box[3], bend[1]);
+  }
+  return std::all_of(box.begin(), box.end(), finiteCoordinate);
+}
+
+int LevelIndex::cellX(float x) const {
+  return std::clamp(int(std::floor((x - originX) / cellSize)), 0, columns - 1);
+}
+
+int LevelIndex::cellY(float y) const {
+  return std::clamp(int(std::floor((y - originY) / cellSize)), 0, rows - 1);
+}
+
+void LevelIndex::rebuild(const Graph* indexedGraph, const Properties& indexedProperties) {
+  clear();
+  graph = indexedGraph;
+  properties = indexedProperties;
+  if (!graph || !properties.layout || !properties.size || !properties.rotation)
+    return;
+
+  const std::vector<node>& nodes = graph->nodes();
+  nodeOrder.reserve(nodes.size());
+  nodeBoxes.reserve(nodes.size());
+  for (node n : nodes) {
+    Box box;
+    if (!nodeBoxOf(n, box))
+      continue;
+    if (n.id >= nodePosition.size())
+      nodePosition.resize(n.id + 1, UINT_MAX);
+    nodePosition[n.id] = unsigned(nodeOrder.size());
+    if (graph->hasMetaGraph(n))
+      metaNodePositions.push_back(unsigned(nodeOrder.size()));
+    nodeOrder.push_back(n);
+    nodeBoxes.push_back(box);
+    wholeBox.expand(Coord(box[0], box[1], 0));
+    wholeBox.expand(Coord(box[2], box[3], 0));
+    tallest = std::max(tallest, box[3] - box[1]);
+  }
+  const std::vector<edge>& edges = graph->edges();
+  edgeOrder.reserve(edges.size());
+  edgeBoxes.reserve(edges.size());
+  for (edge e : edges) {
+    Box box;
+    if (!edgeBoxOf(e, box))
+      continue;
+    if (e.id >= edgePosition.size())
+      edgePosition.resize(e.id + 1, UINT_MAX);
+    edgePosition[e.id] = unsigned(edgeOrder.size());
+    edgeOrder.push_back(e);
+    edgeBoxes.push_back(box);
+    wholeBox.expand(Coord(box[0], box[1], 0));
+    wholeBox.expand(Coord(box[2], box[3], 0));
+  }
+  if (!wholeBox.isValid())
+    return;
+
+  double width = std::max(double(wholeBox.width()), 1e-6);
+  double height = std::max(double(wholeBox.height()), 1e-6);
+  double cells = std::clamp(double(nodeOrder.size()) / nodesPerCell, 1.0, largestCellCount);
+  cellSize = float(std::max(std::sqrt(width * height / cells),
+                            std::max(width, height) / std::sqrt(largestCellCount)));
+  originX = wholeBox[0][0];
+  originY = wholeBox[0][1];
+  columns = std::max(1, int(std::ceil(width / cellSize)));
+  rows = std::max(1, int(std::ceil(height / cellSize)));
+
+  // What is larger than a cell would widen every query: it goes to the loose lists.
+  auto fitsACell = [&](const Box& box) {
+    return box[2] - box[0] <= cellSize && box[3] - box[1] <= cellSize;
+  };
+  nodeInGrid.resize(nodeBoxes.size());
+  for (unsigned int i = 0; i < nodeBoxes.size(); ++i) {
+    nodeInGrid[i] = fitsACell(nodeBoxes[i]);
+    if (!nodeInGrid[i])
+      looseNodes.push_back(i);
+  }
+  edgeInGrid.resize(edgeBoxes.size());
+  for (unsigned int i = 0; i < edgeBoxes.size(); ++i) {
+    edgeInGrid[i] = fitsACell(edgeBoxes[i]);
+    if (!edgeInGrid[i])
+      looseEdges.push_back(i);
+  }
+  fillGrid(nodeBoxes, nodeInGrid, nodeCellStart, nodeCellItems);
+  fillGrid(edgeBoxes, edgeInGrid, edgeCellStart, edgeCellItems);
+}
+
+void LevelIndex::fillGrid(const std::vector<Box>& boxes, const std::vector<unsigned char>& inGrid,
+                          std::vector<unsigned int>& starts,
+                          std::vector<unsigned int>& items) const {
+  std::size_t cellCount = std::size_t(columns) * rows;
+  starts.assign(cellCount + 1, 0);
+  auto cellOf = [&](const Box& box) {
+    return std::size_t(cellY((box[1] + box[3]) / 2)) * columns + cellX((box[0] + box[2]) / 2);
+  };
+  for (unsigned int i = 0; i < boxes.size(); ++i)
+    if (inGrid[i])
+      ++starts[cellOf(boxes[i]) + 1];
+  for (std::size_t cell = 0; cell < cellCount; ++cell)
+    starts[cell + 1] += starts[cell];
+  items.resize(starts[cellCount]);
+  std::vector<unsigned int> next(starts.begin(), starts.end() - 1);
+  for (unsigned int i = 0; i < boxes.size(); ++i)
+    if (inGrid[i])
+      items[next[cellOf(boxes[i])]++] = i;
+}
+
+bool LevelIndex::updateNode(node n) {
+  unsigned int position = positionOf(n);
+  if (position == UINT_MAX || !graph->contains(n))
+    return false;
+  Box box;
+  if (!nodeBoxOf(n, box))
+    return false;
+  nodeBoxes[position] = box;
+  if (nodeInGrid[position]) {
+    nodeInGrid[position] = 0;
+    looseNodes.push_back(position);
+  }
+  wholeBox.expand(Coord(box[0], box[1], 0));
+  wholeBox.expand(Coord(box[2], box[3], 0));
+  tallest = std::max(tallest, box[3] - box[1]);
+  for (edge e : graph->incidentEdges(n)) {
+    unsigned int edgeIndex = e.id < edgePosition.size() ? edgePosition[e.id] : UINT_MAX;
+    if (edgeIndex == UINT_MAX)
+      continue;
+    if (!edgeBoxOf(e, edgeBoxes[edgeIndex]))
+      return false;
+    if (edgeInGrid[edgeIndex]) {
+      edgeInGrid[edgeIndex] = 0;
+      looseEdges.push_back(edgeIndex);
+    }
+    wholeBox.expand(Coord(edgeBoxes[edgeIndex][0], edgeBoxes[edgeIndex][1], 0));
+    wholeBox.expand(Coord(edgeBoxes[edgeIndex][2], edgeBoxes[edgeIndex][3], 0));
+  }
+  return looseNodes.size() <= nodeOrder.size() / largestLooseShare + 64 &&
+         looseEdges.size() <= edgeOrder.size() / largestLooseShare + 64;
+}
+
+template <typename VISIT>
+void LevelIndex::visitCells(const BoundingBox& box, VISIT visit) const {
+  if (columns == 0 || !box.isValid())
+    return;
+  // An element in a cell reaches at most one cell size beyond its centre's cell.
+  float minX = box[0][0] - cellSize, minY = box[0][1] - cellSize;
+  float maxX = box[1][0] + cellSize, maxY = box[1][1] + cellSize;
+  if (maxX < originX || maxY < originY || minX > originX + columns * cellSize ||
+      minY > originY + rows * cellSize)
+    return;
+  int x0 = cellX(minX), x1 = cellX(maxX), y0 = cellY(minY), y1 = cellY(maxY);
+  for (int y = y0; y <= y1; ++y)
+    visit(std::size_t(y) * columns + x0, std::size_t(y) * columns + x1 + 1);
+}
+
+void LevelIndex::collect(const BoundingBox& box, const std::vector<Box>& boxes,
+                         const std::vector<unsigned int>& starts,
+                         const std::vector<unsigned int>& items,
+                         const std::vector<unsigned int>& loose,
+                         const std::vector<unsigned char>& inGrid,
+                         std::vector<unsigned int>& positions) const {
+  positions.clear();
+  if (!box.isValid())
+    return;
+  auto meets = [&](const Box& b) {
+    return b[0] <= box[1][0] && b[2] >= box[0][0] && b[1] <= box[1][1] && b[3] >= box[0][1];
+  };
+  visitCells(box, [&](std::size_t firstCell, std::size_t endCell) {
+    for (unsigned int k = starts[firstCell]; k < starts[endCell]; ++k) {
+      unsigned int i = items[k];
+      if (inGrid[i] && meets(boxes[i]))
+        positions.push_back(i);
+    }
+  });
+  for (unsigned int i : loose)
+    if (meets(boxes[i]))
+      positions.push_back(i);
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+}
+
+void LevelIndex::nodesMeeting(const BoundingBox& box, std::vector<unsigned int>& positions) const {
+  collect(box, nodeBoxes, nodeCellStart, nodeCellItems, looseNodes, nodeInGrid, positions);
+}
+
+void LevelIndex::edgesMeeting(const BoundingBox& box, std::vector<unsigned int>& positions) const {
+  collect(box, edgeBoxes, edgeCellStart, edgeCellItems, looseEdges, edgeInGrid, positions);
+}
+
+std::size_t LevelIndex::countNear(const BoundingBox& box) const {
+  std::size_t count = looseNodes.size() + looseEdges.size();
+  visitCells(box, [&](std::size_t firstCell, std::size_t endCell) {
+    count += nodeCellStart[endCell] - nodeCellStart[firstCell];
+    count += edgeCellStart[endCell] - edgeCellStart[firstCell];
+  });
+  return count;
+}
+
+BoundingBox LevelIndex::nodeBox(unsigned int position) const {
+  const Box& box = nodeBoxes[position];
+  return BoundingBox(Coord(box[0], box[1], 0), Coord(box[2], box[3], 0));
+}
+
+BoundingBox LevelIndex::edgeBox(unsigned int position) const {
+  const Box& box = edgeBoxes[position];
+  return BoundingBox(Coord(box[0], box[1], 0), Coord(box[2], box[3], 0));
+}
+
+}  // namespace orv

@@ -1,0 +1,319 @@
+#include <orvel/Camera.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/GlGraphInputData.h>
+#include <orvel/GlGraphRenderer.h>
+#include <orvel/GlGraphRenderingParameters.h>
+#include <orvel/GlMetaNodeRenderer.h>
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/Observable.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using orv::Color;
+using orv::Coord;
+using orv::Size;
+
+namespace {
+
+const Color white(255, 255, 255);
+const Color red(255, 0, 0);
+const Color green(0, 200, 0);
+const Color blue(0, 0, 255);
+
+// A renderer on an offscreen surface drawing into a 200 x 200 framebuffer whose camera maps
+// world (x, y) to pixel (x, 200 - y), with no window at all.
+class GraphRendering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface.create();
+    ASSERT_TRUE(context.create());
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    framebuffer = std::make_unique<QOpenGLFramebufferObject>(200, 200);
+    ASSERT_TRUE(renderer.initialize());
+    layout = graph.getProperty<orv::LayoutProperty>("viewLayout");
+    size = graph.getProperty<orv::SizeProperty>("viewSize");
+    color = graph.getProperty<orv::ColorProperty>("viewColor");
+    graph.getProperty<orv::DoubleProperty>("viewRotation");
+    camera.setViewport(0, 0, 200, 200);
+    camera.setCenter(Coord(100, 100, 0));
+    camera.setSceneRadius(100);
+  }
+
+  void TearDown() override {
+    framebuffer.reset();
+    context.doneCurrent();
+  }
+
+  orv::node addNode(Coord position, Size nodeSize, Color nodeColor) {
+    orv::node n = graph.addNode();
+    layout->setNodeValue(n, position);
+    size->setNodeValue(n, nodeSize);
+    color->setNodeValue(n, nodeColor);
+    return n;
+  }
+
+  void removeAllNodes() {
+    for (orv::node n : std::vector<orv::node>(graph.nodes()))
+      graph.delNode(n);
+  }
+
+  QImage frame() {
+    framebuffer->bind();
+    QOpenGLFunctions* gl = context.functions();
+    gl->glClearColor(1, 1, 1, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    renderer.beginFrame();
+    orv::GlGraphInputData data(&graph, &parameters, &metaNodeRenderer);
+    renderer.draw(data, camera, 200, 1);
+    framebuffer->release();
+    return framebuffer->toImage();
+  }
+
+  QOffscreenSurface surface;
+  QOpenGLContext context;
+  std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
+  orv::GlGraphRenderer renderer;
+  orv::Graph graph{"drawn"};
+  orv::LayoutProperty* layout = nullptr;
+  orv::SizeProperty* size = nullptr;
+  orv::ColorProperty* color = nullptr;
+  orv::GlGraphRenderingParameters parameters;
+  orv::GlMetaNodeRenderer metaNodeRenderer;
+  orv::Camera camera;
+};
+
+::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const Color& expected) {
+  QColor actual = image.pixelColor(x, y);
+  if (std::abs(actual.red() - expected.getR()) <= 3 &&
+      std::abs(actual.green() - expected.getG()) <= 3 &&
+      std::abs(actual.blue() - expected.getB()) <= 3)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "pixel (" << x << ", " << y << ") is (" << actual.red() << ", " << actual.green()
+         << ", " << actual.blue() << "), expected " << expected;
+}
+
+// Each change shows in the next frame, whether the graph is drawn element by element or from
+// its kept picture, and whether notifications are held or not.
+TEST_F(GraphRendering, EveryKindOfChangeShowsInTheNextFrame) {
+  const struct {
+    const char* name;
+    std::size_t pictureThreshold;
+    bool held;
+  } modes[] = {{"elements", 0, false},
+               {"elements, held", 0, true},
+               {"picture", 1, false},
+               {"picture, held", 1, true}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    removeAllNodes();
+    renderer.setPictureThreshold(mode.pictureThreshold);
+    orv::node a = addNode(Coord(40, 100), Size(20, 20), red);
+    orv::node b = addNode(Coord(160, 100), Size(20, 20), red);
+    addNode(Coord(100, 20), Size(10, 10), green);
+    QImage image = frame();
+    ASSERT_TRUE(pixelIs(image, 40, 100, red));
+    ASSERT_TRUE(pixelIs(image, 100, 100, white));
+    if (mode.pictureThreshold > 0) {
+      EXPECT_LE(renderer.primitivesDrawn(), 2u);
+    }
+
+    auto step = [&](auto change) {
+      if (mode.held)
+        orv::Observable::holdObservers();
+      change();
+      QImage next = frame();
+      if (mode.held)
+        orv::Observable::unholdObservers();
+      return next;
+    };
+    image = step([&] { layout->setNodeValue(a, Coord(60, 140)); });
+    EXPECT_TRUE(pixelIs(image, 40, 100, white)) << "moved away";
+    EXPECT_TRUE(pixelIs(image, 60, 60, red)) << "moved there";
+    image = step([&] { color->setNodeValue(b, blue); });
+    EXPECT_TRUE(pixelIs(image, 160, 100, blue)) << "recoloured";
+    orv::edge e;
+    image = step([&] {
+      e = graph.addEdge(a, b);
+      color->setEdgeValue(e, green);
+    });
+    // Half-way along the edge from (60, 140) to (160, 100).
+    EXPECT_TRUE(pixelIs(image, 110, 80, green)) << "added edge";
+    image = step([&] { graph.delEdge(e); });
+    EXPECT_TRUE(pixelIs(image, 110, 80, white)) << "removed edge";
+    image = step([&] { graph.delNode(b); });
+    EXPECT_TRUE(pixelIs(image, 160, 100, white)) << "removed node";
+    EXPECT_TRUE(pixelIs(image, 60, 60, red));
+    image = step([&] { size->setNodeValue(a, Size(60, 20)); });
+    EXPECT_TRUE(pixelIs(image, 85, 60, red)) << "resized";
+  }
+}
+
+TEST_F(GraphRendering, WhatLiesOutsideTheViewIsNotSent) {
+  renderer.setPictureThreshold(0);
+  // A 6 x 6 node, one point, whose box reaches one pixel into the view, and one two pixels
+  // short of it.
+  addNode(Coord(-2, 100), Size(6, 6), red);
+  frame();
+  EXPECT_EQ(renderer.primitivesDrawn(), 1u);
+  removeAllNodes();
+  addNode(Coord(-5, 100), Size(6, 6), red);
+  frame();
+  EXPECT_EQ(renderer.primitivesDrawn(), 0u);
+  // The same for an edge whose ends both lie outside, on either side of the view.
+  orv::node a = addNode(Coord(-50, 100), Size(10, 10), red);
+  orv::node b = addNode(Coord(250, 100), Size(10, 10), red);
+  orv::node c = addNode(Coord(-50, -50), Size(10, 10), red);
+  graph.addEdge(a, b);
+  graph.addEdge(a, c);
+  frame();
+  EXPECT_EQ(renderer.primitivesDrawn(), 1u) << "the edge across the view";
+}
+
+// side² nodes laid out as a drawing of a large graph: on a grid of pitch 1 with jitter, each
+// 0.75 wide, joined to their right neighbour.
+void fillGrid(orv::Graph& graph, int side) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+  auto* layout = graph.getProperty<orv::LayoutProperty>("viewLayout");
+  auto* size = graph.getProperty<orv::SizeProperty>("viewSize");
+  auto* color = graph.getProperty<orv::ColorProperty>("viewColor");
+  orv::node previous;
+  for (int i = 0; i < side * side; ++i) {
+    orv::node n = graph.addNode();
+    layout->setNodeValue(n, Coord(i % side + jitter(random), i / side + jitter(random), 0));
+    size->setNodeValue(n, Size(0.75f, 0.75f, 1));
+    color->setNodeValue(n, Color((i * 37) % 256, (i * 91) % 256, 200, 255));
+    if (i % side != 0)
+      color->setEdgeValue(graph.addEdge(previous, n), Color(40, 40, 40));
+    previous = n;
+  }
+}
+
+// The mean colour of each 16 x 16 block: what the eye makes of details near the pixel size.
+std::vector<double> blockMeans(const QImage& image) {
+  constexpr int block = 16;
+  std::vector<double> means;
+  for (int by = 0; by + block <= image.height(); by += block)
+    for (int bx = 0; bx + block <= image.width(); bx += block)
+      for (int channel = 0; channel < 3; ++channel) {
+        double sum = 0;
+        for (int y = by; y < by + block; ++y)
+          for (int x = bx; x < bx + block; ++x) {
+            QRgb pixel = image.pixel(x, y);
+            sum += channel == 0 ? qRed(pixel) : channel == 1 ? qGreen(pixel) : qBlue(pixel);
+          }
+        means.push_back(sum / (block * block));
+      }
+  return means;
+}
+
+TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) {
+  // 40000 nodes and 39800 edges, from under one pixel each to a few pixels each.
+  fillGrid(graph, 200);
+  for (double pixelsPerUnit : {0.5, 0.7, 1.0, 1.3, 1.6}) {
+    SCOPED_TRACE(pixelsPerUnit);
+    camera.setCenter(Coord(100.37f, 99.71f, 0));
+    camera.setSceneRadius(100 / pixelsPerUnit);
+    renderer.setPictureThreshold(0);
+    QImage full = frame();
+    std::size_t fullPrimitives = renderer.primitivesDrawn();
+    renderer.setPictureThreshold(20000);
+    QImage fromPicture = frame();
+    EXPECT_LE(renderer.primitivesDrawn(), 2u);
+    EXPECT_GT(fullPrimitives, 20000u);
+    std::vector<double> expected = blockMeans(full), actual = blockMeans(fromPicture);
+    double largest = 0, total = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      largest = std::max(largest, std::abs(expected[i] - actual[i]));
+      total += std::abs(expected[i] - actual[i]);
+    }
+    // Hairlines shown at 0.7 to 1.4 pixels wide make up to about 5 % of the scale.
+    EXPECT_LT(total / expected.size(), 15) << "mean difference of the blocks";
+    EXPECT_LT(largest, 40) << "largest difference of a block";
+    // A camera step sends the picture again without drawing it anew.
+    camera.setCenter(Coord(103, 97, 0));
+    frame();
+    EXPECT_LE(renderer.primitivesDrawn(), 2u);
+  }
+}
+
+// Large nodes off the pixel grid: a picture puts every edge of them where the drawing does.
+TEST_F(GraphRendering, APictureLiesWhereItsElementsAre) {
+  addNode(Coord(100.3f, 100.6f), Size(50.5f, 30.2f), red);
+  addNode(Coord(30.2f, 170.7f), Size(10, 10), blue);
+  addNode(Coord(3.3f, 7.6f), Size(1.1f, 1.1f), blue);
+  addNode(Coord(188.3f, 177.2f), Size(1.1f, 1.1f), blue);
+  for (double pixelsPerUnit : {1.0, 0.8, 1.3}) {
+    SCOPED_TRACE(pixelsPerUnit);
+    camera.setCenter(Coord(100.37f, 99.71f, 0));
+    camera.setSceneRadius(100 / pixelsPerUnit);
+    renderer.setPictureThreshold(0);
+    QImage full = frame();
+    renderer.setPictureThreshold(1);
+    QImage fromPicture = frame();
+    EXPECT_LE(renderer.primitivesDrawn(), 2u);
+    // Each pixel of the picture lies within the colours of the drawing's pixels up to two away:
+    // the picture's filtering blends an outline's pixels when it enlarges, but moves nothing.
+    int painted = 0, misplaced = 0;
+    for (int y = 2; y < 198; ++y)
+      for (int x = 2; x < 198; ++x) {
+        painted += full.pixel(x, y) != qRgb(255, 255, 255);
+        QRgb shown = fromPicture.pixel(x, y);
+        bool within = true;
+        for (int channel = 0; channel < 3; ++channel) {
+          auto value = [&](QRgb pixel) {
+            return channel == 0 ? qRed(pixel) : channel == 1 ? qGreen(pixel) : qBlue(pixel);
+          };
+          int low = 255, high = 0;
+          for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+              low = std::min(low, value(full.pixel(x + dx, y + dy)));
+              high = std::max(high, value(full.pixel(x + dx, y + dy)));
+            }
+          within = within && value(shown) >= low - 16 && value(shown) <= high + 16;
+        }
+        misplaced += !within;
+      }
+    EXPECT_GT(painted, 900);
+    EXPECT_EQ(misplaced, 0);
+  }
+}
+
+TEST_F(GraphRendering, ContentsAtEveryDepthFollowTheSameRules) {
+  // A dense content inside a metanode filling the view: it is sent as a picture too.
+  orv::Graph* content = graph.addSubGraph("content");
+  fillGrid(*content, 200);
+  orv::node metaNode = addNode(Coord(100, 100), Size(200, 200), Color(255, 255, 255, 0));
+  graph.setMetaGraph(metaNode, content);
+  renderer.setPictureThreshold(0);
+  QImage full = frame();
+  EXPECT_GT(renderer.primitivesDrawn(), 30000u);
+  renderer.setPictureThreshold(20000);
+  QImage fromPicture = frame();
+  EXPECT_LE(renderer.primitivesDrawn(), 2u);
+  std::vector<double> expected = blockMeans(full), actual = blockMeans(fromPicture);
+  double total = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    total += std::abs(expected[i] - actual[i]);
+  EXPECT_LT(total / expected.size(), 12);
+}
+
+}  // namespace
