@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,8 @@ namespace {
 
 constexpr double targetBytesPerNode = 600;
 constexpr char measureOption[] = "--measure-nodes";
-const char* const stages[] = {"graph", "drawn", "picked"};
+const char* const stages[] = {"graph",      "drawn",      "picked",
+                              "graph_kept", "drawn_kept", "picked_kept"};
 
 double peakResidentBytes() {
   rusage usage{};
@@ -33,12 +35,28 @@ double peakResidentBytes() {
   return double(usage.ru_maxrss) * 1024;
 }
 
+// What is resident now, which tells what a stage keeps from what it only passed through.
+double residentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0, resident = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(statm);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+void printStage(const char* stage) {
+  std::printf("%s %.0f\n%s_kept %.0f\n", stage, peakResidentBytes(), stage, residentBytes());
+}
+
 // The child: builds, draws and picks, printing the peak after each stage.
 int measure(int argc, char** argv, unsigned int nodeCount) {
   QApplication app(argc, argv);
-  std::printf("start %.0f\n", peakResidentBytes());
+  printStage("start");
   std::unique_ptr<orv::Graph> graph = makeLaidOutGraph(nodeCount);
-  std::printf("graph %.0f\n", peakResidentBytes());
+  printStage("graph");
   orv::GlMainWidget widget;
   widget.resize(1024, 768);
   widget.show();
@@ -50,10 +68,10 @@ int measure(int argc, char** argv, unsigned int nodeCount) {
   widget.getScene()->centerScene();
   widget.draw();
   QCoreApplication::processEvents();
-  std::printf("drawn %.0f\n", peakResidentBytes());
+  printStage("drawn");
   orv::SelectedEntity entity;
   widget.pickNodesEdges(512, 384, entity);
-  std::printf("picked %.0f\n", peakResidentBytes());
+  printStage("picked");
   return 0;
 }
 
@@ -76,7 +94,7 @@ void BM_PeakResidentMemory(benchmark::State& state) {
     }
   }
   for (const char* stage : stages)
-    state.counters[std::string(stage) + "_peak_MiB"] = peaks[stage] / (1 << 20);
+    state.counters[std::string(stage) + "_MiB"] = peaks[stage] / (1 << 20);
 }
 
 // Prints, after the usual report, the bytes per node of each stage between the two sizes.
@@ -88,7 +106,7 @@ class MemoryRatioReporter : public benchmark::ConsoleReporter {
       const std::string name = run.benchmark_name();
       const unsigned long nodes = std::stoul(name.substr(name.find('/') + 1));
       for (const char* stage : stages) {
-        const auto found = run.counters.find(std::string(stage) + "_peak_MiB");
+        const auto found = run.counters.find(std::string(stage) + "_MiB");
         if (found != run.counters.end())
           peaks[nodes][stage] = found->second * (1 << 20);
       }
@@ -105,10 +123,13 @@ class MemoryRatioReporter : public benchmark::ConsoleReporter {
     const double total = perNode("picked");
     std::printf(
         "ratio peak bytes per node / %.0f, between %lu and %lu nodes: %.3f (%.0f bytes per "
-        "node: graph and view properties %.0f, first frame %.0f, first pick %.0f)\n",
+        "node; the peak grows by %.0f building the graph and its view properties, %.0f "
+        "drawing the first frame, %.0f at the first pick; kept after each: %.0f, %.0f, "
+        "%.0f)\n",
         targetBytesPerNode, smallNodes, largeNodes, total / targetBytesPerNode, total,
-        perNode("graph"), perNode("drawn") - perNode("graph"),
-        perNode("picked") - perNode("drawn"));
+        perNode("graph"), perNode("drawn") - perNode("graph"), perNode("picked") - perNode("drawn"),
+        perNode("graph_kept"), perNode("drawn_kept") - perNode("graph_kept"),
+        perNode("picked_kept") - perNode("drawn_kept"));
   }
 
  private:

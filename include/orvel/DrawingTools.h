@@ -13,6 +13,14 @@ class Graph;
 class LayoutProperty;
 class SizeProperty;
 
+// The share of a framed view left free on every side of the drawing. A metanode's content is
+// inset in its box by the same share, so that once the camera frames the metanode's box the
+// content lies where the framed view of the meta-graph itself puts it.
+constexpr double DRAWING_MARGIN_SHARE = 0.05;
+// The box grown about its centre so that box leaves DRAWING_MARGIN_SHARE of it free on every
+// side; an empty box stays empty.
+BoundingBox withDrawingMargin(const BoundingBox& box);
+
 // The box of a rectangular node: size centred on position, turned by rotationDegrees about the
 // z axis. NodeShape gives the box of any shape.
 BoundingBox nodeBoundingBox(const Coord& position, const Size& size, double rotationDegrees);

@@ -8,13 +8,14 @@ namespace orv {
 
 class GlGraphInputData;
 
-// Collects the box of every node and edge visited.
+// Collects the box of every node and edge visited, and gives it with the margin that a framed
+// view leaves around the drawing (DRAWING_MARGIN_SHARE): framing that box frames the drawing.
 class GlBoundingBoxSceneVisitor : public GlSceneVisitor {
  public:
   explicit GlBoundingBoxSceneVisitor(GlGraphInputData* inputData) : inputData(inputData) {}
   void visit(GlNode* glNode) override;
   void visit(GlEdge* glEdge) override;
-  const BoundingBox& getBoundingBox() const { return boundingBox; }
+  BoundingBox getBoundingBox() const;
 
  private:
   GlGraphInputData* inputData;

@@ -4,14 +4,15 @@
 #include <orvel/BoundingBox.h>
 #include <orvel/Color.h>
 #include <orvel/Coord.h>
+#include <orvel/Edge.h>
 #include <orvel/Node.h>
 
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
+#include <QPointF>
 #include <QRectF>
-#include <QString>
 
 #include <cstddef>
 #include <memory>
@@ -23,13 +24,16 @@ class QSize;
 
 namespace orv {
 
+class BooleanProperty;
 class Camera;
 class ColorProperty;
 class DoubleProperty;
 class GlGraphInputData;
 class GlGraphRenderingParameters;
+class GlLabelAtlas;
 class GlMetaNodeRenderer;
 class Graph;
+class LabelPlacer;
 class LayoutProperty;
 class LevelCache;
 class LevelPicture;
@@ -37,12 +41,14 @@ class NodeShape;
 class SizeProperty;
 class StringProperty;
 
-// Draws one graph, as a camera sees it, with OpenGL into the bound framebuffer: its edges, then
-// its nodes in the graph's order, each metanode followed by its content (the meta-graph's own
-// drawing, scaled into the node's box, down to the depth the rendering parameters allow), and
-// collects the labels large enough to read, which paintLabels() paints over the frame. Works on
-// any current context (a widget's, or an offscreen surface's), so that it can be tested and
-// measured without a window.
+// Draws one graph, as a camera sees it, with OpenGL into the bound framebuffer: its edges (along
+// their routes, with their arrowheads and labels), then its nodes in the graph's order, each
+// followed by its label, and each metanode by its content (the meta-graph's own drawing, inset in
+// the node's box by the framing margin, down to the depth the rendering parameters allow) and
+// then its own label, along its top. Labels are textured quads from an atlas of rasterised
+// labels, drawn in the same order as the rest, so that a node covers the labels under it; they
+// follow the same rules at every depth. Works on any current context (a widget's, or an
+// offscreen surface's), so that it can be tested and measured without a window.
 //
 // Each graph drawn, at any depth, keeps between frames a grid of where its elements lie, so a
 // frame builds vertices for what the camera sees only, from the current property values (a
@@ -62,16 +68,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
 
   // Needs a current context; false (and a warning) when the shaders do not build.
   bool initialize();
-  // Forgets the labels of the previous frame.
+  // Marks a new frame: labels rasterised for earlier frames only may make room for new ones.
   void beginFrame();
   // Draws data's graph inside the camera's viewport; surfaceHeight is the height of the
   // drawing surface in the camera's pixels, devicePixelRatio converts them to framebuffer pixels.
   void draw(const GlGraphInputData& data, const Camera& camera, int surfaceHeight,
             double devicePixelRatio);
-  bool hasLabels() const { return !labels.empty(); }
-  // Paints the labels collected since beginFrame() over the bound framebuffer.
-  void paintLabels(const QSize& surfaceSize, double devicePixelRatio) const;
-
   // The points, lines and triangles that the last draw sent to the screen (a picture counts as
   // its two triangles, whatever it took to make it).
   std::size_t primitivesDrawn() const { return primitives; }
@@ -85,22 +87,28 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     unsigned char color[4];
     // Framebuffer pixels; used by points only.
     float pointSize;
+    // Where a label's quad reads its coverage in the atlas; u is negative for plain colour.
+    float u, v;
+    // The atlas page, while the vertex waits in the edges' overlay; not sent.
+    GLuint atlas;
   };
   struct PictureVertex {
     float x, y, u, v;
   };
   // Consecutive vertices drawn with one mode, in the painter's order; a picture's two triangles
-  // when texture is set.
+  // when texture is set, else plain vertices with labels from the atlas page atlas (0 while
+  // none is needed).
   struct DrawRange {
     GLenum mode;
     std::size_t first, count;
     GLuint texture = 0;
+    GLuint atlas = 0;
   };
-  struct Label {
+  // A label's quad in its level's units, centred on the origin, and its part of the atlas.
+  struct PlacedLabel {
+    GLuint texture = 0;
     QRectF rect;
-    QString text;
-    float pixelSize;
-    Color color;
+    QRectF coordinates;
   };
   // What one drawing into one framebuffer works with: the camera, what it sees, and the
   // vertices built for it.
@@ -129,6 +137,15 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     const ColorProperty* borderColor;
     const DoubleProperty* borderWidth;
     const StringProperty* borderStyle;
+    const DoubleProperty* fontSize;
+    const ColorProperty* labelColor;
+    const BooleanProperty* edgeSpline;
+    const DoubleProperty* edgeWidth;
+    const StringProperty* sourceArrow;
+    const StringProperty* targetArrow;
+    // The font size of labels that set none: one for the whole level, so that its labels read
+    // alike whatever their boxes.
+    double defaultFontSize;
     double scale, offsetX, offsetY;
     BoundingBox visible;
     double pixelsPerUnit;
@@ -144,6 +161,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The level from its picture; false when none fits this scale.
   bool appendPicture(const Level& level);
   void appendEdges(const Level& level, const std::vector<unsigned int>& positions);
+  // The edge along its route, sideways offset in the level's units when it has no route of its
+  // own and shares its ends with others.
+  void appendEdge(const Level& level, edge e, node source, node target, double offset);
   // The nodes at the positions in the level's index, with their contents and labels; only
   // their labels when labelsOnly.
   void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);
@@ -154,16 +174,33 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // gaps of gapPixels along the outer one when dashPixels is positive.
   void appendBorder(const std::vector<float>& outer, const std::vector<float>& inner,
                     const Color& color, double dashPixels, double gapPixels);
-  void appendContent(const Level& level, const BoundingBox& nodeBox, Graph* metaGraph);
+  // The box of the meta-graph's own drawing.
+  static BoundingBox contentBox(Graph* metaGraph);
+  // Returns the top of the content's drawing in the level's units, or the top of the space
+  // kept for it when nothing is drawn.
+  double appendContent(const Level& level, const BoundingBox& nodeBox, Graph* metaGraph);
+  // The darker frame inside a metanode's outline that tells it from a plain node, dashed when the
+  // metanode holds nothing.
+  void appendMetaNodeCue(const Level& level, const NodeShape& shape, const Color& fill, bool empty);
+  // The quad of one label in the level's units, cut to the space given; false when it is not
+  // legible.
+  bool layOutLabel(const Level& level, const std::string& text, double fontSize,
+                   double maximumWidth, double maximumHeight, PlacedLabel& quad) const;
+  // The quad centred on (x, y) of the level.
+  void appendLabelQuad(const Level& level, const PlacedLabel& quad, double x, double y,
+                       const Color& color);
+  // A node's label: inside a plain node, in a band along a metanode's top edge above its content
+  // (or just above the edge, where the band is too low for a line).
+  void appendNodeLabel(const Level& level, node n, const NodeShape& shape, const Color& fill,
+                       bool metanode, bool empty, double contentTop);
 
-  // Vertices go to the current draw range while it has the same mode, else to a new one.
-  void appendVertex(GLenum mode, float x, float y, const Color& color, float pointSize = 0);
+  // Vertices go to the current draw range while it has the same mode and can use the same atlas
+  // page, else to a new one.
+  void appendVertex(GLenum mode, float x, float y, const Color& color, float pointSize = 0,
+                    GLuint atlas = 0, float u = -1, float v = 0);
   // A convex polygon of interleaved x, y in the world as a fan of triangles.
   void appendPolygon(const std::vector<float>& points, const Color& color);
   void appendTriangle(const float a[2], const float b[2], const float c[2], const Color& color);
-  void appendLine(float x0, float y0, float x1, float y1, const Color& color);
-  void collectLabel(const std::string& text, float x, float y, float width, float height,
-                    const Color& nodeColor, float minimumPixelSize);
 
   // Draws the pass's ranges into the bound framebuffer, in the viewport given in framebuffer
   // pixels; the scissor keeps the drawing inside scissor.
@@ -177,7 +214,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   QOpenGLBuffer vertexBuffer;
   QOpenGLVertexArrayObject vertexArray;
   bool ready = false;
-  std::vector<Label> labels;
+  std::unique_ptr<GlLabelAtlas> labelAtlas;
+  std::unique_ptr<LabelPlacer> labelPlacer;
   std::size_t primitives = 0;
   std::size_t pictureThreshold = 20000;
   Pass* pass = nullptr;
@@ -188,6 +226,11 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // Scratch lists, kept to spare an allocation per node or per level.
   std::vector<Coord> outlinePoints;
   std::vector<float> outerOutline, innerOutline;
+  std::vector<Coord> sourceOutline, targetOutline;
+  std::vector<QPointF> edgeBends;
+  // The triangles of the level's edges, kept back while its hairlines are built.
+  std::vector<Vertex> edgeOverlay;
+  bool deferTriangles = false;
 };
 
 }  // namespace orv

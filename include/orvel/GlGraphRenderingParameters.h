@@ -29,7 +29,7 @@ class GlGraphRenderingParameters {
   bool displayEdges = true;
   bool viewNodeLabel = true;
   bool displayMetaNodes = true;
-  float minimumLabelPixelSize = 8.f;
+  float minimumLabelPixelSize = 6.f;
   unsigned int metaNodeDepth = 3;
 };
 

@@ -10,6 +10,15 @@
 
 namespace orv {
 
+BoundingBox withDrawingMargin(const BoundingBox& box) {
+  if (!box.isValid())
+    return box;
+  Coord centre = box.center();
+  Coord half = (box[1] - box[0]) * float(0.5 / (1 - 2 * DRAWING_MARGIN_SHARE));
+  half[2] = (box[1][2] - box[0][2]) / 2;
+  return BoundingBox(centre - half, centre + half);
+}
+
 BoundingBox nodeBoundingBox(const Coord& position, const Size& size, double rotationDegrees) {
   return NodeShape(NodeShape::Rectangle, position, size, rotationDegrees).boundingBox();
 }

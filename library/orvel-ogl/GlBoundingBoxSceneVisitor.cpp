@@ -1,5 +1,6 @@
 #include <orvel/GlBoundingBoxSceneVisitor.h>
 
+#include <orvel/DrawingTools.h>
 #include <orvel/GlEdge.h>
 #include <orvel/GlNode.h>
 
@@ -9,6 +10,10 @@ void GlBoundingBoxSceneVisitor::visit(GlNode* glNode) {
   BoundingBox box = glNode->getBoundingBox(inputData);
   if (box.isValid())
     boundingBox.expand(box);
+}
+
+BoundingBox GlBoundingBoxSceneVisitor::getBoundingBox() const {
+  return withDrawingMargin(boundingBox);
 }
 
 void GlBoundingBoxSceneVisitor::visit(GlEdge* glEdge) {

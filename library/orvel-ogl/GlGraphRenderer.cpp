@@ -1,7 +1,11 @@
 #include <orvel/GlGraphRenderer.h>
 
+#include "EdgeFigure.h"
+#include "GlLabelAtlas.h"
+#include "LabelPlacer.h"
 #include "LevelCache.h"
 
+#include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
@@ -15,22 +19,22 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QOpenGLPaintDevice>
-#include <QPainter>
+#include <QPolygonF>
+
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace orv {
 
 namespace {
 
-constexpr double degreesToRadians = 3.14159265358979323846 / 180;
 // Nodes at least this many pixels across get a border, and metanodes show their content.
 constexpr double outlinePixels = 8;
 constexpr double contentPixels = 4;
@@ -40,10 +44,23 @@ constexpr double contentPixels = 4;
 // past the maximum, nodes stay triangles so that mixed sizes cannot multiply the draw calls.
 constexpr double pointPixels = 3;
 constexpr int maximumPointRanges = 64;
-// Label text takes at most this share of its node's height and width.
-constexpr double labelHeightShare = 0.5;
-constexpr double labelWidthShare = 0.9;
-constexpr double largestLabelPixels = 24;
+// A level's labels are this share of the height of its typical (median) plain node, unless
+// they set their own size; the median of this many nodes at most, spread over the level.
+constexpr double defaultFontShare = 0.3;
+constexpr size_t fontSampleNodes = 255;
+// Edge labels are a little smaller than node labels; arrowheads are as long as this share of
+// the level's font size, and at least this many line widths.
+constexpr double edgeLabelShare = 0.85;
+// An edge label's line is cut at this many font sizes.
+constexpr double edgeLabelWidths = 16;
+constexpr double arrowFontShare = 0.9;
+constexpr double arrowLineWidths = 3;
+// Edges joining the same two nodes without a route of their own bow this many font sizes apart.
+constexpr double parallelEdgeFontSizes = 1.5;
+// A line of text is this many font sizes high, about what the raster font's metrics give.
+constexpr double lineFontSizes = 1.25;
+// The metanode's frame takes half of the margin around its content.
+constexpr double metaNodeFrameShare = DRAWING_MARGIN_SHARE / 2;
 // A border never takes more than this share of the node's smaller half side.
 constexpr double largestBorderShare = 0.3;
 // Dash and gap lengths of patterned borders, in border widths (at least a few pixels).
@@ -60,11 +77,14 @@ const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec4 color;
 ATTRIBUTE float pointSize;
+ATTRIBUTE vec2 textureCoordinates;
 uniform mat4 matrix;
 VARYING_OUT vec4 fragmentColor;
+VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
   gl_Position = matrix * vec4(position, 0.0, 1.0);
   fragmentColor = color;
+  fragmentTextureCoordinates = textureCoordinates;
   gl_PointSize = pointSize;
 }
 )";
@@ -89,11 +109,18 @@ void main() {
 }
 )";
 
+// Plain colour, or a label's colour with the coverage of its text in the atlas.
 const char* const fragmentShader = R"(
 VARYING_IN vec4 fragmentColor;
+VARYING_IN vec2 fragmentTextureCoordinates;
+uniform sampler2D atlas;
 FRAGMENT_OUTPUT_DECLARATION
 void main() {
-  FRAGMENT_OUTPUT = fragmentColor;
+  if (fragmentTextureCoordinates.x < 0.0)
+    FRAGMENT_OUTPUT = fragmentColor;
+  else
+    FRAGMENT_OUTPUT = vec4(fragmentColor.rgb,
+                           fragmentColor.a * TEXTURE(atlas, fragmentTextureCoordinates).a);
 }
 )";
 
@@ -119,26 +146,62 @@ bool finite(const Coord& point) {
          std::abs(point[1]) <= largest;
 }
 
-// How far along a segment leaving a node's centre by (dx, dy) the node's box reaches, as a share
-// of (dx, dy); infinite for a segment of no length.
-float shareInsideNode(float dx, float dy, const Size& nodeSize, double degrees) {
-  if (degrees != 0) {
-    double radians = degrees * degreesToRadians;
-    float c = float(std::cos(radians)), s = float(std::sin(radians));
-    float along = dx * c + dy * s;
-    dy = dy * c - dx * s;
-    dx = along;
-  }
-  float share = std::numeric_limits<float>::infinity();
-  if (dx != 0)
-    share = std::abs(nodeSize[0]) / 2 / std::abs(dx);
-  if (dy != 0)
-    share = std::min(share, std::abs(nodeSize[1]) / 2 / std::abs(dy));
-  return share;
-}
-
 Color darker(const Color& color) {
   return Color(color.getR() * 3 / 5, color.getG() * 3 / 5, color.getB() * 3 / 5, color.getA());
+}
+
+// Dark text on light fills and light text on dark ones.
+Color readableOn(const Color& fill) {
+  int luminance = (299 * fill.getR() + 587 * fill.getG() + 114 * fill.getB()) / 1000;
+  unsigned char shade = luminance > 128 ? 0 : 255;
+  return Color(shade, shade, shade, fill.getA());
+}
+
+// The share of a shape's width and height that a centred label may take without crossing the
+// outline.
+std::pair<double, double> labelSpace(NodeShape::Kind kind) {
+  switch (kind) {
+    case NodeShape::Ellipse:
+    case NodeShape::Octagon:
+      return {0.75, 0.75};
+    case NodeShape::Hexagon:
+    case NodeShape::Parallelogram:
+    case NodeShape::Trapezium:
+      return {0.7, 0.9};
+    case NodeShape::Diamond:
+      return {0.6, 0.55};
+    case NodeShape::Triangle:
+      return {0.6, 0.5};
+    default:
+      return {0.9, 0.9};
+  }
+}
+
+// The typical height of the level's plain nodes (all of its nodes when it has only metanodes).
+double typicalNodeHeight(const Graph* graph, const SizeProperty* size) {
+  const std::vector<node>& nodes = graph->nodes();
+  std::vector<float> heights, metaNodeHeights;
+  size_t step = std::max<size_t>(1, nodes.size() / fontSampleNodes);
+  for (size_t i = 0; i < nodes.size(); i += step) {
+    float height = std::abs(size->getNodeValue(nodes[i])[1]);
+    if (std::isfinite(height) && height > 0)
+      (graph->hasMetaGraph(nodes[i]) ? metaNodeHeights : heights).push_back(height);
+  }
+  if (heights.empty())
+    heights.swap(metaNodeHeights);
+  if (heights.empty())
+    return 1;
+  auto middle = heights.begin() + heights.size() / 2;
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
+}
+
+QPolygonF toPolygon(const std::vector<Coord>& points) {
+  QPolygonF polygon;
+  polygon.reserve(int(points.size()));
+  for (const Coord& p : points)
+    polygon << QPointF(p[0], p[1]);
+  return polygon;
 }
 
 template <typename PROPERTY>
@@ -212,6 +275,7 @@ bool GlGraphRenderer::initialize() {
   program.bindAttributeLocation("position", 0);
   program.bindAttributeLocation("color", 1);
   program.bindAttributeLocation("pointSize", 2);
+  program.bindAttributeLocation("textureCoordinates", 3);
   if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexHeader + vertexShader) ||
       !program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentHeader + fragmentShader) ||
       !program.link()) {
@@ -233,12 +297,16 @@ bool GlGraphRenderer::initialize() {
   vertexBuffer.create();
   vertexBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
   vertexArray.create();
+  labelAtlas = std::make_unique<GlLabelAtlas>();
+  labelAtlas->initialize();
+  labelPlacer = std::make_unique<LabelPlacer>(*labelAtlas);
   ready = true;
   return true;
 }
 
 void GlGraphRenderer::beginFrame() {
-  labels.clear();
+  if (labelAtlas)
+    labelAtlas->beginFrame();
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
@@ -315,14 +383,17 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
     pictureProgram.release();
     program.bind();
     program.setUniformValue("matrix", matrix);
+    program.setUniformValue("atlas", 0);
     glDisableVertexAttribArray(1);
-    for (GLuint attribute : {0, 1, 2})
+    for (GLuint attribute : {0, 1, 2, 3})
       glEnableVertexAttribArray(attribute);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
     // Colours blend by their alpha; the frame's own alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     pictureMode = false;
@@ -333,6 +404,7 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
     pictureProgram.setUniformValue("matrix", matrix);
     pictureProgram.setUniformValue("picture", 0);
     glDisableVertexAttribArray(2);
+    glDisableVertexAttribArray(3);
     for (GLuint attribute : {0, 1})
       glEnableVertexAttribArray(attribute);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
@@ -344,6 +416,7 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
     glActiveTexture(GL_TEXTURE0);
     pictureMode = true;
   };
+  glActiveTexture(GL_TEXTURE0);
   usePlain();
   std::size_t sent = 0;
   for (const DrawRange& range : drawn.ranges) {
@@ -351,8 +424,11 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
       if (!pictureMode)
         usePicture();
       glBindTexture(GL_TEXTURE_2D, range.texture);
-    } else if (pictureMode) {
-      usePlain();
+    } else {
+      if (pictureMode)
+        usePlain();
+      if (range.atlas != 0)
+        glBindTexture(GL_TEXTURE_2D, range.atlas);
     }
     glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
     sent += range.mode == GL_TRIANGLES ? range.count / 3
@@ -362,7 +438,7 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
   if (pass == nullptr)
     primitives += sent;
   glBindTexture(GL_TEXTURE_2D, 0);
-  for (GLuint attribute : {0, 1, 2})
+  for (GLuint attribute : {0, 1, 2, 3})
     glDisableVertexAttribArray(attribute);
   vertexBuffer.release();
   program.release();
@@ -392,6 +468,13 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.borderColor = existingProperty<ColorProperty>(graph, VIEW_BORDER_COLOR);
   level.borderWidth = existingProperty<DoubleProperty>(graph, VIEW_BORDER_WIDTH);
   level.borderStyle = existingProperty<StringProperty>(graph, VIEW_BORDER_STYLE);
+  level.fontSize = existingProperty<DoubleProperty>(graph, VIEW_FONT_SIZE);
+  level.labelColor = existingProperty<ColorProperty>(graph, VIEW_LABEL_COLOR);
+  level.edgeSpline = existingProperty<BooleanProperty>(graph, VIEW_EDGE_SPLINE);
+  level.edgeWidth = existingProperty<DoubleProperty>(graph, VIEW_EDGE_WIDTH);
+  level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
+  level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
+  level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
   level.offsetY = offsetY;
@@ -420,7 +503,11 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   for (const Observable* object : {static_cast<const Observable*>(level.color),
                                    static_cast<const Observable*>(level.borderColor),
                                    static_cast<const Observable*>(level.borderWidth),
-                                   static_cast<const Observable*>(level.borderStyle)})
+                                   static_cast<const Observable*>(level.borderStyle),
+                                   static_cast<const Observable*>(level.edgeSpline),
+                                   static_cast<const Observable*>(level.edgeWidth),
+                                   static_cast<const Observable*>(level.sourceArrow),
+                                   static_cast<const Observable*>(level.targetArrow)})
     addDrawn(object);
   // The contents shown in the pictures.
   const LevelIndex& index = level.cache->getIndex();
@@ -437,9 +524,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
 
 void GlGraphRenderer::appendLevel(const Level& level) {
   const LevelIndex& index = level.cache->getIndex();
+  // Labels that set no size share the level's; the others may be of any size.
   bool labelsPossible = pass->withLabels && level.label &&
-                        index.tallestNode() * level.pixelsPerUnit * labelHeightShare >=
-                            parameters->getMinimumLabelPixelSize();
+                        (level.fontSize || level.defaultFontSize * level.pixelsPerUnit >=
+                                               parameters->getMinimumLabelPixelSize());
   // Elements grown to a pixel reach half a pixel beyond their boxes.
   BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
   std::vector<unsigned int> positions;
@@ -451,7 +539,9 @@ void GlGraphRenderer::appendLevel(const Level& level) {
     return;
   }
   if (parameters->isDisplayEdges()) {
-    index.edgesMeeting(seen, positions);
+    // Parallel edges bow and edge labels stand beside their edges, beyond the edges' boxes.
+    index.edgesMeeting(grown(seen, float(2 * parallelEdgeFontSizes * level.defaultFontSize)),
+                       positions);
     appendEdges(level, positions);
   }
   if (parameters->isDisplayNodes()) {
@@ -621,31 +711,137 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
 }
 
 void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
-  auto toWorldX = [&](double x) { return float(level.offsetX + x * level.scale); };
-  auto toWorldY = [&](double y) { return float(level.offsetY + y * level.scale); };
+  // Edges without a route of their own between the same two nodes, either way round: how many
+  // there are, and how many of them are drawn already.
+  absl::flat_hash_map<std::uint64_t, std::pair<int, int>> parallels;
+  auto pairKey = [](node a, node b) {
+    return (std::uint64_t(std::min(a.id, b.id)) << 32) | std::max(a.id, b.id);
+  };
   const LevelIndex& index = level.cache->getIndex();
   for (unsigned int position : positions) {
     edge e = index.edgeAt(position);
     const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
-    const Coord& from = level.layout->getNodeValue(ends.first);
-    const Coord& to = level.layout->getNodeValue(ends.second);
-    if (!finite(from) || !finite(to))
-      continue;
-    Color edgeColor = level.color->getEdgeValue(e);
-    if (edgeColor.getA() == 0)
-      continue;
-    // An edge runs between the borders of its ends: inside a translucent node, or a metanode
-    // showing its content, it would draw over what the node shows.
-    float dx = to[0] - from[0], dy = to[1] - from[1];
-    float start = shareInsideNode(dx, dy, level.size->getNodeValue(ends.first),
-                                  level.rotation->getNodeValue(ends.first));
-    float end = 1 - shareInsideNode(-dx, -dy, level.size->getNodeValue(ends.second),
-                                    level.rotation->getNodeValue(ends.second));
-    if (!(start < end))
-      continue;
-    appendLine(toWorldX(from[0] + start * dx), toWorldY(from[1] + start * dy),
-               toWorldX(from[0] + end * dx), toWorldY(from[1] + end * dy), edgeColor);
+    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty())
+      ++parallels[pairKey(ends.first, ends.second)].first;
   }
+  double spacing = parallelEdgeFontSizes * level.defaultFontSize;
+  // Hairlines go first and the edges' triangles (wide lines, heads, labels) after them all, so
+  // that a level's edges take two draw ranges instead of two per edge.
+  edgeOverlay.clear();
+  deferTriangles = true;
+  for (unsigned int position : positions) {
+    edge e = index.edgeAt(position);
+    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
+    double offset = 0;
+    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty()) {
+      auto& [count, drawn] = parallels[pairKey(ends.first, ends.second)];
+      if (count > 1) {
+        // Offsets run across the direction from the lower id to the higher one, so that an
+        // edge the other way round takes the negated offset to keep its place.
+        offset = EdgeRoute::parallelOffset(drawn++, count, spacing);
+        if (ends.first.id > ends.second.id)
+          offset = -offset;
+      }
+    }
+    appendEdge(level, e, ends.first, ends.second, offset);
+  }
+  deferTriangles = false;
+  for (const Vertex& vertex : edgeOverlay)
+    appendVertex(GL_TRIANGLES, vertex.x, vertex.y,
+                 Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]), 0,
+                 vertex.atlas, vertex.u, vertex.v);
+}
+
+void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
+                                 double offset) {
+  const Coord& from = level.layout->getNodeValue(source);
+  const Coord& to = level.layout->getNodeValue(target);
+  if (!finite(from) || !finite(to))
+    return;
+  Color edgeColor = level.color->getEdgeValue(e);
+  if (edgeColor.getA() == 0)
+    return;
+  edgeBends.clear();
+  for (const Coord& bend : level.layout->getEdgeValue(e)) {
+    if (!finite(bend))
+      return;
+    edgeBends.emplace_back(bend[0], bend[1]);
+  }
+
+  auto outlineOf = [&](node n, std::vector<Coord>& points) {
+    NodeShape::Kind kind =
+        level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
+    NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
+              level.rotation->getNodeValue(n))
+        .outline(points);
+    return toPolygon(points);
+  };
+  QPointF start(from[0], from[1]), end(to[0], to[1]);
+  EdgeRoute route;
+  if (!edgeBends.empty())
+    route = level.edgeSpline && level.edgeSpline->getEdgeValue(e)
+                ? EdgeRoute::spline(start, edgeBends, end)
+                : EdgeRoute::polyline(start, edgeBends, end);
+  else
+    route = EdgeRoute::bowed(start, end, offset);
+
+  double pixel = 1 / level.pixelsPerUnit;
+  double width = level.edgeWidth ? level.edgeWidth->getEdgeValue(e) : 0;
+  if (!std::isfinite(width) || width < pixel)
+    width = pixel;
+  EdgeFigure::Style style;
+  style.halfWidth = width / 2;
+  style.hairline = width <= pixel;
+  style.pattern = EdgeFigure::patternNamed(level.borderStyle ? level.borderStyle->getEdgeValue(e)
+                                                             : std::string());
+  style.sourceArrow = level.sourceArrow ? ArrowHead::kindNamed(level.sourceArrow->getEdgeValue(e))
+                                        : ArrowHead::Kind::None;
+  style.targetArrow = level.targetArrow ? ArrowHead::kindNamed(level.targetArrow->getEdgeValue(e))
+                                        : ArrowHead::Kind::None;
+  style.arrowLength = std::max(arrowFontShare * level.defaultFontSize, arrowLineWidths * width);
+  EdgeFigure figure(std::move(route), outlineOf(source, sourceOutline),
+                    outlineOf(target, targetOutline), style);
+  if (figure.isEmpty())
+    return;
+  // An edge shorter than a pixel lets through what it does not cover, as small nodes do, so that
+  // a dense drawing keeps its density at any scale and in its pictures.
+  double pixelsLong = figure.length() * level.pixelsPerUnit;
+  if (pixelsLong < 1)
+    edgeColor.setA(static_cast<unsigned char>(std::lround(edgeColor.getA() * pixelsLong)));
+  if (edgeColor.getA() == 0)
+    return;
+  for (const QPointF& p : figure.segments())
+    appendVertex(GL_LINES, float(level.offsetX + p.x() * level.scale),
+                 float(level.offsetY + p.y() * level.scale), edgeColor);
+  for (const QPointF& p : figure.triangles())
+    appendVertex(GL_TRIANGLES, float(level.offsetX + p.x() * level.scale),
+                 float(level.offsetY + p.y() * level.scale), edgeColor);
+
+  if (!level.label || !pass->withLabels)
+    return;
+  const std::string& text = level.label->getEdgeValue(e);
+  if (text.empty())
+    return;
+  double fontSize = level.fontSize ? level.fontSize->getEdgeValue(e) : 0;
+  if (!(fontSize > 0) || !std::isfinite(fontSize))
+    fontSize = edgeLabelShare * level.defaultFontSize;
+  Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : Color(40, 40, 40, 255);
+  textColor.setA(static_cast<unsigned char>(textColor.getA() * edgeColor.getA() / 255));
+  int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+  PlacedLabel quad;
+  if (!layOutLabel(level, text, fontSize, edgeLabelWidths * fontSize,
+                   lines * lineFontSizes * fontSize, quad))
+    return;
+  // Beside the middle of the route, on its upper side, clear of the line.
+  QPointF direction;
+  QPointF middle = figure.middle(&direction);
+  QPointF side(-direction.y(), direction.x());
+  if (side.y() < 0 || (side.y() == 0 && side.x() < 0))
+    side = -side;
+  double clearance = width / 2 + 0.25 * fontSize + std::abs(side.x()) * quad.rect.width() / 2 +
+                     std::abs(side.y()) * quad.rect.height() / 2;
+  QPointF centre = middle + side * clearance;
+  appendLabelQuad(level, quad, centre.x(), centre.y(), textColor);
 }
 
 void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned int>& positions,
@@ -684,23 +880,29 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
     double coverage = sideCoverage(trueShape.halfWidth()) * sideCoverage(trueShape.halfHeight());
     if (coverage < 1)
       fill.setA(static_cast<unsigned char>(std::lround(fill.getA() * coverage)));
-    if (fill.getA() > 0 && !labelsOnly)
+    bool metanode = level.graph->hasMetaGraph(n);
+    Graph* metaGraph = metanode ? level.graph->getMetaGraph(n) : nullptr;
+    bool empty = !metaGraph || metaGraph->numberOfNodes() == 0;
+    if (fill.getA() > 0 && !labelsOnly) {
       appendNode(level, n, shape, fill, pixelsAcross);
-
-    if (showContent && pixelsAcross >= contentPixels && level.graph->hasMetaGraph(n))
-      if (Graph* metaGraph = level.graph->getMetaGraph(n))
-        appendContent(level, box, metaGraph);
-
-    if (label && fill.getA() > 0 &&
-        2 * halfHeight * level.pixelsPerUnit * labelHeightShare >=
-            parameters->getMinimumLabelPixelSize()) {
-      const std::string text = label->getNodeValue(n);
-      if (!text.empty())
-        collectLabel(text, float(level.offsetX + position[0] * level.scale),
-                     float(level.offsetY + position[1] * level.scale),
-                     float(2 * halfWidth * level.scale), float(2 * halfHeight * level.scale), fill,
-                     parameters->getMinimumLabelPixelSize());
+      if (metanode && pixelsAcross >= outlinePixels)
+        appendMetaNodeCue(level, shape, fill, empty);
     }
+    // Where the content's drawing starts below the top edge, drawn or not, so that a metanode's
+    // label keeps its place when its content appears.
+    double contentTop = box[1][1] - DRAWING_MARGIN_SHARE * (box[1][1] - box[0][1]);
+    if (metanode && !empty) {
+      if (showContent && pixelsAcross >= contentPixels) {
+        contentTop = appendContent(level, box, metaGraph);
+      } else if (label) {
+        double scale = 0, offsetX = 0, offsetY = 0;
+        BoundingBox content = contentBox(metaGraph);
+        if (NodeShape::placeContent(box, withDrawingMargin(content), scale, offsetX, offsetY))
+          contentTop = offsetY + scale * content[1][1];
+      }
+    }
+    if (label && fill.getA() > 0)
+      appendNodeLabel(level, n, shape, fill, metanode, empty && !labelsOnly, contentTop);
   }
 }
 
@@ -816,31 +1018,137 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
   }
 }
 
-void GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
-                                    Graph* metaGraph) {
-  BoundingBox content =
-      computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
-                         metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
-                         metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION), nullptr);
+BoundingBox GlGraphRenderer::contentBox(Graph* metaGraph) {
+  return computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
+                            metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
+                            metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION), nullptr);
+}
+
+double GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
+                                      Graph* metaGraph) {
+  BoundingBox content = contentBox(metaGraph);
   double scale = 0, offsetX = 0, offsetY = 0;
-  if (!NodeShape::placeContent(nodeBox, content, scale, offsetX, offsetY))
-    return;
+  // Inset by the margin that framing the meta-graph leaves, so that the content lies where the
+  // meta-graph's own view puts it once the camera frames the node.
+  if (!NodeShape::placeContent(nodeBox, withDrawingMargin(content), scale, offsetX, offsetY))
+    return nodeBox[1][1] - DRAWING_MARGIN_SHARE * (nodeBox[1][1] - nodeBox[0][1]);
   Level inner;
-  // Labels inside contents are not drawn.
-  bool withLabels = pass->withLabels;
-  pass->withLabels = false;
   if (openLevel(metaGraph, level.scale * scale, level.offsetX + level.scale * offsetX,
                 level.offsetY + level.scale * offsetY, level.depth - 1, inner))
     appendLevel(inner);
-  pass->withLabels = withLabels;
+  return offsetY + scale * content[1][1];
+}
+
+void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& shape,
+                                        const Color& fill, bool empty) {
+  shape.outline(outlinePoints);
+  outerOutline.clear();
+  for (const Coord& p : outlinePoints) {
+    outerOutline.push_back(float(level.offsetX + p[0] * level.scale));
+    outerOutline.push_back(float(level.offsetY + p[1] * level.scale));
+  }
+  // Half of the margin kept around the content, so the frame never covers it; at least two
+  // pixels, so that a small metanode still shows it.
+  double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
+  double framePixels = std::max(frame * level.pixelsPerUnit, 2.0);
+  insetOutline(outerOutline, framePixels / pass->pixelsPerUnit, innerOutline);
+  Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
+  if (empty)
+    appendBorder(outerOutline, innerOutline, shade, 3 * framePixels, 2 * framePixels);
+  else
+    appendBorder(outerOutline, innerOutline, shade, 0, 0);
+}
+
+bool GlGraphRenderer::layOutLabel(const Level& level, const std::string& text, double fontSize,
+                                  double maximumWidth, double maximumHeight,
+                                  PlacedLabel& quad) const {
+  LabelPlacer::Quad placed;
+  if (!labelPlacer ||
+      !labelPlacer->layOut(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
+                           parameters->getMinimumLabelPixelSize(), placed))
+    return false;
+  quad.texture = placed.texture;
+  quad.rect = placed.rect;
+  quad.coordinates = placed.coordinates;
+  return true;
+}
+
+void GlGraphRenderer::appendLabelQuad(const Level& level, const PlacedLabel& quad, double x,
+                                      double y, const Color& color) {
+  if (color.getA() == 0)
+    return;
+  float left = float(level.offsetX + (x + quad.rect.left()) * level.scale);
+  float right = float(level.offsetX + (x + quad.rect.right()) * level.scale);
+  float bottom = float(level.offsetY + (y + quad.rect.top()) * level.scale);
+  float top = float(level.offsetY + (y + quad.rect.bottom()) * level.scale);
+  // Texture rows run downwards from the text's top.
+  float u0 = float(quad.coordinates.left()), u1 = float(quad.coordinates.right());
+  float v0 = float(quad.coordinates.top()), v1 = float(quad.coordinates.bottom());
+  const float corners[6][4] = {{left, top, u0, v0},     {right, top, u1, v0},
+                               {right, bottom, u1, v1}, {left, top, u0, v0},
+                               {right, bottom, u1, v1}, {left, bottom, u0, v1}};
+  for (const auto& c : corners)
+    appendVertex(GL_TRIANGLES, c[0], c[1], color, 0, quad.texture, c[2], c[3]);
+}
+
+void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShape& shape,
+                                      const Color& fill, bool metanode, bool empty,
+                                      double contentTop) {
+  std::string text = level.label ? level.label->getNodeValue(n) : std::string();
+  double fontSize = level.fontSize ? level.fontSize->getNodeValue(n) : 0;
+  if (!(fontSize > 0) || !std::isfinite(fontSize))
+    fontSize = level.defaultFontSize;
+  Color textColor = readableOn(fill);
+  if (level.labelColor) {
+    textColor = level.labelColor->getNodeValue(n);
+    textColor.setA(static_cast<unsigned char>(textColor.getA() * fill.getA() / 255));
+  }
+  Coord centre = shape.toWorld(0, 0);
+  double width = 2 * shape.halfWidth(), height = 2 * shape.halfHeight();
+  PlacedLabel quad;
+  if (!metanode) {
+    auto [widthShare, heightShare] = labelSpace(shape.kind());
+    if (layOutLabel(level, text, fontSize, widthShare * width, heightShare * height, quad))
+      appendLabelQuad(level, quad, centre[0], centre[1], textColor);
+    return;
+  }
+  double top = centre[1] + shape.halfHeight();
+  if (empty) {
+    Color faint = readableOn(fill);
+    faint.setA(static_cast<unsigned char>(fill.getA() / 2));
+    if (layOutLabel(level, "empty", level.defaultFontSize, 0.8 * width, 0.8 * height, quad))
+      appendLabelQuad(level, quad, centre[0], centre[1], faint);
+  }
+  // One line, across the top: in the band above the content when it has room for the line,
+  // else just above the top edge.
+  std::string firstLine = text.substr(0, text.find('\n'));
+  double lineHeight = lineFontSizes * fontSize;
+  double band = top - contentTop;
+  if (!layOutLabel(level, firstLine, fontSize, 0.9 * width, lineHeight, quad))
+    return;
+  double y =
+      band >= quad.rect.height() ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
+  Color color = band >= quad.rect.height() ? textColor : Color(40, 40, 40, fill.getA());
+  if (level.labelColor)
+    color = textColor;
+  appendLabelQuad(level, quad, centre[0], y, color);
 }
 
 void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
-                                   float pointSize) {
+                                   float pointSize, GLuint atlas, float u, float v) {
+  if (deferTriangles && mode == GL_TRIANGLES) {
+    edgeOverlay.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, atlas});
+    return;
+  }
   std::vector<DrawRange>& ranges = pass->ranges;
-  if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0)
-    ranges.push_back({mode, pass->vertices.size(), 0});
-  pass->vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize});
+  // Plain colour draws with any atlas page bound, so a label only splits a range when it needs
+  // another page than the range has.
+  if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0 ||
+      (atlas != 0 && ranges.back().atlas != 0 && ranges.back().atlas != atlas))
+    ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas});
+  else if (atlas != 0)
+    ranges.back().atlas = atlas;
+  pass->vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, 0});
   ++ranges.back().count;
 }
 
@@ -858,49 +1166,6 @@ void GlGraphRenderer::appendTriangle(const float a[2], const float b[2], const f
   appendVertex(GL_TRIANGLES, a[0], a[1], color);
   appendVertex(GL_TRIANGLES, b[0], b[1], color);
   appendVertex(GL_TRIANGLES, c[0], c[1], color);
-}
-
-void GlGraphRenderer::appendLine(float x0, float y0, float x1, float y1, const Color& color) {
-  appendVertex(GL_LINES, x0, y0, color);
-  appendVertex(GL_LINES, x1, y1, color);
-}
-
-void GlGraphRenderer::collectLabel(const std::string& text, float x, float y, float width,
-                                   float height, const Color& nodeColor, float minimumPixelSize) {
-  Coord topLeft = pass->camera->worldToScreen(Coord(x - width / 2, y + height / 2));
-  Coord bottomRight = pass->camera->worldToScreen(Coord(x + width / 2, y - height / 2));
-  QRectF rect(QPointF(std::min(topLeft[0], bottomRight[0]), std::min(topLeft[1], bottomRight[1])),
-              QPointF(std::max(topLeft[0], bottomRight[0]), std::max(topLeft[1], bottomRight[1])));
-  QString labelText = QString::fromStdString(text);
-  double pixelSize = std::min(rect.height() * labelHeightShare, largestLabelPixels);
-  QFont font;
-  font.setPixelSize(std::max(1, int(pixelSize)));
-  double textWidth = QFontMetricsF(font).horizontalAdvance(labelText);
-  if (textWidth > rect.width() * labelWidthShare)
-    pixelSize *= rect.width() * labelWidthShare / textWidth;
-  if (pixelSize < minimumPixelSize)
-    return;
-  // Dark text on light nodes and light text on dark ones; it fades with its node.
-  int luminance = (299 * nodeColor.getR() + 587 * nodeColor.getG() + 114 * nodeColor.getB()) / 1000;
-  unsigned char shade = luminance > 128 ? 0 : 255;
-  labels.push_back(
-      {rect, labelText, float(pixelSize), Color(shade, shade, shade, nodeColor.getA())});
-}
-
-void GlGraphRenderer::paintLabels(const QSize& surfaceSize, double pixelRatio) const {
-  // A paint device of our own: a QPainter on a widget itself only begins in a paint event.
-  QOpenGLPaintDevice device(surfaceSize * pixelRatio);
-  device.setDevicePixelRatio(pixelRatio);
-  QPainter painter(&device);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  QFont font;
-  for (const Label& item : labels) {
-    font.setPixelSize(std::max(1, int(item.pixelSize)));
-    painter.setFont(font);
-    painter.setPen(
-        QColor(item.color.getR(), item.color.getG(), item.color.getB(), item.color.getA()));
-    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextDontClip, item.text);
-  }
 }
 
 }  // namespace orv

@@ -42,12 +42,9 @@ QFont GlLabelAtlas::rasterFont(double pixelSize) {
 GlLabelAtlas::Placement GlLabelAtlas::place(const LabelLayout& layout, const QFont& font) {
   if (!initialized || layout.lines().isEmpty())
     return {};
-  QString key = font.key() + QLatin1Char('\x1f') + layout.lines().join(QLatin1Char('\n'));
-  auto found = placements.find(key);
-  if (found != placements.end()) {
-    pages[found->first].lastUsed = frame;
-    return found->second;
-  }
+  QString key = keyOf(layout, font);
+  if (const Placement* found = find(key))
+    return *found;
 
   QSizeF size = layout.size();
   double shrink = std::min({1.0, (pageSize - 2 * padding) / std::max(1.0, size.width()),
@@ -86,6 +83,18 @@ GlLabelAtlas::Placement GlLabelAtlas::place(const LabelLayout& layout, const QFo
       QSizeF((width - 2.0 * padding) / shrink, (height - 2.0 * padding) / shrink)};
   placements.insert(key, {pageIndex, placement});
   return placement;
+}
+
+QString GlLabelAtlas::keyOf(const LabelLayout& layout, const QFont& font) {
+  return font.key() + QLatin1Char('\x1f') + layout.lines().join(QLatin1Char('\n'));
+}
+
+const GlLabelAtlas::Placement* GlLabelAtlas::find(const QString& key) {
+  auto found = placements.find(key);
+  if (found == placements.end())
+    return nullptr;
+  pages[found->first].lastUsed = frame;
+  return &found->second;
 }
 
 QRect GlLabelAtlas::allocate(int width, int height, size_t& pageIndex) {

@@ -44,6 +44,10 @@ class GlLabelAtlas : protected QOpenGLFunctions {
   // The place of the laid-out label, rasterising it on first use. A label wider or higher
   // than a page is rasterised smaller, which its placement's size does not show.
   Placement place(const LabelLayout& layout, const QFont& font);
+  // What place() files the laid-out label under, and the place of a label filed so, if it is
+  // still in the atlas; finding it counts as a use in this frame.
+  static QString keyOf(const LabelLayout& layout, const QFont& font);
+  const Placement* find(const QString& key);
   // Counts reused pages: placements from before a change no longer hold.
   unsigned int generation() const { return reuses; }
   size_t pageCount() const { return pages.size(); }

@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QResizeEvent>
+#include <QSurfaceFormat>
 
 #include <algorithm>
 
@@ -20,6 +21,11 @@ GlMainWidget::GlMainWidget(QWidget* parent, View* view)
   // The framebuffer keeps its content between paints, so that a frame drawn by draw() can be
   // shown without drawing it again.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  // Multisampled, where the platform offers it, so that lines, outlines and text edges are
+  // smooth.
+  QSurfaceFormat surfaceFormat = format();
+  surfaceFormat.setSamples(4);
+  setFormat(surfaceFormat);
   scene.setViewport(0, 0, width(), height());
 }
 
@@ -85,8 +91,6 @@ void GlMainWidget::renderFrame() {
       data.setRenderingParameters(&parameters);
     renderer->draw(data, layer->getCamera(), height(), devicePixelRatioF());
   }
-  if (renderer->hasLabels())
-    renderer->paintLabels(size(), devicePixelRatioF());
 }
 
 GlLayer* GlMainWidget::pickedLayer(GlLayer* layer) {

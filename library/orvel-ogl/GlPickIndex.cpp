@@ -3,7 +3,6 @@
 #include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
 #include <orvel/DoubleProperty.h>
-#include <orvel/DrawingTools.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/Graph.h>
@@ -136,7 +135,7 @@ bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) 
   return true;
 }
 
-// What the exact tests read, looked up once per pick.
+// What the exact tests read, looked up once per pick. Edges are always edges of the graph.
 class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
@@ -174,7 +173,7 @@ class DrawnElements {
 
   // Holds the whole drawn route: both centres and every bend or control point.
   Box boxOf(edge e) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     if (!isUsable(from) || !isUsable(to))
       return Box::empty();
@@ -191,14 +190,13 @@ class DrawnElements {
   bool isCurved(edge e) const {
     return spline && spline->getEdgeValue(e) && isCurve(layout->getEdgeValue(e));
   }
-  static bool isCurve(const std::vector<Coord>& points) {
-    return points.size() >= 4 && (points.size() - 1) % 3 == 0;
-  }
+  // With at least one cubic piece; points past the last whole piece are run through straight.
+  static bool isCurve(const std::vector<Coord>& points) { return points.size() >= 4; }
 
   // False when the edge surely misses the box: a straight edge is drawn on the segment
   // between its ends' centres, so one test against that segment spares building its route.
   bool mayMeet(edge e, const Box& box) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     if (!layout->getEdgeValue(e).empty())
       return true;
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
@@ -208,7 +206,7 @@ class DrawnElements {
   // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
   // of it shows outside its end nodes or its geometry is unusable.
   bool routeOf(edge e, float precision, std::vector<Point>& route) const {
-    const std::pair<node, node>& ends = graph->ends(e);
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
     if (!source.isFinite() || !target.isFinite())
       return false;
@@ -219,14 +217,15 @@ class DrawnElements {
     route.clear();
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     route.push_back({from[0], from[1]});
-    const bool curved =
-        spline && spline->getEdgeValue(e) && bends.size() >= 4 && (bends.size() - 1) % 3 == 0;
-    if (curved) {
+    if (spline && spline->getEdgeValue(e) && isCurve(bends)) {
       route.push_back({bends[0][0], bends[0][1]});
-      for (size_t i = 0; i + 3 < bends.size(); i += 3)
+      size_t i = 0;
+      for (; i + 3 < bends.size(); i += 3)
         appendFlattenedCubic(route.back(), {bends[i + 1][0], bends[i + 1][1]},
                              {bends[i + 2][0], bends[i + 2][1]}, {bends[i + 3][0], bends[i + 3][1]},
                              precision, route);
+      for (++i; i < bends.size(); ++i)
+        route.push_back({bends[i][0], bends[i][1]});
     } else {
       for (const Coord& bend : bends)
         route.push_back({bend[0], bend[1]});

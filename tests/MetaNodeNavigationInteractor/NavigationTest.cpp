@@ -5,6 +5,7 @@
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
+#include <orvel/DrawingTools.h>
 #include <orvel/GlBoundingBoxSceneVisitor.h>
 #include <orvel/GlGraphComposite.h>
 #include <orvel/GlLayer.h>
@@ -982,7 +983,9 @@ TEST_F(MetaNodeNavigation, TheContentDrawnInAMetanodeIsWhereEnteringZoomsTo) {
     int minX = image.width(), minY = image.height(), maxX = -1, maxY = -1;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+        // Red, or mostly red where the smoothing shares a pixel with the background.
+        if (qRed(image.pixel(x, y)) == 255 && qGreen(image.pixel(x, y)) <= 160 &&
+            qGreen(image.pixel(x, y)) == qBlue(image.pixel(x, y))) {
           minX = std::min(minX, x);
           maxX = std::max(maxX, x);
           minY = std::min(minY, y);
@@ -991,9 +994,11 @@ TEST_F(MetaNodeNavigation, TheContentDrawnInAMetanodeIsWhereEnteringZoomsTo) {
     // Without content the metanode itself is the target: it has the role of the content here.
     const double width = row.contentWidth > 0 ? row.contentWidth : row.metanodeSize[0];
     const double height = row.contentWidth > 0 ? row.contentHeight : row.metanodeSize[1];
+    // The content keeps the framing margin around it, as the meta-graph's own framed view does.
     const double side = image.width();
-    const double shownWidth = width >= height ? side : side * width / height;
-    const double shownHeight = width >= height ? side * height / width : side;
+    const double drawn = row.contentWidth > 0 ? side * (1 - 2 * orv::DRAWING_MARGIN_SHARE) : side;
+    const double shownWidth = width >= height ? drawn : drawn * width / height;
+    const double shownHeight = width >= height ? drawn * height / width : drawn;
     EXPECT_NEAR(minX, (side - shownWidth) / 2, 1);
     EXPECT_NEAR(maxX + 1, (side + shownWidth) / 2, 1);
     if (shownHeight > 0) {

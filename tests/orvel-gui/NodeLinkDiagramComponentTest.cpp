@@ -31,8 +31,8 @@ TEST_F(View, RequestChangeGraphFramesTheWholeDrawingForTheWidgetSizeBeforeAnyPai
   addNode(wide, Coord(0, 0), Size(10, 10));
   addNode(wide, Coord(300, 20), Size(10, 10));
   orv::Graph* tall = root->addSubGraph("tall");
-  addNode(tall, Coord(-40, 0), Size(4, 4));
-  addNode(tall, Coord(-20, 500), Size(4, 4));
+  addNode(tall, Coord(-40, 0), Size(12, 12));
+  addNode(tall, Coord(-20, 500), Size(12, 12));
   QSignalSpy drawn(widget(), &orv::GlMainWidget::viewDrawn);
 
   for (orv::Graph* graph : {wide, tall}) {
@@ -46,12 +46,12 @@ TEST_F(View, RequestChangeGraphFramesTheWholeDrawingForTheWidgetSizeBeforeAnyPai
     orv::BoundingBox box = drawingBox(graph);
     QPointF low = screenPoint(camera, box[0]), high = screenPoint(camera, box[1]);
     QRectF onScreen = QRectF(low, high).normalized();
-    EXPECT_GE(onScreen.left(), -0.5);
-    EXPECT_GE(onScreen.top(), -0.5);
-    EXPECT_LE(onScreen.right(), 300.5);
-    EXPECT_LE(onScreen.bottom(), 200.5);
-    // Tight: the drawing touches both sides in one direction.
-    EXPECT_TRUE(std::abs(onScreen.width() - 300) < 0.5 || std::abs(onScreen.height() - 200) < 0.5)
+    // A margin of 5 % of the view on every side, and no more in one direction.
+    EXPECT_GE(onScreen.left(), 15 - 0.5);
+    EXPECT_GE(onScreen.top(), 10 - 0.5);
+    EXPECT_LE(onScreen.right(), 285 + 0.5);
+    EXPECT_LE(onScreen.bottom(), 190 + 0.5);
+    EXPECT_TRUE(std::abs(onScreen.width() - 270) < 0.5 || std::abs(onScreen.height() - 180) < 0.5)
         << onScreen.width() << " x " << onScreen.height();
   }
 

@@ -1,4 +1,5 @@
 #include "ArrowHead.h"
+#include "EdgeFigure.h"
 #include "EdgeRoute.h"
 
 #include <QPolygonF>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using orv::ArrowHead;
+using orv::EdgeFigure;
 using orv::EdgeRoute;
 
 namespace {
@@ -220,6 +222,52 @@ TEST(ArrowHead, KindsByNameAndTheirShapes) {
   ArrowHead up(ArrowHead::Kind::Normal, QPointF(0, 0), QPointF(0, 1), 10, 0.5);
   EXPECT_TRUE(covered(up.triangles(), QPointF(0, -1)));
   EXPECT_FALSE(covered(up.triangles(), QPointF(0, 1)));
+}
+
+TEST(EdgeFigure, HeadsSitOnTheOutlinesAndTheLinePatternShows) {
+  const QPolygonF source = square(QPointF(0, 0), 10), target = ellipse(QPointF(100, 0), 20, 20);
+  const EdgeRoute route = EdgeRoute::polyline(QPointF(0, 0), {}, QPointF(100, 0));
+  EdgeFigure::Style style;
+  style.halfWidth = 1;
+  style.targetArrow = ArrowHead::Kind::Normal;
+  style.arrowLength = 10;
+  EdgeFigure solid(route, source, target, style);
+  // The head fills up to the target's outline at x = 80 and no further, wider than the line at
+  // its back; the source end has none.
+  EXPECT_TRUE(covered(solid.triangles(), QPointF(79.5, 0.1)));
+  EXPECT_TRUE(covered(solid.triangles(), QPointF(71, 2.5)));
+  EXPECT_FALSE(covered(solid.triangles(), QPointF(80.5, 0)));
+  EXPECT_FALSE(covered(solid.triangles(), QPointF(10.5, 2.5)));
+  EXPECT_TRUE(covered(solid.triangles(), QPointF(10.5, 0)));
+  EXPECT_FALSE(covered(solid.triangles(), QPointF(9.5, 0)));
+  QPointF direction;
+  EXPECT_TRUE(near(solid.middle(&direction), QPointF(45, 0)));
+  EXPECT_TRUE(near(direction, QPointF(1, 0)));
+
+  // Dashes leave gaps; dots leave more.
+  style.targetArrow = ArrowHead::Kind::None;
+  double solidArea = triangleArea(EdgeFigure(route, source, target, style).triangles());
+  style.pattern = EdgeFigure::patternNamed("dashed");
+  double dashedArea = triangleArea(EdgeFigure(route, source, target, style).triangles());
+  style.pattern = EdgeFigure::patternNamed("dotted");
+  double dottedArea = triangleArea(EdgeFigure(route, source, target, style).triangles());
+  EXPECT_NEAR(solidArea, 70 * 2, 1e-6);
+  EXPECT_NEAR(dashedArea / solidArea, 5.0 / 8, 0.1);
+  EXPECT_NEAR(dottedArea / solidArea, 1.0 / 3, 0.1);
+  EXPECT_EQ(EdgeFigure::patternNamed("wavy"), EdgeFigure::Pattern::Solid);
+
+  // Heads on a route shorter than both share it instead of crossing.
+  style.pattern = EdgeFigure::Pattern::Solid;
+  style.sourceArrow = style.targetArrow = ArrowHead::Kind::Normal;
+  style.arrowLength = 50;
+  EdgeFigure crowded(route, source, target, style);
+  EXPECT_TRUE(covered(crowded.triangles(), QPointF(46, 0)));
+  // Two heads 35 long and 24.5 wide, and the line between their middles.
+  EXPECT_NEAR(triangleArea(crowded.triangles()), 2 * 35 * 24.5 / 2 + 35 * 2, 1e-6);
+
+  // Overlapping ends draw nothing.
+  EXPECT_TRUE(
+      EdgeFigure(route, square(QPointF(0, 0), 60), square(QPointF(100, 0), 60), style).isEmpty());
 }
 
 }  // namespace

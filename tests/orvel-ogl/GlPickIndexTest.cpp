@@ -156,6 +156,11 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
              {Coord(50, 80), false},
              {Coord(50, 0), false},
              {Coord(10, 40), false}}},
+           // Points past the last whole cubic are run through straight.
+           {"curve and a straight rest",
+            {Coord(10, 0), Coord(10, 80), Coord(90, 80), Coord(90, 0), Coord(95, -30)},
+            true,
+            {{Coord(50, 60), true}, {Coord(92.5f, -15), true}, {Coord(50, 80), false}}},
            // The same points without the curve flag are bends.
            {"curve points as bends",
             {Coord(10, 0), Coord(10, 80), Coord(90, 80), Coord(90, 0)},

@@ -2,6 +2,9 @@
 
 #include <orvel/Observable.h>
 #include <orvel/SelectedEntity.h>
+#include <orvel/ViewProperties.h>
+
+#include <QColor>
 
 #include <string>
 #include <vector>
@@ -173,6 +176,41 @@ TEST_F(Picking, FollowsNewElementsAndTheGraphShown) {
   EXPECT_EQ(pickAt(100, 150), nodeEntity(other, c));
   EXPECT_EQ(pickAt(50, 50).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
   orv::Observable::unholdObservers();
+}
+
+// Picking agrees with the pixels drawn: over a turned node of each shape, a pixel of the fill
+// picks the node and a pixel of the background picks nothing (borders, blended pixels and
+// pixels next to them, between the two, are left out).
+TEST_F(Picking, FindsNodesWhereTheirShapesAreDrawn) {
+  auto* shape = root->getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
+  const Color fill(200, 0, 200);
+  for (const char* kind : {orv::NODE_SHAPE_ELLIPSE, orv::NODE_SHAPE_DIAMOND,
+                           orv::NODE_SHAPE_TRIANGLE, orv::NODE_SHAPE_HEXAGON}) {
+    SCOPED_TRACE(kind);
+    orv::node n = addNode(shown, Coord(100, 100), Size(80, 40), fill);
+    shape->setNodeValue(n, kind);
+    rotation->setNodeValue(n, 30);
+    const QImage image = frame();
+    const QColor background = image.pixelColor(2, 2);
+    int filled = 0, empty = 0;
+    for (int y = 62; y <= 132; y += 2)
+      for (int x = 50; x <= 150; x += 2) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel != QColor(200, 0, 200) && pixel != background)
+          continue;
+        // The outline is drawn as a polygon: within a pixel of it, either answer is right.
+        if (image.pixelColor(x - 1, y) != pixel || image.pixelColor(x + 1, y) != pixel ||
+            image.pixelColor(x, y - 1) != pixel || image.pixelColor(x, y + 1) != pixel)
+          continue;
+        const bool drawn = pixel != background;
+        (drawn ? filled : empty)++;
+        EXPECT_EQ(pickAt(x, y) == nodeEntity(shown, n), drawn) << x << ", " << y;
+      }
+    // Both kinds of pixel were seen, many times.
+    EXPECT_GT(filled, 100);
+    EXPECT_GT(empty, 100);
+    shown->delNode(n);
+  }
 }
 
 TEST_F(Picking, IgnoresTheContentOfMetanodes) {

@@ -61,10 +61,15 @@ TEST(Scene, VisitorCollectsTheBoxesOfNodesAndEdges) {
   // The turned node stands 2 wide and 4 high.
   expectBox(orv::GlNode(b.id).getBoundingBox(data), Coord(9, 3, 0), Coord(11, 7, 0));
 
+  // The drawing spans (-2, -1) to (11, 7); its box comes with the framing margin, 5 % of the
+  // box's width and height on each side, 13 / 0.9 by 8 / 0.9 about the centre (4.5, 3).
   orv::GlBoundingBoxSceneVisitor visitor(data);
   scene.getLayer("Main")->acceptVisitor(&visitor);
-  expectBox(visitor.getBoundingBox(), Coord(-2, -1, 0), Coord(11, 7, 0));
-  BoundingBox drawn = orv::computeBoundingBox(&graph, layout, size, rotation);
+  const float halfWidth = 6.5f / 0.9f, halfHeight = 4 / 0.9f;
+  expectBox(visitor.getBoundingBox(), Coord(4.5f - halfWidth, 3 - halfHeight, 0),
+            Coord(4.5f + halfWidth, 3 + halfHeight, 0));
+  BoundingBox drawn =
+      orv::withDrawingMargin(orv::computeBoundingBox(&graph, layout, size, rotation));
   expectBox(scene.getMainBoundingBox(), drawn[0], drawn[1]);
 
   scene.setViewport(0, 0, 130, 80);
