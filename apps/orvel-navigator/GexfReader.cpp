@@ -214,12 +214,11 @@ class Reader {
   }
 
   HierarchyDescription build() {
-    // Every parent is checked before any chain of parents is followed: a node's grandparent may
-    // come later in the file.
+    std::unordered_map<std::string, std::vector<std::size_t>> children;
+    // Every parent known first: the walks up below follow parents of parents.
     for (const NodeRecord& node : nodes)
       if (!node.parentId.empty() && !byId.count(node.parentId))
         refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
-    std::unordered_map<std::string, std::vector<std::size_t>> children;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const NodeRecord& node = nodes[i];
       std::unordered_set<std::string> seen{node.id};

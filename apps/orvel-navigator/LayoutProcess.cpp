@@ -225,7 +225,8 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
   // The address-space cap lies above the watched limit: address space exceeds resident memory.
   child.start(program, engineName(engine), 2 * limit + (std::size_t(512) << 20));
   const auto started = std::chrono::steady_clock::now();
-  auto lastReport = started - std::chrono::seconds(1);
+  // Layouts shorter than half a second report nothing: the opening seems instant anyway.
+  auto lastReport = started;
   qsizetype sent = 0;
   std::size_t peak = 0;
   int status = 0;

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(
       "Navigates hierarchical graphs: click a metanode to enter it, Ctrl + click (or any other "
       "button, or Escape) to leave it, Ctrl + F to find a node in any level and fly to it. Opens "
-      "nested GraphML and DOT with clusters; without a file it shows a demo hierarchy.");
+      "nested GraphML, DOT with clusters, GML with groups and GEXF with its hierarchy; without a "
+      "file it shows a demo hierarchy.");
   const QCommandLineOption helpOption = parser.addHelpOption();
   const QCommandLineOption versionOption = parser.addVersionOption();
   const QCommandLineOption pluginsOption(
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
       "exit; needs no display.",
       "file");
   parser.addOptions({pluginsOption, screenshotOption, recordOption, findOption, exportOption});
-  parser.addPositionalArgument("file", "A GraphML or DOT file to open.", "[file]");
+  parser.addPositionalArgument("file", "A GraphML, DOT, GML or GEXF file to open.", "[file]");
   if (!parser.parse(arguments)) {
     printError(parser.errorText() + " (see --help)");
     return 2;
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
     }
     QCoreApplication application(argc, argv);
     const QString output = parser.value(exportOption);
+    ConsoleProgress progress;
+    const navigator::LayoutProgress::Scope scope(&progress);
     if (auto error = navigator::HeadlessRun::exportGraphMl(files.value(0), output)) {
       printError(*error);
       return 1;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 
 namespace orv {
@@ -313,26 +314,25 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     return !box.isEmpty() && std::max(box.maxX - box.minX, box.maxY - box.minY) > pieceLength;
   };
 
-  std::vector<unsigned int> shortPositions;
-  for (unsigned int position = 0; position < edges.size(); ++position)
-    if (!isLong(drawn.boxOf(edges[position])))
-      shortPositions.push_back(position);
-  shortEdges.build(
-      unsigned(shortPositions.size()),
-      [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
-      [&](unsigned int entry) { return shortPositions[entry]; });
-  std::vector<unsigned int>().swap(shortPositions);
-
-  // The long edges by position, and the first entry of each.
-  std::vector<unsigned int> longPositions, firstEntry{0};
+  // The short and the long edges by position, and the first entry of each long one.
+  std::vector<unsigned int> shortPositions, longPositions, firstEntry{0};
   for (unsigned int position = 0; position < edges.size(); ++position) {
-    if (!isLong(drawn.boxOf(edges[position])))
+    if (!isLong(drawn.boxOf(edges[position]))) {
+      shortPositions.push_back(position);
       continue;
+    }
     controlRouteOf(edges[position], route);
     const double pieces = route.empty() ? 1 : std::ceil(lengthOf(route) / pieceLength);
     longPositions.push_back(position);
     firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
   }
+  // Both trees read the graph only, so they are built side by side.
+  std::future<void> shortBuilt = std::async(std::launch::async, [&] {
+    shortEdges.build(
+        unsigned(shortPositions.size()),
+        [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
+        [&](unsigned int entry) { return shortPositions[entry]; });
+  });
   auto longEdgeOf = [&](unsigned int entry) {
     return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
                     firstEntry.begin() - 1);
@@ -391,6 +391,7 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
   longEdges.build(
       firstEntry.back(), boxOf,
       [&](unsigned int entry) { return longPositions[longEdgeOf(entry)]; }, markOf);
+  shortBuilt.get();
 }
 
 // What is not drawn cannot be picked.
@@ -663,9 +664,12 @@ void GlPickIndex::rebuild() {
   const std::vector<edge>& edges = graph->edges();
   t.isLooseNode.assign(nodes.size(), false);
   t.isLooseEdge.assign(edges.size(), false);
-  t.nodes.build(unsigned(nodes.size()),
-                [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
+  std::future<void> nodesBuilt = std::async(std::launch::async, [&] {
+    t.nodes.build(unsigned(nodes.size()),
+                  [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
+  });
   buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges);
+  nodesBuilt.get();
   if (edgeWidth)
     for (const edge e : edges)
       t.widestHalfLine = std::max(t.widestHalfLine, drawn.halfWidthOf(e));

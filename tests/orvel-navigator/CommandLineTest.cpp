@@ -121,6 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "flat\\.dot has no metanode to enter"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommandLineProgress, HeadlessLayoutTellsItsProgressOnStandardError) {
+  QTemporaryDir folder;
+  // Seconds of force-directed layout: a level of 3000 nodes without positions.
+  QFile large(folder.filePath("large.dot"));
+  ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+  large.write("digraph large {\n");
+  for (int i = 1; i < 3000; ++i)
+    large.write(QByteArray::number(i % 40 == 0 ? i / 3 : i - 1) + " -> " + QByteArray::number(i) +
+                ";\n");
+  large.write("}\n");
+  large.close();
+  const ViewerRun run =
+      runViewer({folder.filePath("large.dot"), "--screenshot", folder.filePath("large.png")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(
+      QRegularExpression("^orvel-navigator: Laying out 3000 nodes and 2999 edges with sfdp: "
+                         "\\d+ s, \\d+ MiB$",
+                         QRegularExpression::MultilineOption)
+          .match(run.err)
+          .hasMatch())
+      << run.err.toStdString();
+}
+
 TEST(CommandLineScreenshot, WritesTheOpeningViewAndReportsPlugInFailures) {
   QTemporaryDir folder;
   const QString plugins = folder.filePath("plugins");

@@ -32,9 +32,7 @@ TEST(GexfHierarchy, NestedNodesAndParentIdsInAnyOrder) {
   EXPECT_EQ(late.level, group.nestedLevel);
   EXPECT_EQ(nodeNamed(description, "n2").level, subgroup.nestedLevel);
   EXPECT_EQ(nodeNamed(description, "n3").level, late.nestedLevel);
-  for (std::size_t level = 1; level < description.levels.size(); ++level)
-    EXPECT_LT(description.nodes[static_cast<std::size_t>(description.levels[level].owner)].level,
-              static_cast<int>(level));
+  readertest::expectOwnersBeforeTheirLevels(description);
 }
 
 TEST(GexfHierarchy, VizPositionColourSizeShapeAndEdgeLooks) {
@@ -91,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "6: the node id \"a\" is used twice"},
         readertest::BadFile{"UnknownParent", gexf("<nodes>\n<node id=\"a\" pid=\"z\"/></nodes>"),
                             "5: node a: its parent \"z\" is no node"},
-        readertest::BadFile{"UnknownGrandparentDeclaredLater",
+        // Found by fuzzing: the parent of a parent, declared later, is unknown.
+        readertest::BadFile{"UnknownGrandparent",
                             gexf("<nodes>\n<node id=\"a\" pid=\"b\"/>\n<node id=\"b\" pid=\"z\"/>"
                                  "</nodes>"),
                             "6: node b: its parent \"z\" is no node"},

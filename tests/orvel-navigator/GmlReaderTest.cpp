@@ -28,10 +28,7 @@ TEST(GmlGroups, GidGroupsNestInFileOrderWhateverTheDeclarationOrder) {
   EXPECT_EQ(inner.level, working.nestedLevel);
   // Node 3 comes before its group 4 in the file.
   EXPECT_EQ(nodeNamed(description, "3").level, inner.nestedLevel);
-  // Every level's owner sits on an earlier level, as the builder needs.
-  for (std::size_t level = 1; level < description.levels.size(); ++level)
-    EXPECT_LT(description.nodes[static_cast<std::size_t>(description.levels[level].owner)].level,
-              static_cast<int>(level));
+  readertest::expectOwnersBeforeTheirLevels(description);
 }
 
 TEST(GmlGroups, GraphicsLabelsAndEdgeLooks) {

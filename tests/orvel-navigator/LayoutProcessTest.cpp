@@ -1,10 +1,9 @@
+#include "ChildProcesses.h"
 #include "GraphvizLayout.h"
 #include "LayoutProcess.h"
 #include "LayoutProgress.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using navigator::GraphvizLayout;
 using navigator::LayoutCancelled;
@@ -34,21 +31,6 @@ QByteArray largeDot(int nodes) {
     dot += QByteArray::number(other) + " -> " + QByteArray::number(i) + ";\n";
   }
   return dot + "}\n";
-}
-
-// Children of this process still alive (or not yet reaped).
-int childProcesses() {
-  int count = 0;
-  const QString self = QString::number(getpid());
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile status("/proc/" + entry + "/status");
-    if (!status.open(QIODevice::ReadOnly))
-      continue;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("PPid:") && line.mid(5).trimmed() == self.toLatin1())
-        ++count;
-  }
-  return count;
 }
 
 class RecordingProgress : public LayoutProgress {
@@ -74,11 +56,12 @@ class RecordingProgress : public LayoutProgress {
 TEST(LayoutProcess, ReportsProgressAndReturnsTheDrawing) {
   RecordingProgress progress(false);
   const LayoutProgress::Scope scope(&progress);
+  // A second or two of work, reported every half second.
   const QByteArray drawn =
-      LayoutProcess::run(largeDot(300), LayoutProcess::Engine::Layered, "300 nodes");
+      LayoutProcess::run(largeDot(10000), LayoutProcess::Engine::ForceDirected, "10000 nodes");
   EXPECT_TRUE(drawn.contains("pos=")) << drawn.left(200).toStdString();
   ASSERT_FALSE(progress.reports.empty());
-  EXPECT_EQ(progress.reports.front().rfind("Laying out 300 nodes with dot: ", 0), 0u)
+  EXPECT_EQ(progress.reports.front().rfind("Laying out 10000 nodes with sfdp: 0 s, ", 0), 0u)
       << progress.reports.front();
   EXPECT_EQ(childProcesses(), 0);
 }

@@ -1,10 +1,10 @@
+#include "ChildProcesses.h"
 #include "LoadingPanel.h"
 #include "NavigatorWindow.h"
 
 #include <orvel/GlMainWidget.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,26 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using navigator::NavigatorWindow;
 
 namespace {
-
-// Children of this process still alive (or not yet reaped).
-int childProcesses() {
-  int count = 0;
-  const QByteArray self = QByteArray::number(getpid());
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile status("/proc/" + entry + "/status");
-    if (!status.open(QIODevice::ReadOnly))
-      continue;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("PPid:") && line.mid(5).trimmed() == self)
-        ++count;
-  }
-  return count;
-}
 
 // A DOT file without positions whose layout takes many seconds: chains with a few long edges.
 QString writeLargeDot(const QTemporaryDir& folder, int nodes) {

@@ -64,6 +64,13 @@ inline const navigator::HierarchyDescription::EdgeStyle& look(
   return edge.style ? *edge.style : none;
 }
 
+// Each nested level's owner sits on an earlier level, as the builder requires.
+inline void expectOwnersBeforeTheirLevels(const navigator::HierarchyDescription& description) {
+  for (std::size_t level = 1; level < description.levels.size(); ++level)
+    EXPECT_LT(description.nodes[static_cast<std::size_t>(description.levels[level].owner)].level,
+              static_cast<int>(level));
+}
+
 struct BadFile {
   const char* name;
   std::string content;
