@@ -8,9 +8,12 @@
 #include <QDebug>
 #include <QIODevice>
 
-#include <expat.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <tsl/robin_map.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -27,8 +30,9 @@ namespace navigator {
 
 namespace {
 
-// Deeper nesting than this is refused rather than risking the stack on a hostile file.
-constexpr int maximumNestingDepth = 500;
+// Deeper nesting of graphs than this is refused with its own message, before the XML library's
+// limit of 256 nested elements (two per level, and the graphics of the innermost).
+constexpr int maximumNestingDepth = 120;
 // Coordinates and sizes beyond this are no drawing anyone made: a float holds them only to tens
 // of units, and one such node shrinks every other node of the view below a pixel.
 constexpr double largestCoordinate = 1e9;
@@ -102,21 +106,26 @@ std::optional<double> parseNumber(std::string_view text) {
   return value;
 }
 
-// The local part of a tag name: the yFiles graphics are matched without their prefix.
-std::string_view localName(const XML_Char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? std::string_view(colon + 1) : std::string_view(name);
+// Whether tag is name; the length known at compile time keeps the comparison inline.
+template <std::size_t size>
+bool is(std::string_view tag, const char (&name)[size]) {
+  return tag.size() == size - 1 && std::memcmp(tag.data(), name, size - 1) == 0;
 }
 
-const char* attributeOf(const XML_Char** attributes, const char* name) {
-  for (const XML_Char** attribute = attributes; *attribute; attribute += 2)
-    if (std::strcmp(attribute[0], name) == 0)
-      return attribute[1];
-  return nullptr;
+// An attribute of the element being started: libxml2 gives (local name, prefix, namespace,
+// value, value end) for each; the values are not terminated.
+using Attributes = const xmlChar**;
+
+std::optional<std::string_view> attributeOf(Attributes attributes, int count, const char* name) {
+  for (int i = 0; i < count; ++i, attributes += 5)
+    if (std::strcmp(reinterpret_cast<const char*>(attributes[0]), name) == 0)
+      return std::string_view(reinterpret_cast<const char*>(attributes[3]),
+                              static_cast<std::size_t>(attributes[4] - attributes[3]));
+  return std::nullopt;
 }
 
-bool isFalse(const char* text) {
-  return text && std::strcmp(text, "false") == 0;
+bool isFalse(std::optional<std::string_view> text) {
+  return text && *text == "false";
 }
 
 // yFiles shape names to the drawing's; the variants of one outline share it.
@@ -197,13 +206,8 @@ struct Located {
   int line = 0;
 };
 
-// Values gathered for one node or edge from its <data> children and its yFiles graphics.
-struct DataValues {
-  std::optional<Located<double>> x, y, width, height, size, red, green, blue;
-  std::optional<std::string> label, color;
-  int colorLine = 0;
-
-  // The graphics of the active realizer.
+// The yFiles graphics of a node's or an edge's active realizer.
+struct GraphicsValues {
   std::optional<Located<double>> left, top, boxWidth, boxHeight;
   std::optional<std::string> fill;
   bool fillTransparent = false;
@@ -212,19 +216,37 @@ struct DataValues {
   bool borderHidden = false;
   std::string borderStyle;
   std::string shape;
-  bool sawRealizer = false;
-  std::string graphicsLabel;
+  std::string label;
   std::optional<Located<double>> fontSize;
   std::optional<std::string> labelColor;
   bool labelStyleSeen = false;
-  int graphicsLine = 0;
+  int line = 0;
 
-  // Edge graphics: the ports relative to the end nodes' centres, the bends, absolute.
+  // Of an edge: the ports relative to the end nodes' centres, the bends, absolute.
   double sourcePortX = 0, sourcePortY = 0, targetPortX = 0, targetPortY = 0;
   std::vector<orv::Coord> points;
   bool bezier = false;
   bool routeInvalid = false;
   std::string sourceArrow, targetArrow;
+};
+
+// Values gathered for one node or edge from its <data> children. The graphics are held only
+// when there are some: most elements of a large file have none, and these records are made
+// for every element.
+struct DataValues {
+  std::optional<Located<double>> x, y, width, height, size, red, green, blue;
+  std::optional<std::string> label, color;
+  int colorLine = 0;
+  std::optional<GraphicsValues> graphics;
+};
+
+// The node or edge a message is about, named only when a message is written.
+struct Element {
+  const std::string* nodeId;
+  int edgeLine;
+  std::string text() const {
+    return nodeId ? "node '" + *nodeId + "'" : "the edge of line " + std::to_string(edgeLine);
+  }
 };
 
 // An edge whose ends were not declared yet when it was read.
@@ -254,33 +276,50 @@ enum class Context {
 
 class Parser {
  public:
-  explicit Parser(const std::string& fileName)
-      : fileName(fileName), parser(XML_ParserCreate(nullptr)) {
-    if (!parser)
-      throw GraphFileError(fileName, 0, "out of memory for the XML reader");
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, &Parser::onStart, &Parser::onEnd);
-    XML_SetCharacterDataHandler(parser, &Parser::onText);
+  explicit Parser(const std::string& fileName) : fileName(fileName) {
+    // The library's defaults keep the document and its entity declarations; the elements and
+    // their text come here, and so do its complaints.
+    xmlSAXVersion(&handler, 2);
+    handler.startElementNs = &Parser::onStart;
+    handler.endElementNs = &Parser::onEnd;
+    handler.characters = &Parser::onText;
+    handler.cdataBlock = &Parser::onText;
+    handler.ignorableWhitespace = &Parser::onText;
+    // Entities the file declares come as their text (within the library's limits on
+    // expansion); nothing external is fetched.
+    handler.reference = &Parser::onReference;
+    handler.serror = &Parser::onError;
+    handler.warning = nullptr;
+    handler.error = nullptr;
   }
-  ~Parser() { XML_ParserFree(parser); }
+  ~Parser() {
+    if (context) {
+      xmlFreeDoc(context->myDoc);
+      xmlFreeParserCtxt(context);
+    }
+  }
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 
   HierarchyDescription parse(const QByteArray& content) {
-    feed(content.constData(), static_cast<int>(content.size()), true);
+    const char* data = content.constData();
+    qsizetype left = content.size();
+    do {
+      const int piece = static_cast<int>(std::min<qsizetype>(left, chunkBytes));
+      feed(data, piece, piece == left);
+      data += piece;
+      left -= piece;
+    } while (left > 0);
     return finish();
   }
 
   HierarchyDescription parse(QIODevice* device) {
+    std::vector<char> buffer(chunkBytes);
     while (true) {
-      void* buffer = XML_GetBuffer(parser, chunkBytes);
-      if (!buffer)
-        fail(0, "out of memory for the XML reader");
-      const qint64 count = device->read(static_cast<char*>(buffer), chunkBytes);
+      const qint64 count = device->read(buffer.data(), chunkBytes);
       if (count < 0)
         fail(line(), "the file cannot be read: " + device->errorString().toStdString());
-      if (XML_ParseBuffer(parser, static_cast<int>(count), count == 0) != XML_STATUS_OK)
-        failOnXml();
+      feed(buffer.data(), static_cast<int>(count), count == 0);
       if (count == 0)
         break;
     }
@@ -288,7 +327,27 @@ class Parser {
   }
 
  private:
-  int line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
+  int line() const { return context ? xmlSAX2GetLineNumber(context) : 0; }
+
+  void feed(const char* data, int size, bool last) {
+    if (!context) {
+      // The library's own handlers take the context as their argument, so ours find this
+      // parser through it.
+      context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, fileName.c_str());
+      if (!context)
+        fail(0, "out of memory for the XML reader");
+      context->_private = this;
+      // No fetching of anything the file points to.
+      xmlCtxtUseOptions(context, XML_PARSE_NONET);
+    }
+    const int failed = xmlParseChunk(context, data, size, last ? 1 : 0);
+    if (pendingError)
+      std::rethrow_exception(pendingError);
+    if (failed || (last && !context->wellFormed))
+      fail(xmlError.line > 0 ? xmlError.line : line(),
+           "malformed XML: " +
+               (xmlError.message.empty() ? "the document is not well-formed" : xmlError.message));
+  }
 
   [[noreturn]] void fail(int atLine, const std::string& reason) {
     throw GraphFileError(fileName, atLine, reason);
@@ -296,19 +355,6 @@ class Parser {
 
   void warn(int atLine, const std::string& reason) {
     qWarning().noquote() << QString::fromStdString(GraphFileError(fileName, atLine, reason).what());
-  }
-
-  void feed(const char* data, int size, bool last) {
-    if (XML_Parse(parser, data, size, last) != XML_STATUS_OK)
-      failOnXml();
-  }
-
-  // An error raised inside a callback is kept and the tokeniser stopped: exceptions must not
-  // cross its C frames.
-  [[noreturn]] void failOnXml() {
-    if (pendingError)
-      std::rethrow_exception(pendingError);
-    fail(line(), std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser)));
   }
 
   HierarchyDescription finish() {
@@ -320,30 +366,62 @@ class Parser {
     return std::move(description);
   }
 
+  // An error raised inside a callback is kept and the parser stopped: exceptions must not
+  // cross its C frames.
   template <class Handler>
-  void guarded(Handler&& handler) {
+  void guarded(Handler&& work) {
     if (pendingError)
       return;
     try {
-      handler();
+      work();
     } catch (...) {
       pendingError = std::current_exception();
-      XML_StopParser(parser, XML_FALSE);
+      xmlStopParser(context);
     }
   }
 
-  static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
-    auto* parser = static_cast<Parser*>(self);
-    parser->guarded([&] { parser->start(name, attributes); });
+  static Parser* of(void* context) {
+    return static_cast<Parser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
   }
-  static void XMLCALL onEnd(void* self, const XML_Char*) {
-    auto* parser = static_cast<Parser*>(self);
+  static void onStart(void* self, const xmlChar* name, const xmlChar*, const xmlChar*, int,
+                      const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    Parser* parser = of(self);
+    parser->startAttributes = attributes;
+    parser->startAttributeCount = attributeCount;
+    parser->guarded([&] { parser->start(reinterpret_cast<const char*>(name)); });
+  }
+  static void onEnd(void* self, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Parser* parser = of(self);
     parser->guarded([&] { parser->end(); });
   }
-  static void XMLCALL onText(void* self, const XML_Char* text, int length) {
-    auto* parser = static_cast<Parser*>(self);
+  static void onText(void* self, const xmlChar* text, int length) {
+    Parser* parser = of(self);
     if (parser->textDepth == parser->depth)
-      parser->text.append(text, static_cast<std::size_t>(length));
+      parser->text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+  }
+  static void onReference(void* self, const xmlChar* name) {
+    Parser* parser = of(self);
+    const xmlEntityPtr entity = xmlGetDocEntity(parser->context->myDoc, name);
+    if (entity && entity->etype != XML_INTERNAL_GENERAL_ENTITY &&
+        entity->etype != XML_INTERNAL_PREDEFINED_ENTITY)
+      parser->warn(parser->line(), "the external entity '&" +
+                                       std::string(reinterpret_cast<const char*>(name)) +
+                                       ";' is not read; its text is left out");
+  }
+  // The first error is the one to report; the library may add more while it recovers.
+  static void onError(void* self, xmlErrorPtr error) {
+    Parser* parser = of(self);
+    if (!error)
+      return;
+    std::string message = error->message ? error->message : "";
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+      message.pop_back();
+    if (error->level == XML_ERR_WARNING) {
+      parser->warn(error->line, message);
+      return;
+    }
+    if (parser->xmlError.message.empty())
+      parser->xmlError = {error->line, message};
   }
 
   void push(Context context) {
@@ -357,42 +435,42 @@ class Parser {
     textDepth = depth;
   }
 
-  void start(const XML_Char* name, const XML_Char** attributes) {
+  void start(const char* name) {
     if (ignoredDepth > 0) {
       ++ignoredDepth;
       ++depth;
       return;
     }
-    const std::string_view tag = localName(name);
+    const std::string_view tag(name);
     switch (contexts.empty() ? Context::Document : contexts.back()) {
       case Context::Document:
-        if (tag != "graphml")
+        if (!is(tag, "graphml"))
           fail(line(), "not a GraphML file: the root element is <" + std::string(name) +
                            ">, not <graphml>");
         return push(Context::GraphMl);
       case Context::GraphMl:
-        if (tag == "key")
-          return startKey(attributes);
-        if (tag == "graph") {
+        if (is(tag, "key"))
+          return startKey();
+        if (is(tag, "graph")) {
           sawGraph = true;
           collectDefaults();
-          return startGraph(0, attributes);
+          return startGraph(0);
         }
         break;
       case Context::Key:
-        if (tag == "default") {
+        if (is(tag, "default")) {
           push(Context::KeyDefault);
           return collectText();
         }
         break;
       case Context::Graph:
-        if (tag == "node")
-          return startNode(attributes);
-        if (tag == "edge")
-          return startEdge(attributes);
+        if (is(tag, "node"))
+          return startNode();
+        if (is(tag, "edge"))
+          return startEdge();
         // The outermost graph's label is the title of the whole file.
-        if (tag == "data" && graphLevels.size() == 1) {
-          const Key* key = findKey(attributeOf(attributes, "key"));
+        if (is(tag, "data") && graphLevels.size() == 1) {
+          const Key* key = findKey(attribute("key"));
           if (key && key->role == KeyRole::Label) {
             push(Context::GraphTitle);
             return collectText();
@@ -400,30 +478,30 @@ class Parser {
         }
         break;
       case Context::Node:
-        if (tag == "data")
-          return startData(attributes);
-        if (tag == "graph") {
+        if (is(tag, "data"))
+          return startData();
+        if (is(tag, "graph")) {
           OpenElement& node = openElements.back();
           int nested = description.nodes[static_cast<std::size_t>(node.index)].nestedLevel;
           if (nested < 0)
             nested = description.addNestedLevel(node.index);
-          return startGraph(nested, attributes);
+          return startGraph(nested);
         }
         break;
       case Context::Edge:
-        if (tag == "data")
-          return startData(attributes);
+        if (is(tag, "data"))
+          return startData();
         break;
       case Context::Data:
         if (dataRole == KeyRole::Other) {
           push(Context::Graphics);
           graphicsDepth = 0;
-          return startGraphics(tag, attributes);
+          return startGraphics(tag);
         }
         break;
       case Context::Graphics:
         push(Context::Graphics);
-        return startGraphics(tag, attributes);
+        return startGraphics(tag);
       case Context::KeyDefault:
       case Context::GraphTitle:
         break;
@@ -473,23 +551,21 @@ class Parser {
     --depth;
   }
 
-  void startKey(const XML_Char** attributes) {
+  void startKey() {
     Key key;
-    const char* id = attributeOf(attributes, "id");
-    const char* name = attributeOf(attributes, "attr.name");
-    const char* forWhat = attributeOf(attributes, "for");
-    key.id = id ? id : "";
-    key.role = name ? roleOfAttributeName(name) : KeyRole::Other;
-    key.forWhat = forWhat ? forWhat : "";
+    key.id = attribute("id").value_or("");
+    const auto name = attribute("attr.name");
+    key.role = name ? roleOfAttributeName(*name) : KeyRole::Other;
+    key.forWhat = attribute("for").value_or("");
     keys.push_back(std::move(key));
     push(Context::Key);
   }
 
-  const Key* findKey(const char* id) const {
+  const Key* findKey(std::optional<std::string_view> id) const {
     if (!id)
       return nullptr;
     for (const Key& key : keys)
-      if (key.id == id)
+      if (key.id == *id)
         return &key;
     return nullptr;
   }
@@ -508,19 +584,18 @@ class Parser {
     }
   }
 
-  void startGraph(int level, const XML_Char**) {
+  void startGraph(int level) {
     if (static_cast<int>(graphLevels.size()) >= maximumNestingDepth)
       fail(line(), "graphs are nested more than " + std::to_string(maximumNestingDepth) + " deep");
     graphLevels.push_back(level);
     push(Context::Graph);
   }
 
-  void startNode(const XML_Char** attributes) {
+  void startNode() {
     const int nodeLine = line();
-    const char* idText = attributeOf(attributes, "id");
-    if (!idText || !*idText)
+    const std::string_view id = attribute("id").value_or("");
+    if (id.empty())
       fail(nodeLine, "a <node> has no id");
-    const std::string_view id(idText);
     const auto found = nodeIndexById.find(id);
     if (found != nodeIndexById.end()) {
       const auto& first = description.nodes[static_cast<std::size_t>(found->second)];
@@ -534,7 +609,7 @@ class Parser {
     // The deque keeps its records in place, so the table can view the id kept there.
     nodeIndexById.emplace(std::string_view(description.nodes[static_cast<std::size_t>(index)].id),
                           index);
-    openElements.push_back({index, DataValues()});
+    openElements.emplace_back().index = index;
     push(Context::Node);
   }
 
@@ -545,23 +620,22 @@ class Parser {
     return false;
   }
 
-  void startEdge(const XML_Char** attributes) {
+  void startEdge() {
     const int edgeLine = line();
-    const char* sourceId = attributeOf(attributes, "source");
-    const char* targetId = attributeOf(attributes, "target");
+    const std::string_view sourceId = attribute("source").value_or("");
+    const std::string_view targetId = attribute("target").value_or("");
     const int source = knownNode(sourceId);
     const int target = knownNode(targetId);
     const int index = description.addEdge(source, target, edgeLine);
     if (source < 0 || target < 0)
-      pendingEdges.push_back({index, sourceId ? sourceId : "", targetId ? targetId : ""});
-    openEdge = {index, DataValues()};
+      pendingEdges.push_back({index, std::string(sourceId), std::string(targetId)});
+    openEdge.index = index;
+    openEdge.values = DataValues();
     push(Context::Edge);
   }
 
-  int knownNode(const char* id) const {
-    if (!id)
-      return -1;
-    const auto found = nodeIndexById.find(std::string_view(id));
+  int knownNode(std::string_view id) const {
+    const auto found = nodeIndexById.find(id);
     return found == nodeIndexById.end() ? -1 : found->second;
   }
 
@@ -585,8 +659,8 @@ class Parser {
     return false;
   }
 
-  void startData(const XML_Char** attributes) {
-    const Key* key = findKey(attributeOf(attributes, "key"));
+  void startData() {
+    const Key* key = findKey(attribute("key"));
     dataRole = key ? key->role : KeyRole::Other;
     dataLine = line();
     push(Context::Data);
@@ -642,11 +716,11 @@ class Parser {
 
   // The yFiles graphics inside a <data>. A group node has several realizers (open and closed);
   // only the one named by Realizers' "active" attribute counts.
-  void startGraphics(std::string_view tag, const XML_Char** attributes) {
+  void startGraphics(std::string_view tag) {
     ++graphicsDepth;
-    if (tag == "Realizers") {
+    if (is(tag, "Realizers")) {
       realizersDepth = graphicsDepth;
-      const std::optional<double> active = parseNumber(attributeOr(attributes, "active", "0"));
+      const std::optional<double> active = parseNumber(attribute("active").value_or("0"));
       activeRealizer = active ? static_cast<int>(*active) : 0;
       realizerIndex = -1;
       return;
@@ -656,20 +730,20 @@ class Parser {
     if (realizerSlot) {
       if (realizersDepth >= 0 && ++realizerIndex != activeRealizer)
         return;
-      if (tag == "ProxyAutoBoundsNode")
+      if (is(tag, "ProxyAutoBoundsNode"))
         return;
-      return startRealizer(tag, attributes);
+      return startRealizer(tag);
     }
     if (realizerDepth < 0)
       return;
-    if (graphicsDepth == pathDepth + 1 && tag == "Point")
-      return readPoint(attributes);
+    if (graphicsDepth == pathDepth + 1 && is(tag, "Point"))
+      return readPoint();
     if (graphicsDepth != realizerDepth + 1)
       return;
     if (ownerIsNode())
-      readNodeGraphics(tag, attributes);
+      readNodeGraphics(tag);
     else
-      readEdgeGraphics(tag, attributes);
+      readEdgeGraphics(tag);
   }
 
   void endGraphics() {
@@ -686,63 +760,62 @@ class Parser {
     --graphicsDepth;
   }
 
-  static const char* attributeOr(const XML_Char** attributes, const char* name,
-                                 const char* fallback) {
-    const char* value = attributeOf(attributes, name);
-    return value ? value : fallback;
+  // An attribute of the element being started.
+  std::optional<std::string_view> attribute(const char* name) const {
+    return attributeOf(startAttributes, startAttributeCount, name);
   }
 
-  std::optional<Located<double>> numberAttribute(const XML_Char** attributes, const char* name) {
-    const char* value = attributeOf(attributes, name);
+  std::optional<Located<double>> numberAttribute(const char* name) {
+    const std::optional<std::string_view> value = attribute(name);
     if (!value)
       return std::nullopt;
-    const std::optional<double> number = parseNumber(value);
+    const std::optional<double> number = parseNumber(*value);
     if (!number) {
-      warn(line(), std::string(name) + " '" + value + "' is not a number; it is left out");
+      warn(line(),
+           std::string(name) + " '" + std::string(*value) + "' is not a number; it is left out");
       return std::nullopt;
     }
     return Located<double>{*number, line()};
   }
 
-  void startRealizer(std::string_view tag, const XML_Char** attributes) {
+  void startRealizer(std::string_view tag) {
     realizerDepth = graphicsDepth;
-    DataValues& values = currentValues();
-    values.sawRealizer = true;
-    values.graphicsLine = line();
-    values.shape = shapeOfRealizer(tag, attributeOr(attributes, "configuration", ""));
-    values.bezier = tag == "BezierEdge";
+    GraphicsValues& values = currentValues().graphics.emplace();
+    values.line = line();
+    values.shape = shapeOfRealizer(tag, attribute("configuration").value_or(""));
+    values.bezier = is(tag, "BezierEdge");
   }
 
-  void readNodeGraphics(std::string_view tag, const XML_Char** attributes) {
-    DataValues& values = currentValues();
-    if (tag == "Geometry") {
-      values.left = numberAttribute(attributes, "x");
-      values.top = numberAttribute(attributes, "y");
-      values.boxWidth = numberAttribute(attributes, "width");
-      values.boxHeight = numberAttribute(attributes, "height");
-    } else if (tag == "Fill") {
-      if (const char* color = attributeOf(attributes, "color"))
-        values.fill = color;
-      values.fillTransparent = std::strcmp(attributeOr(attributes, "transparent", ""), "true") == 0;
-    } else if (tag == "BorderStyle") {
-      if (const char* color = attributeOf(attributes, "color"))
-        values.borderColor = color;
-      values.borderHidden = isFalse(attributeOf(attributes, "hasColor"));
-      values.borderWidth = numberAttribute(attributes, "width");
-      values.borderStyle = lineStyleOfYFilesType(attributeOr(attributes, "type", ""));
-    } else if (tag == "Shape") {
-      values.shape = shapeOfYFilesShape(attributeOr(attributes, "type", ""));
-    } else if (tag == "NodeLabel") {
-      startLabel(attributes);
+  void readNodeGraphics(std::string_view tag) {
+    GraphicsValues& values = *currentValues().graphics;
+    if (is(tag, "Geometry")) {
+      values.left = numberAttribute("x");
+      values.top = numberAttribute("y");
+      values.boxWidth = numberAttribute("width");
+      values.boxHeight = numberAttribute("height");
+    } else if (is(tag, "Fill")) {
+      if (const auto color = attribute("color"))
+        values.fill = std::string(*color);
+      values.fillTransparent = attribute("transparent") == std::string_view("true");
+    } else if (is(tag, "BorderStyle")) {
+      if (const auto color = attribute("color"))
+        values.borderColor = std::string(*color);
+      values.borderHidden = isFalse(attribute("hasColor"));
+      values.borderWidth = numberAttribute("width");
+      values.borderStyle = lineStyleOfYFilesType(attribute("type").value_or(""));
+    } else if (is(tag, "Shape")) {
+      values.shape = shapeOfYFilesShape(attribute("type").value_or(""));
+    } else if (is(tag, "NodeLabel")) {
+      startLabel();
     }
   }
 
-  void readEdgeGraphics(std::string_view tag, const XML_Char** attributes) {
-    DataValues& values = currentValues();
-    if (tag == "Path") {
+  void readEdgeGraphics(std::string_view tag) {
+    GraphicsValues& values = *currentValues().graphics;
+    if (is(tag, "Path")) {
       pathDepth = graphicsDepth;
       auto port = [&](const char* name) {
-        const auto value = numberAttribute(attributes, name);
+        const auto value = numberAttribute(name);
         if (value && !std::isfinite(value->value))
           values.routeInvalid = true;
         return value && std::isfinite(value->value) ? value->value : 0.0;
@@ -751,25 +824,25 @@ class Parser {
       values.sourcePortY = port("sy");
       values.targetPortX = port("tx");
       values.targetPortY = port("ty");
-    } else if (tag == "LineStyle") {
-      if (const char* color = attributeOf(attributes, "color"))
-        values.fill = color;
-      values.borderWidth = numberAttribute(attributes, "width");
-      values.borderStyle = lineStyleOfYFilesType(attributeOr(attributes, "type", ""));
-    } else if (tag == "Arrows") {
-      if (const char* source = attributeOf(attributes, "source"))
-        values.sourceArrow = arrowOfYFilesArrow(source);
-      if (const char* target = attributeOf(attributes, "target"))
-        values.targetArrow = arrowOfYFilesArrow(target);
-    } else if (tag == "EdgeLabel") {
-      startLabel(attributes);
+    } else if (is(tag, "LineStyle")) {
+      if (const auto color = attribute("color"))
+        values.fill = std::string(*color);
+      values.borderWidth = numberAttribute("width");
+      values.borderStyle = lineStyleOfYFilesType(attribute("type").value_or(""));
+    } else if (is(tag, "Arrows")) {
+      if (const auto source = attribute("source"))
+        values.sourceArrow = arrowOfYFilesArrow(*source);
+      if (const auto target = attribute("target"))
+        values.targetArrow = arrowOfYFilesArrow(*target);
+    } else if (is(tag, "EdgeLabel")) {
+      startLabel();
     }
   }
 
-  void readPoint(const XML_Char** attributes) {
-    DataValues& values = currentValues();
-    const auto x = numberAttribute(attributes, "x");
-    const auto y = numberAttribute(attributes, "y");
+  void readPoint() {
+    GraphicsValues& values = *currentValues().graphics;
+    const auto x = numberAttribute("x");
+    const auto y = numberAttribute("y");
     if (!x || !y || !isSaneCoordinate(x->value) || !isSaneCoordinate(y->value)) {
       values.routeInvalid = true;
       return;
@@ -778,15 +851,13 @@ class Parser {
     values.points.push_back(upwards(x->value, y->value));
   }
 
-  void startLabel(const XML_Char** attributes) {
+  void startLabel() {
     labelDepth = graphicsDepth;
-    labelShown = !isFalse(attributeOf(attributes, "hasText")) &&
-                 !isFalse(attributeOf(attributes, "visible"));
-    labelFontSize = numberAttribute(attributes, "fontSize");
-    const char* color = attributeOf(attributes, "textColor");
-    labelColor = color ? std::optional<std::string>(color) : std::nullopt;
-    const char* space = attributeOf(attributes, "xml:space");
-    labelPreserved = space && std::strcmp(space, "preserve") == 0;
+    labelShown = !isFalse(attribute("hasText")) && !isFalse(attribute("visible"));
+    labelFontSize = numberAttribute("fontSize");
+    const auto color = attribute("textColor");
+    labelColor = color ? std::optional<std::string>(*color) : std::nullopt;
+    labelPreserved = attribute("space") == std::string_view("preserve");
     collectText();
   }
 
@@ -797,18 +868,18 @@ class Parser {
     // Text the file says is exact stays so, but for a label of white space alone; text that
     // was indented with the markup loses the indentation.
     const std::string_view label = labelPreserved && !trimmed(text).empty() ? text : trimmed(text);
-    DataValues& values = currentValues();
+    GraphicsValues& values = *currentValues().graphics;
     const bool shown = labelShown && !label.empty();
-    if ((shown && values.graphicsLabel.empty()) || !values.labelStyleSeen) {
+    if ((shown && values.label.empty()) || !values.labelStyleSeen) {
       values.fontSize = labelFontSize;
       values.labelColor = labelColor;
       values.labelStyleSeen = true;
     }
     if (!shown)
       return;
-    if (!values.graphicsLabel.empty())
-      values.graphicsLabel += '\n';
-    values.graphicsLabel += label;
+    if (!values.label.empty())
+      values.label += '\n';
+    values.label += label;
   }
 
   // A point of the editor, whose y axis points down the screen, in the drawing's (y up); 0 stays
@@ -868,17 +939,12 @@ class Parser {
     }
   }
 
-  // "node 'a'" or "edge a->b", for messages about one element.
-  std::string nodeName(const HierarchyDescription::Node& node) const {
-    return "node '" + node.id + "'";
-  }
-
   // A coordinate that is not finite or beyond any drawing: refused, there is no default for
   // where the author put the node.
-  double coordinate(const Located<double>& value, const std::string& element, const char* what) {
+  double coordinate(const Located<double>& value, const Element& element, const char* what) {
     if (!isSaneCoordinate(value.value))
       fail(value.line,
-           element + ": " + what + " " + numberText(value.value) +
+           element.text() + ": " + what + " " + numberText(value.value) +
                (std::isfinite(value.value) ? " is beyond any drawing" : " is not a finite number"));
     return value.value;
   }
@@ -894,47 +960,49 @@ class Parser {
   }
 
   // A length with a default (a size, a width): a bad one is left out with a warning.
-  std::optional<double> length(const std::optional<Located<double>>& value,
-                               const std::string& element, const char* what, double largest,
-                               bool zeroAllowed) {
+  std::optional<double> length(const std::optional<Located<double>>& value, const Element& element,
+                               const char* what, double largest, bool zeroAllowed) {
     if (!value)
       return std::nullopt;
     const double number = value->value;
     if (std::isfinite(number) && number <= largest && (number > 0 || (zeroAllowed && number == 0)))
       return number;
-    warn(value->line, element + ": " + what + " " + numberText(number) +
+    warn(value->line, element.text() + ": " + what + " " + numberText(number) +
                           " is not a usable length; the default is used");
     return std::nullopt;
   }
 
   std::optional<orv::Color> color(const std::optional<std::string>& text, int atLine,
-                                  const std::string& element, const char* what) {
+                                  const Element& element, const char* what) {
     if (!text || text->empty())
       return std::nullopt;
     const std::optional<orv::Color> parsed = parseColor(QString::fromStdString(*text));
     if (!parsed)
-      warn(atLine, element + ": " + what + " '" + *text + "' is not a colour; the default is used");
+      warn(atLine,
+           element.text() + ": " + what + " '" + *text + "' is not a colour; the default is used");
     return parsed;
   }
 
   void endNode() {
-    OpenElement open = std::move(openElements.back());
-    openElements.pop_back();
-    DataValues& values = open.values;
+    DataValues& values = openElements.back().values;
     applyDefaults(values, nodeDefaults);
-    HierarchyDescription::Node& node = description.nodes[static_cast<std::size_t>(open.index)];
-    const std::string element = nodeName(node);
-    const int atLine = values.graphicsLine ? values.graphicsLine : node.line;
+    HierarchyDescription::Node& node =
+        description.nodes[static_cast<std::size_t>(openElements.back().index)];
+    GraphicsValues* graphics = values.graphics ? &*values.graphics : nullptr;
+    const Element element{&node.id, 0};
+    const int atLine = graphics ? graphics->line : node.line;
 
-    std::optional<double> width = length(values.width, element, "width", largestCoordinate, false);
-    std::optional<double> height =
+    const std::optional<double> width =
+        length(values.width, element, "width", largestCoordinate, false);
+    const std::optional<double> height =
         length(values.height, element, "height", largestCoordinate, false);
     const std::optional<double> side =
         length(values.size, element, "size", largestCoordinate, false);
-    const std::optional<double> boxWidth =
-        length(values.boxWidth, element, "width", largestCoordinate, false);
-    const std::optional<double> boxHeight =
-        length(values.boxHeight, element, "height", largestCoordinate, false);
+    std::optional<double> boxWidth, boxHeight;
+    if (graphics) {
+      boxWidth = length(graphics->boxWidth, element, "width", largestCoordinate, false);
+      boxHeight = length(graphics->boxHeight, element, "height", largestCoordinate, false);
+    }
     if (width && height)
       node.size = orv::Size(static_cast<float>(*width), static_cast<float>(*height), 1);
     else if (side)
@@ -945,12 +1013,12 @@ class Parser {
     if (values.x && values.y) {
       node.position = orv::Coord(static_cast<float>(coordinate(*values.x, element, "x")),
                                  static_cast<float>(coordinate(*values.y, element, "y")));
-    } else if (values.left && values.top) {
+    } else if (graphics && graphics->left && graphics->top) {
       // The editor gives the top-left corner with its y axis down the screen; the drawing
       // takes the centre with its y axis up. In double, so that a corner written from a centre
       // gives that centre back.
-      const double left = coordinate(*values.left, element, "x");
-      const double top = coordinate(*values.top, element, "y");
+      const double left = coordinate(*graphics->left, element, "x");
+      const double top = coordinate(*graphics->top, element, "y");
       node.position = upwards(left + boxWidth.value_or(0) / 2, top + boxHeight.value_or(0) / 2);
     }
 
@@ -959,72 +1027,76 @@ class Parser {
       node.color =
           orv::Color(clampComponent(values.red->value), clampComponent(values.green->value),
                      clampComponent(values.blue->value));
-    if (!node.color && (values.fill || values.fillTransparent)) {
-      node.color = color(values.fill, atLine, element, "fill");
-      if (values.fillTransparent)
+    if (!node.color && graphics && (graphics->fill || graphics->fillTransparent)) {
+      node.color = color(graphics->fill, atLine, element, "fill");
+      if (graphics->fillTransparent)
         node.color =
             orv::Color(node.color ? node.color->getR() : 255, node.color ? node.color->getG() : 255,
                        node.color ? node.color->getB() : 255, 0);
     }
     if (values.label)
       node.label = *values.label;
-    else
-      node.label = std::move(values.graphicsLabel);
+    else if (graphics)
+      node.label = std::move(graphics->label);
     // A realizer without a shown label is a node its author left without text.
-    node.labelHidden = !values.label && values.sawRealizer && node.label.empty();
+    node.labelHidden = !values.label && graphics && node.label.empty();
 
-    if (!values.sawRealizer)
-      return;
-    auto& style = node.styled();
-    style.shape = std::move(values.shape);
-    style.borderColor = color(values.borderColor, atLine, element, "border colour");
-    style.borderWidth =
-        length(values.borderWidth, element, "border width", largestCoordinate, true);
-    if (values.borderHidden)
-      style.borderWidth = -1;
-    style.borderStyle = std::move(values.borderStyle);
-    style.fontSize = length(values.fontSize, element, "font size", largestFontSize, false);
-    style.labelColor = color(values.labelColor, atLine, element, "text colour");
+    if (graphics) {
+      auto& style = node.styled();
+      style.shape = std::move(graphics->shape);
+      style.borderColor = color(graphics->borderColor, atLine, element, "border colour");
+      style.borderWidth =
+          length(graphics->borderWidth, element, "border width", largestCoordinate, true);
+      if (graphics->borderHidden)
+        style.borderWidth = -1;
+      style.borderStyle = std::move(graphics->borderStyle);
+      style.fontSize = length(graphics->fontSize, element, "font size", largestFontSize, false);
+      style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
+    }
+    openElements.pop_back();
   }
 
   void endEdge() {
     DataValues& values = openEdge.values;
     applyDefaults(values, edgeDefaults);
     auto& edge = description.edges[static_cast<std::size_t>(openEdge.index)];
-    const std::string element = "the edge of line " + std::to_string(edge.line);
-    const int atLine = values.graphicsLine ? values.graphicsLine : edge.line;
+    GraphicsValues* graphics = values.graphics ? &*values.graphics : nullptr;
+    const Element element{nullptr, edge.line};
+    const int atLine = graphics ? graphics->line : edge.line;
     edge.color = color(values.color, values.colorLine, element, "colour");
-    if (!edge.color)
-      edge.color = color(values.fill, atLine, element, "line colour");
-    if (!values.label && !values.sawRealizer)
+    if (!edge.color && graphics)
+      edge.color = color(graphics->fill, atLine, element, "line colour");
+    if (!values.label && !graphics)
       return;
     auto& style = edge.styled();
     if (values.label)
       style.label = *values.label;
     else
-      style.label = std::move(values.graphicsLabel);
-    style.width = length(values.borderWidth, element, "line width", largestCoordinate, true);
-    style.lineStyle = std::move(values.borderStyle);
-    style.sourceArrow = std::move(values.sourceArrow);
-    style.targetArrow = std::move(values.targetArrow);
-    style.fontSize = length(values.fontSize, element, "font size", largestFontSize, false);
-    style.labelColor = color(values.labelColor, atLine, element, "text colour");
-    if (values.routeInvalid) {
-      warn(atLine, element +
+      style.label = std::move(graphics->label);
+    if (!graphics)
+      return;
+    style.width = length(graphics->borderWidth, element, "line width", largestCoordinate, true);
+    style.lineStyle = std::move(graphics->borderStyle);
+    style.sourceArrow = std::move(graphics->sourceArrow);
+    style.targetArrow = std::move(graphics->targetArrow);
+    style.fontSize = length(graphics->fontSize, element, "font size", largestFontSize, false);
+    style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
+    if (graphics->routeInvalid) {
+      warn(atLine, element.text() +
                        ": its route has a point that is not a finite coordinate; it is "
                        "drawn straight");
     } else {
-      const bool sourcePort = values.sourcePortX != 0 || values.sourcePortY != 0;
-      const bool targetPort = values.targetPortX != 0 || values.targetPortY != 0;
-      const bool bezier = values.bezier && values.points.size() % 3 == 2;
-      if (sourcePort || targetPort || bezier || !values.points.empty())
-        route(style, values, sourcePort || bezier, targetPort || bezier, bezier);
+      const bool sourcePort = graphics->sourcePortX != 0 || graphics->sourcePortY != 0;
+      const bool targetPort = graphics->targetPortX != 0 || graphics->targetPortY != 0;
+      const bool bezier = graphics->bezier && graphics->points.size() % 3 == 2;
+      if (sourcePort || targetPort || bezier || !graphics->points.empty())
+        route(style, *graphics, sourcePort || bezier, targetPort || bezier, bezier);
     }
   }
 
   // The route with the ports, which are relative to the end nodes' centres; ends declared
   // after the edge are found later.
-  void route(HierarchyDescription::EdgeStyle& style, const DataValues& values, bool withSource,
+  void route(HierarchyDescription::EdgeStyle& style, const GraphicsValues& values, bool withSource,
              bool withTarget, bool bezier) {
     style.bends = values.points;
     style.spline = bezier;
@@ -1070,14 +1142,14 @@ class Parser {
   int endIndex(const std::string& id, const char* end, int edgeLine) {
     if (id.empty())
       fail(edgeLine, std::string("an <edge> has no ") + end);
-    const int found = knownNode(id.c_str());
+    const int found = knownNode(id);
     if (found < 0)
       fail(edgeLine, std::string("the edge's ") + end + " '" + id + "' is not a node of the file");
     return found;
   }
 
   struct OpenElement {
-    int index;
+    int index = -1;
     DataValues values;
   };
   // An edge's ports, offsets from its ends' centres (y up), added to its route at the end.
@@ -1088,7 +1160,16 @@ class Parser {
   };
 
   std::string fileName;
-  XML_Parser parser;
+  xmlSAXHandler handler{};
+  xmlParserCtxtPtr context = nullptr;
+  // The first error the XML library reported.
+  struct {
+    int line = 0;
+    std::string message;
+  } xmlError;
+  // The attributes of the element being started, valid during its callback.
+  const xmlChar** startAttributes = nullptr;
+  int startAttributeCount = 0;
   std::exception_ptr pendingError;
   HierarchyDescription description;
   bool sawGraph = false;
@@ -1108,7 +1189,7 @@ class Parser {
   std::vector<int> graphLevels;
   // The nodes being read, outermost first; the edge being read.
   std::vector<OpenElement> openElements;
-  OpenElement openEdge{-1, DataValues()};
+  OpenElement openEdge;
 
   KeyRole dataRole = KeyRole::Other;
   int dataLine = 0;

@@ -255,3 +255,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A file may declare entities: its own are expanded within limits, an external one is never
+// fetched, and saying so is not left to chance.
+TEST(GraphMlEntities, ExternalOnesAreNotReadAndLoopsAreRefused) {
+  auto fileWith = [](const std::string& declarations, const std::string& label) {
+    return QByteArray::fromStdString(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE graphml [" + declarations +
+        "]>\n<graphml><key id=\"l\" for=\"node\" attr.name=\"label\"/>\n<graph><node id=\"a\">"
+        "<data key=\"l\">" +
+        label + "</data></node></graph></graphml>\n");
+  };
+  WarningCatcher warnings;
+  const Hierarchy own =
+      GraphFileLoader::load(fileWith("<!ENTITY e \"hello\">", "&e; &amp; more"), "own.graphml");
+  EXPECT_EQ(valueAt(own, orv::VIEW_LABEL, "node:hello & more"), "hello & more");
+  EXPECT_TRUE(warnings.messages().empty());
+
+  GraphFileLoader::load(fileWith("<!ENTITY x SYSTEM \"file:///etc/hostname\">", "[&x;]"),
+                        "external.graphml");
+  ASSERT_EQ(warnings.messages().size(), 1u);
+  EXPECT_EQ(warnings.messages().front(),
+            "external.graphml:4: the external entity '&x;' is not read; its text is left out");
+
+  std::string laughs = "<!ENTITY a0 \"lol\">";
+  for (int i = 1; i < 10; ++i) {
+    laughs += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j)
+      laughs += "&a" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  try {
+    GraphFileLoader::load(fileWith(laughs, "&a9;"), "laughs.graphml");
+    FAIL() << "no error";
+  } catch (const GraphFileError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("laughs.graphml:", 0), 0u) << error.what();
+    EXPECT_NE(std::string(error.what()).find("malformed XML: "), std::string::npos);
+  }
+}
+
+}  // namespace
