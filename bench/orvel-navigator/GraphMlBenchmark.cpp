@@ -83,53 +83,76 @@ const std::string& flatFile() {
 
 // About nodes nodes in three levels: 20 groups of 50 groups of nodes / 1000 nodes, positions
 // and labels given, edges between neighbours inside each group and a tenth of them, long,
-// across groups.
-const std::string& nestedFile(int nodes) {
-  static std::map<int, std::string> paths;
-  auto& path = paths[nodes];
-  if (!path.empty())
-    return path;
-  path = scratch().filePath(QStringLiteral("nested-%1.graphml").arg(nodes)).toStdString();
-  std::ofstream out(path);
-  out << header << "<graph id=\"G\" edgedefault=\"directed\">\n";
+// across groups. igraph's reader skips the contents of nested graphs, so its baseline reads the
+// same nodes and edges written into one graph, the flat twin.
+struct NestedFiles {
+  std::string nested;
+  std::string flatTwin;
+};
+
+const NestedFiles& nestedFiles(int nodes) {
+  static std::map<int, NestedFiles> files;
+  NestedFiles& paths = files[nodes];
+  if (!paths.nested.empty())
+    return paths;
+  paths.nested = scratch().filePath(QStringLiteral("nested-%1.graphml").arg(nodes)).toStdString();
+  paths.flatTwin = scratch().filePath(QStringLiteral("twin-%1.graphml").arg(nodes)).toStdString();
+  std::ofstream out(paths.nested);
+  std::ofstream twin(paths.flatTwin);
+  for (std::ofstream* file : {&out, &twin})
+    *file << header << "<graph id=\"G\" edgedefault=\"directed\">\n";
   Drawing drawing(11);
   const int leaves = nodes / 1000;
   const int row = std::max(1, static_cast<int>(std::sqrt(leaves)));
   auto leafId = [](int a, int b, int c) {
     return "a" + std::to_string(a) + "b" + std::to_string(b) + "c" + std::to_string(c);
   };
+  auto edge = [](std::ofstream& file, const std::string& source, const std::string& target) {
+    file << "<edge source=\"" << source << "\" target=\"" << target << "\"/>\n";
+  };
+  auto group = [&](const std::string& id, int x, int y, const std::string& label) {
+    for (std::ofstream* file : {&out, &twin})
+      *file << "<node id=\"" << id << "\"><data key=\"x\">" << x << "</data><data key=\"y\">" << y
+            << "</data><data key=\"l\">" << label << "</data>";
+    out << "<graph>\n";
+    twin << "</node>\n";
+  };
   std::vector<std::pair<std::string, std::string>> longEdges;
   for (int a = 0; a < 20; ++a) {
     const std::string outer = "a" + std::to_string(a);
-    out << "<node id=\"" << outer << "\"><data key=\"x\">" << (a % 5) * 100
-        << "</data><data key=\"y\">" << (a / 5) * 100 << "</data><data key=\"l\">group " << a
-        << "</data><graph>\n";
+    group(outer, (a % 5) * 100, (a / 5) * 100, "group " + std::to_string(a));
     for (int b = 0; b < 50; ++b) {
-      out << "<node id=\"" << outer << "b" << b << "\"><data key=\"x\">" << (b % 10) * 100
-          << "</data><data key=\"y\">" << (b / 10) * 100 << "</data><data key=\"l\">part " << b
-          << "</data><graph>\n";
-      for (int c = 0; c < leaves; ++c)
-        writeNode(out, leafId(a, b, c), (c % row) * 10 + drawing.jitter(),
-                  (c / row) * 10 + drawing.jitter());
+      group(outer + "b" + std::to_string(b), (b % 10) * 100, (b / 10) * 100,
+            "part " + std::to_string(b));
+      for (int c = 0; c < leaves; ++c) {
+        const double x = (c % row) * 10 + drawing.jitter();
+        const double y = (c / row) * 10 + drawing.jitter();
+        writeNode(out, leafId(a, b, c), x, y);
+        writeNode(twin, leafId(a, b, c), x, y);
+      }
       for (int c = 0; c < leaves; ++c) {
         const int other = drawing.partner(c, leaves, row);
-        if (std::uniform_int_distribution<int>(0, 9)(drawing.random) == 0)
+        if (std::uniform_int_distribution<int>(0, 9)(drawing.random) == 0) {
           longEdges.emplace_back(
               leafId(a, b, c),
               leafId(std::uniform_int_distribution<int>(0, 19)(drawing.random),
                      std::uniform_int_distribution<int>(0, 49)(drawing.random), other));
-        else
-          out << "<edge source=\"" << leafId(a, b, c) << "\" target=\"" << leafId(a, b, other)
-              << "\"/>\n";
+        } else {
+          edge(out, leafId(a, b, c), leafId(a, b, other));
+          edge(twin, leafId(a, b, c), leafId(a, b, other));
+        }
       }
       out << "</graph></node>\n";
     }
     out << "</graph></node>\n";
   }
-  for (const auto& [source, target] : longEdges)
-    out << "<edge source=\"" << source << "\" target=\"" << target << "\"/>\n";
-  out << "</graph>\n</graphml>\n";
-  return path;
+  for (const auto& [source, target] : longEdges) {
+    edge(out, source, target);
+    edge(twin, source, target);
+  }
+  for (std::ofstream* file : {&out, &twin})
+    *file << "</graph>\n</graphml>\n";
+  return paths;
 }
 
 long kibibytesOf(const char* field) {
@@ -152,20 +175,30 @@ double peakMebibytes(const char* reader) {
   return child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
 }
 
-void readWithOrvel(const std::string& path) {
+// The numbers of nodes and edges read, so that the table shows both sides read the same.
+std::pair<double, double> readWithOrvel(const std::string& path) {
   const navigator::Hierarchy hierarchy = navigator::GraphFileLoader::load(path);
-  benchmark::DoNotOptimize(hierarchy.root()->numberOfEdges());
+  std::size_t edges = 0;
+  for (orv::edge e : hierarchy.root()->edges())
+    edges += hierarchy.isStandIn(e) ? 0 : 1;
+  return {hierarchy.root()->numberOfNodes(), static_cast<double>(edges)};
 }
 
 // igraph with its attribute handler, so that it keeps the positions as the model does.
-void readWithIgraph(const std::string& path) {
+std::pair<double, double> readWithIgraph(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "r");
   igraph_t graph;
   if (igraph_read_graph_graphml(&graph, file, 0) != IGRAPH_SUCCESS)
     std::abort();
   std::fclose(file);
-  benchmark::DoNotOptimize(igraph_ecount(&graph));
+  const std::pair<double, double> counts(igraph_vcount(&graph), igraph_ecount(&graph));
   igraph_destroy(&graph);
+  return counts;
+}
+
+void countElements(benchmark::State& state, std::pair<double, double> counts) {
+  state.counters["nodes"] = counts.first;
+  state.counters["edges"] = counts.second;
 }
 
 std::map<std::string, double>& peaks() {
@@ -176,7 +209,7 @@ std::map<std::string, double>& peaks() {
 void BM_ReadFlatGraphMl_Orvel(benchmark::State& state) {
   flatFile();
   for (auto _ : state)
-    readWithOrvel(flatFile());
+    benchmark::DoNotOptimize(readWithOrvel(flatFile()));
   peaks()["orvel"] = peakMebibytes("orvel");
   state.counters["peak_MiB"] = peaks()["orvel"];
 }
@@ -184,27 +217,31 @@ void BM_ReadFlatGraphMl_Orvel(benchmark::State& state) {
 void BM_ReadFlatGraphMl_Igraph(benchmark::State& state) {
   flatFile();
   for (auto _ : state)
-    readWithIgraph(flatFile());
+    benchmark::DoNotOptimize(readWithIgraph(flatFile()));
   peaks()["igraph"] = peakMebibytes("igraph");
   state.counters["peak_MiB"] = peaks()["igraph"];
 }
 
 void BM_ReadNestedGraphMl_Igraph(benchmark::State& state) {
-  const std::string& file = nestedFile(static_cast<int>(state.range(0)));
+  const std::string& file = nestedFiles(static_cast<int>(state.range(0))).flatTwin;
+  std::pair<double, double> counts;
   for (auto _ : state)
-    readWithIgraph(file);
+    counts = readWithIgraph(file);
+  countElements(state, counts);
 }
 
 // Read and build the levels, without a window.
 void BM_ReadNestedGraphMl_Orvel(benchmark::State& state) {
-  const std::string& file = nestedFile(static_cast<int>(state.range(0)));
+  const std::string& file = nestedFiles(static_cast<int>(state.range(0))).nested;
+  std::pair<double, double> counts;
   for (auto _ : state)
-    readWithOrvel(file);
+    counts = readWithOrvel(file);
+  countElements(state, counts);
 }
 
 // Read, build the levels, show the window and draw the first frame.
 void BM_OpenNestedGraphMlToFirstFrame(benchmark::State& state) {
-  const QString file = QString::fromStdString(nestedFile(static_cast<int>(state.range(0))));
+  const QString file = QString::fromStdString(nestedFiles(static_cast<int>(state.range(0))).nested);
   for (auto _ : state) {
     navigator::NavigatorWindow window;
     if (window.openFile(file)) {
@@ -283,8 +320,9 @@ int main(int argc, char** argv) {
     const double baseline = timeOf(std::string("BM_ReadNestedGraphMl_Igraph/") + size);
     if (open > 0 && baseline > 0)
       std::printf(
-          "ratio nested GraphML of %s nodes, open to first frame / igraph read: %.2f "
-          "(%.0f ms / %.0f ms; read and levels alone %.0f ms, %.2f of igraph)\n",
+          "ratio nested GraphML of %s nodes, open to first frame / igraph read of the same "
+          "nodes and edges: %.2f (%.0f ms / %.0f ms; read and levels alone %.0f ms, %.2f of "
+          "igraph)\n",
           size, open / baseline, open * 1e3, baseline * 1e3, read * 1e3, read / baseline);
   }
   benchmark::Shutdown();
