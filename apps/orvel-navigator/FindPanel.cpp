@@ -102,8 +102,10 @@ void FindPanel::search(const QString& text) {
   if (!index)
     index = std::make_unique<LabelIndex>(*hierarchy);
   const LabelIndex::Result result = index->find(text, listedHits);
-  orv::Graph* root = hierarchy->root();
-  auto* labels = root->getProperty<orv::StringProperty>(orv::VIEW_LABEL);
+  // Hits exist only where the labels do: the look-up below never creates the property.
+  auto* labels = result.hits.empty()
+                     ? nullptr
+                     : hierarchy->root()->getProperty<orv::StringProperty>(orv::VIEW_LABEL);
   for (const LabelIndex::Entry& hit : result.hits) {
     QStringList path;
     for (const std::string& name : hierarchy->pathTo(hierarchy->levels()[hit.level].graph))

@@ -1,5 +1,6 @@
 #include "HelpPanel.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -51,15 +52,24 @@ void HelpPanel::resizeEvent(QResizeEvent* event) {
   fitTextHeights();
 }
 
+bool HelpPanel::event(QEvent* event) {
+  // A help whose text changes (an interactor may write into it) asks for a new layout.
+  if (event->type() == QEvent::LayoutRequest)
+    fitTextHeights();
+  return QWidget::event(event);
+}
+
 void HelpPanel::fitTextHeights() {
   // A dock does not ask its content for the height of wrapped text at the width it gets: each
   // text is given the height it needs at the panel's width.
   const QMargins margins = column->contentsMargins();
   const int width = contentsRect().width() - margins.left() - margins.right();
   // The interactor's own size policy may have dropped the height-for-width flag of its label.
-  for (QWidget* text : {currentHelp, static_cast<QWidget*>(viewerLines)})
-    if (text && text->heightForWidth(width) > 0)
-      text->setMinimumHeight(text->heightForWidth(width));
+  for (QWidget* text : {currentHelp, static_cast<QWidget*>(viewerLines)}) {
+    const int height = text ? text->heightForWidth(width) : 0;
+    if (height > 0 && text->minimumHeight() != height)
+      text->setMinimumHeight(height);
+  }
 }
 
 }  // namespace navigator

@@ -24,6 +24,7 @@ class HelpPanel : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void fitTextHeights();

@@ -127,7 +127,8 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   // Large enough for a drawing and the help, within the screen it opens on.
   const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
   resize(std::min(1280, available.width() * 9 / 10), std::min(860, available.height() * 9 / 10));
-  resizeDocks({helpDock}, {260}, Qt::Horizontal);
+  // The help takes a fifth of the window at most, so the view stays the largest part.
+  resizeDocks({helpDock}, {std::clamp(width() / 5, 160, 260)}, Qt::Horizontal);
   viewWidget->setFocus();
 }
 

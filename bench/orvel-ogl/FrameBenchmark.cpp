@@ -1,14 +1,27 @@
-// One frame of a zoom-and-pan animation, camera step and drawing, under the machine's OpenGL
-// (Mesa's software renderer here), against the 40 ms that the animation gives each step.
-#include "GridGraph.h"
+// Animation frames of a laid-out graph under the machine's OpenGL (Mesa's software renderer
+// here), at 1024 x 768: the renderer in the widget against the frame targets (16 ms at 100k
+// nodes, 40 ms at 1M), and beside it the naive floor, the same graph's primitives (a point per
+// node, a line per edge) drawn from static buffers in one call each. Also the time to build what
+// the renderer keeps of a 1M-node graph, and to show the graph again after one node moved.
+#include "LaidOutGraph.h"
 
+#include <orvel/Camera.h>
+#include <orvel/GlGraphComposite.h>
+#include <orvel/GlGraphInputData.h>
+#include <orvel/GlGraphRenderer.h>
 #include <orvel/GlLayer.h>
 #include <orvel/GlMainWidget.h>
 #include <orvel/GlSceneZoomAndPan.h>
 
 #include <QApplication>
+#include <QMatrix4x4>
+#include <QOffscreenSurface>
+#include <QOpenGLBuffer>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -16,101 +29,335 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double stepBudgetMilliseconds = 40;
+constexpr int viewWidth = 1024, viewHeight = 768;
+// Zoomed in: the centre fifth of the drawing's width.
+constexpr float zoomedInShare = 0.2f;
 
+double targetMilliseconds(long nodes) {
+  return nodes >= 1000000 ? 40 : 16;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// One graph per size for the whole run: building 1M nodes takes seconds.
+orv::Graph* graphOf(long nodes) {
+  static std::map<long, std::unique_ptr<orv::Graph>> graphs;
+  std::unique_ptr<orv::Graph>& graph = graphs[nodes];
+  if (!graph)
+    graph = makeLaidOutGraph(unsigned(nodes));
+  return graph.get();
+}
+
+// The box the camera starts on and the one it ends on: zoomed out, from the whole drawing onto
+// its centre half; zoomed in, a pan across the centre at five times the whole drawing's scale.
+void animationBoxes(const orv::BoundingBox& whole, bool zoomedIn, orv::BoundingBox& from,
+                    orv::BoundingBox& to) {
+  orv::Coord half = (whole[1] - whole[0]) / 2.f;
+  orv::Coord center = whole.center();
+  if (!zoomedIn) {
+    from = whole;
+    to = orv::BoundingBox(center - half / 2.f, center + half / 2.f);
+    return;
+  }
+  orv::Coord small = half * zoomedInShare;
+  orv::Coord shift(half[0] * 0.2f, half[1] * 0.1f, 0);
+  from = orv::BoundingBox(center - shift - small, center - shift + small);
+  to = orv::BoundingBox(center + shift - small, center + shift + small);
+}
+
+// Mean of the frames of the animation, each a camera step, the draw and glFinish, once what the
+// renderer keeps is built (a first pass of the same animation builds it).
 void BM_AnimationFrame(benchmark::State& state) {
-  std::unique_ptr<orv::Graph> graph = makeGridGraph(unsigned(state.range(0)));
+  const long nodes = state.range(0);
+  const bool zoomedIn = state.range(1) != 0;
+  orv::Graph* graph = graphOf(nodes);
   orv::GlMainWidget widget;
-  widget.resize(800, 600);
+  widget.resize(viewWidth, viewHeight);
   widget.show();
   if (!QTest::qWaitForWindowExposed(&widget)) {
     state.SkipWithError("the widget was never shown");
     return;
   }
   orv::GlScene* scene = widget.getScene();
-  scene->setGraph(graph.get());
-  scene->centerScene();
-  // From the whole drawing onto its centre quarter, and back at the end.
-  orv::BoundingBox whole = scene->getMainBoundingBox();
-  orv::Coord quarter = (whole[1] - whole[0]) / 8.f;
-  orv::BoundingBox target(whole.center() - quarter, whole.center() + quarter);
-  orv::GlSceneZoomAndPan zoomAndPan(&widget, target);
-  int steps = zoomAndPan.getNbAnimationSteps();
-  widget.draw(false);
-  QTest::qWait(100);
-  // One iteration is the whole animation, so that the zoomed-out steps, the dearest ones, count
-  // as often as the zoomed-in ones.
-  double totalMilliseconds = 0, slowestMilliseconds = 0;
+  scene->setGraph(graph);
+  orv::BoundingBox from, to;
+  animationBoxes(scene->getMainBoundingBox(), zoomedIn, from, to);
+  orv::Camera& camera = scene->getLayer("Main")->getCamera();
+  camera.frame(from);
+  orv::GlSceneZoomAndPan zoomAndPan(&widget, to);
+  const orv::Camera start = camera;
+  const int steps = zoomAndPan.getNbAnimationSteps();
+  auto frame = [&](int step) {
+    auto begin = std::chrono::steady_clock::now();
+    zoomAndPan.zoomAndPanAnimationStep(step);
+    widget.draw(false);
+    // The frame reaches the screen as in the animator's event loop, and counts once the GL
+    // has finished it, not when its commands are queued.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    widget.makeCurrent();
+    widget.context()->functions()->glFinish();
+    widget.doneCurrent();
+    return millisecondsSince(begin);
+  };
+  double coldSlowest = 0;
+  for (int step = 0; step <= steps; ++step)
+    coldSlowest = std::max(coldSlowest, frame(step));
+  double total = 0, slowest = 0;
+  long frames = 0;
   for (auto _ : state) {
+    camera = start;
     for (int step = 0; step <= steps; ++step) {
-      auto start = std::chrono::steady_clock::now();
-      zoomAndPan.zoomAndPanAnimationStep(step);
-      widget.draw(false);
-      // The frame reaches the screen as in the animator's event loop, and counts once the GL
-      // has finished it, not when its commands are queued.
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      widget.makeCurrent();
-      widget.context()->functions()->glFinish();
-      widget.doneCurrent();
-      double milliseconds =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count();
-      totalMilliseconds += milliseconds;
-      slowestMilliseconds = std::max(slowestMilliseconds, milliseconds);
+      double milliseconds = frame(step);
+      total += milliseconds;
+      slowest = std::max(slowest, milliseconds);
+      ++frames;
     }
   }
-  double frameMilliseconds = totalMilliseconds / double(state.iterations()) / (steps + 1);
-  state.counters["frame_ms"] = frameMilliseconds;
-  state.counters["slowest_frame_ms"] = slowestMilliseconds;
-  // The time of one frame divided by the budget: below 1 keeps the animation's pace.
-  state.counters["of_40ms_budget"] = frameMilliseconds / stepBudgetMilliseconds;
+  state.counters["frame_ms"] = total / frames;
+  state.counters["slowest_frame_ms"] = slowest;
+  state.counters["first_pass_slowest_ms"] = coldSlowest;
+  state.counters["of_target"] = total / frames / targetMilliseconds(nodes);
 }
 
-// Prints, after the usual report, each size's mean frame as a share of the step budget.
+// The naive floor: every node as a point and every edge as a line, from buffers uploaded once,
+// one draw call each, under the same cameras, into a framebuffer of the same size.
+void BM_StaticBuffersFloor(benchmark::State& state) {
+  const long nodes = state.range(0);
+  const bool zoomedIn = state.range(1) != 0;
+  orv::Graph* graph = graphOf(nodes);
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  if (!context.create() || !context.makeCurrent(&surface)) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  QOpenGLFunctions* gl = context.functions();
+  QOpenGLFramebufferObject framebuffer(viewWidth, viewHeight);
+  framebuffer.bind();
+  QOpenGLShaderProgram program;
+  program.addShaderFromSourceCode(QOpenGLShader::Vertex,
+                                  "#version 120\nattribute vec2 position;\nattribute vec4 color;\n"
+                                  "uniform mat4 matrix;\nvarying vec4 fragmentColor;\n"
+                                  "void main() { gl_Position = matrix * vec4(position, 0, 1);\n"
+                                  "fragmentColor = color; gl_PointSize = 2.0; }\n");
+  program.addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                  "#version 120\nvarying vec4 fragmentColor;\n"
+                                  "void main() { gl_FragColor = fragmentColor; }\n");
+  program.bindAttributeLocation("position", 0);
+  program.bindAttributeLocation("color", 1);
+  program.link();
+  struct Vertex {
+    float x, y;
+    unsigned char color[4];
+  };
+  std::vector<Vertex> vertices;
+  auto* layout = graph->getProperty<orv::LayoutProperty>("viewLayout");
+  auto* color = graph->getProperty<orv::ColorProperty>("viewColor");
+  for (orv::edge e : graph->edges())
+    for (orv::node end : {graph->source(e), graph->target(e)}) {
+      orv::Coord p = layout->getNodeValue(end);
+      vertices.push_back({p[0], p[1], {60, 60, 60, 255}});
+    }
+  const std::size_t lineVertices = vertices.size();
+  orv::BoundingBox whole;
+  for (orv::node n : graph->nodes()) {
+    orv::Coord p = layout->getNodeValue(n);
+    orv::Color c = color->getNodeValue(n);
+    vertices.push_back({p[0], p[1], {c[0], c[1], c[2], c[3]}});
+    whole.expand(p);
+  }
+  QOpenGLVertexArrayObject vertexArray;
+  vertexArray.create();
+  vertexArray.bind();
+  QOpenGLBuffer buffer;
+  buffer.create();
+  buffer.bind();
+  buffer.allocate(vertices.data(), int(vertices.size() * sizeof(Vertex)));
+  program.bind();
+  gl->glEnableVertexAttribArray(0);
+  gl->glEnableVertexAttribArray(1);
+  gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+  gl->glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  gl->glEnable(GL_PROGRAM_POINT_SIZE);
+  gl->glViewport(0, 0, viewWidth, viewHeight);
+
+  orv::BoundingBox from, to;
+  animationBoxes(whole, zoomedIn, from, to);
+  orv::Camera camera;
+  camera.setViewport(0, 0, viewWidth, viewHeight);
+  const int steps = 26;
+  double total = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    for (int step = 0; step <= steps; ++step) {
+      auto begin = std::chrono::steady_clock::now();
+      float t = float(step) / steps;
+      orv::BoundingBox box(from[0] * (1 - t) + to[0] * t, from[1] * (1 - t) + to[1] * t);
+      camera.frame(box);
+      float matrix[16];
+      camera.projectionViewMatrix(matrix);
+      program.setUniformValue("matrix", QMatrix4x4(matrix).transposed());
+      gl->glClearColor(1, 1, 1, 1);
+      gl->glClear(GL_COLOR_BUFFER_BIT);
+      gl->glDrawArrays(GL_LINES, 0, GLsizei(lineVertices));
+      gl->glDrawArrays(GL_POINTS, GLint(lineVertices), GLsizei(vertices.size() - lineVertices));
+      gl->glFinish();
+      total += millisecondsSince(begin);
+      ++frames;
+    }
+  }
+  state.counters["frame_ms"] = total / frames;
+}
+
+// Build: a new renderer's first frame of the whole 1M-node drawing, which makes its grid and
+// its picture. Update: the frame after one node moved, camera unchanged.
+void BM_RetainedGeometry(benchmark::State& state) {
+  const long nodes = state.range(0);
+  const bool update = state.range(1) != 0;
+  orv::Graph* graph = graphOf(nodes);
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  if (!context.create() || !context.makeCurrent(&surface)) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  QOpenGLFramebufferObject framebuffer(viewWidth, viewHeight);
+  framebuffer.bind();
+  orv::GlGraphRenderingParameters parameters;
+  orv::GlGraphInputData data(graph, &parameters);
+  orv::Camera camera;
+  camera.setViewport(0, 0, viewWidth, viewHeight);
+  auto* layout = graph->getProperty<orv::LayoutProperty>("viewLayout");
+  orv::BoundingBox whole;
+  for (orv::node n : graph->nodes())
+    whole.expand(layout->getNodeValue(n));
+  camera.frame(whole);
+  auto renderer = std::make_unique<orv::GlGraphRenderer>();
+  renderer->initialize();
+  const orv::node moved = graph->nodes()[graph->numberOfNodes() / 3];
+  const orv::Coord origin = layout->getNodeValue(moved);
+  if (update) {
+    renderer->draw(data, camera, viewHeight, 1);
+    context.functions()->glFinish();
+  }
+  int round = 0;
+  for (auto _ : state) {
+    if (update) {
+      layout->setNodeValue(moved, origin + orv::Coord(float(round % 2), 0.5f, 0));
+    } else {
+      state.PauseTiming();
+      renderer = std::make_unique<orv::GlGraphRenderer>();
+      renderer->initialize();
+      state.ResumeTiming();
+    }
+    ++round;
+    renderer->beginFrame();
+    renderer->draw(data, camera, viewHeight, 1);
+    context.functions()->glFinish();
+  }
+  layout->setNodeValue(moved, origin);
+}
+
+// After the usual report, each run's frame against its target and the naive floor beside it.
 class FrameRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const auto frame = run.counters.find("frame_ms");
-      if (run.error_occurred || frame == run.counters.end())
+      if (run.error_occurred)
         continue;
       const std::string name = run.benchmark_name();
-      const size_t begin = name.find('/') + 1;
-      ratios.push_back("ratio animation frame / 40 ms budget at " +
-                       name.substr(begin, name.find('/', begin) - begin) +
-                       " nodes: " + formatted("%.2f", frame->second / stepBudgetMilliseconds) +
-                       " (" + formatted("%.1f", frame->second) + " ms)");
+      const std::vector<std::string> arguments = argumentsOf(name);
+      if (arguments.size() < 2)
+        continue;
+      const std::pair<long, bool> key(std::stol(arguments[0]), arguments[1] != "0");
+      const auto frame = run.counters.find("frame_ms");
+      if (name.rfind("BM_StaticBuffersFloor", 0) == 0 && frame != run.counters.end())
+        floors[key] = frame->second;
+      else if (name.rfind("BM_AnimationFrame", 0) == 0 && frame != run.counters.end())
+        frames[key] = {frame->second, run.counters.at("slowest_frame_ms"),
+                       run.counters.at("first_pass_slowest_ms")};
+      else if (name.rfind("BM_RetainedGeometry", 0) == 0)
+        retained.push_back(std::string(key.second ? "update after one node moved" : "build") +
+                           " at " + arguments[0] +
+                           " nodes: " + formatted("%.1f", run.GetAdjustedRealTime()) + " ms");
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const std::string& line : ratios)
+    for (const auto& [key, measured] : frames) {
+      const double target = targetMilliseconds(key.first);
+      std::string line =
+          "ratio animation frame / " + formatted("%.0f", target) + " ms target at " +
+          std::to_string(key.first) + " nodes " + (key.second ? "zoomed in" : "zoomed out") + ": " +
+          formatted("%.2f", measured[0] / target) + " (" + formatted("%.1f", measured[0]) +
+          " ms, slowest " + formatted("%.1f", measured[1]) + " ms, first pass slowest " +
+          formatted("%.0f", measured[2]) + " ms)";
+      auto floor = floors.find(key);
+      if (floor != floors.end())
+        line += "; naive floor " + formatted("%.1f", floor->second) + " ms, ratio frame / floor " +
+                formatted("%.3f", measured[0] / floor->second);
       std::printf("%s\n", line.c_str());
+    }
+    for (const std::string& line : retained)
+      std::printf("ratio retained geometry %s\n", line.c_str());
   }
 
  private:
+  // "BM_Name/100000/1/iterations:3/real_time" gives 100000 and 1.
+  static std::vector<std::string> argumentsOf(const std::string& name) {
+    std::vector<std::string> arguments;
+    std::size_t begin = name.find('/');
+    while (begin != std::string::npos) {
+      std::size_t end = name.find('/', begin + 1);
+      std::string part = name.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+      if (part.empty() || part.find(':') != std::string::npos || part == "real_time")
+        break;
+      arguments.push_back(part);
+      begin = end;
+    }
+    return arguments;
+  }
   static std::string formatted(const char* format, double value) {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
   }
-  std::vector<std::string> ratios;
+  std::map<std::pair<long, bool>, double> floors;
+  std::map<std::pair<long, bool>, std::vector<double>> frames;
+  std::vector<std::string> retained;
 };
 
 }  // namespace
 
 BENCHMARK(BM_AnimationFrame)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2);
+    ->Iterations(3);
+BENCHMARK(BM_StaticBuffersFloor)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_RetainedGeometry)
+    ->ArgsProduct({{1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 // The widget needs a QApplication on an X server (Xvfb when headless).
 int main(int argc, char** argv) {

@@ -9,7 +9,9 @@ namespace orv {
 namespace {
 
 // Past this many stale parts, a picture is drawn again as a whole.
-constexpr std::size_t largestStalePartCount = 64;
+constexpr std::size_t largestStalePartCount = 256;
+// A changed edge is drawn again in this many pieces along its length.
+constexpr int edgePieces = 8;
 
 }  // namespace
 
@@ -87,12 +89,45 @@ void LevelCache::markStale(const BoundingBox& part) {
   for (LevelPicture& picture : pictures) {
     if (picture.wholeStale)
       continue;
+    // Parts that overlap much are drawn again as one.
+    auto area = [](const BoundingBox& box) { return double(box.width()) * box.height(); };
+    bool merged = false;
+    for (BoundingBox& stale : picture.staleParts) {
+      BoundingBox joined = stale;
+      joined.expand(part);
+      if (area(joined) <= 1.5 * (area(stale) + area(part))) {
+        stale = joined;
+        merged = true;
+        break;
+      }
+    }
+    if (merged)
+      continue;
     if (picture.staleParts.size() >= largestStalePartCount) {
       picture.wholeStale = true;
       picture.staleParts.clear();
     } else {
       picture.staleParts.push_back(part);
     }
+  }
+}
+
+void LevelCache::markStaleAlong(edge e) {
+  if (!graph->contains(e)) {
+    markStale(partShowingEdge(e));
+    return;
+  }
+  // A long edge changes a thin band only: its pieces' boxes, not the box of its whole length.
+  const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
+  unsigned int from = index.positionOf(ends.first), to = index.positionOf(ends.second);
+  if (from == UINT_MAX || to == UINT_MAX)
+    return;
+  Coord a = index.nodeBox(from).center(), b = index.nodeBox(to).center();
+  for (int piece = 0; piece < edgePieces; ++piece) {
+    BoundingBox part;
+    part.expand(a + (b - a) * (float(piece) / edgePieces));
+    part.expand(a + (b - a) * (float(piece + 1) / edgePieces));
+    markStale(part);
   }
 }
 
@@ -164,26 +199,19 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
     watched.count = watched.object->eventCount();
     // A moved or reshaped node: where it was, and where it and its edges are now.
     node n(element);
-    BoundingBox before = partShowingNode(n);
+    markStale(partShowingNode(n));
     if (index.positionOf(n) != UINT_MAX) {
-      for (edge e : graph->incidentEdges(n))
-        before.expand(partShowingEdge(e));
-      for (edge e : graph->incidentEdges(n))
-        if (graph->contains(e)) {
-          const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
-          for (node end : {ends.first, ends.second})
-            if (index.positionOf(end) != UINT_MAX)
-              before.expand(index.nodeBox(index.positionOf(end)));
-        }
+      std::vector<edge> edges = graph->incidentEdges(n);
+      for (edge e : edges)
+        markStaleAlong(e);
       if (!index.updateNode(n)) {
         rebuild(sources, properties);
         return;
       }
-      for (edge e : graph->incidentEdges(n))
-        before.expand(partShowingEdge(e));
+      for (edge e : edges)
+        markStaleAlong(e);
+      markStale(partShowingNode(n));
     }
-    markStale(before);
-    markStale(partShowingNode(n));
   }
 
   for (Watched& watched : watchedDrawn) {
@@ -197,8 +225,10 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
       markAllStale();
       continue;
     }
-    markStale(detail == Event::AFTER_SET_NODE_VALUE ? partShowingNode(node(element))
-                                                    : partShowingEdge(edge(element)));
+    if (detail == Event::AFTER_SET_NODE_VALUE)
+      markStale(partShowingNode(node(element)));
+    else
+      markStaleAlong(edge(element));
   }
 }
 

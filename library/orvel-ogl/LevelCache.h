@@ -68,6 +68,8 @@ class LevelCache : public Observable {
   void rebuild(const Sources& sources, const LevelIndex::Properties& properties);
   void markStale(const BoundingBox& part);
   void markAllStale();
+  // Marks stale the pieces of the edge's segment, or the metanode showing it.
+  void markStaleAlong(edge e);
   // The part of the drawing that a change of the element shows in: its box here, or the box of
   // the metanode showing it; invalid when it is drawn nowhere in this level.
   BoundingBox partShowingNode(node n) const;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -33,6 +34,7 @@ void LevelIndex::clear() {
   for (auto* list : {&nodePosition, &edgePosition, &metaNodePositions, &nodeCellStart,
                      &nodeCellItems, &looseNodes, &edgeCellStart, &edgeCellItems, &looseEdges})
     list->clear();
+  looseSegments.clear();
   nodeOrder.clear();
   edgeOrder.clear();
   nodeBoxes.clear();
@@ -68,6 +70,17 @@ bool LevelIndex::edgeBoxOf(edge e, Box& box) const {
     box[3] = std::max(box[3], bend[1]);
   }
   return std::all_of(box.begin(), box.end(), finiteCoordinate);
+}
+
+LevelIndex::Box LevelIndex::segmentOf(edge e) const {
+  if (!properties.layout->getEdgeValue(e).empty()) {
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    return {nan, nan, nan, nan};
+  }
+  const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
+  const Coord& from = properties.layout->getNodeValue(ends.first);
+  const Coord& to = properties.layout->getNodeValue(ends.second);
+  return {from[0], from[1], to[0], to[1]};
 }
 
 int LevelIndex::cellX(float x) const {
@@ -144,8 +157,10 @@ void LevelIndex::rebuild(const Graph* indexedGraph, const Properties& indexedPro
   edgeInGrid.resize(edgeBoxes.size());
   for (unsigned int i = 0; i < edgeBoxes.size(); ++i) {
     edgeInGrid[i] = fitsACell(edgeBoxes[i]);
-    if (!edgeInGrid[i])
+    if (!edgeInGrid[i]) {
       looseEdges.push_back(i);
+      looseSegments.push_back(segmentOf(edgeOrder[i]));
+    }
   }
   fillGrid(nodeBoxes, nodeInGrid, nodeCellStart, nodeCellItems);
   fillGrid(edgeBoxes, edgeInGrid, edgeCellStart, edgeCellItems);
@@ -195,6 +210,10 @@ bool LevelIndex::updateNode(node n) {
     if (edgeInGrid[edgeIndex]) {
       edgeInGrid[edgeIndex] = 0;
       looseEdges.push_back(edgeIndex);
+      looseSegments.push_back(segmentOf(e));
+    } else {
+      auto loose = std::find(looseEdges.begin(), looseEdges.end(), edgeIndex);
+      looseSegments[std::size_t(loose - looseEdges.begin())] = segmentOf(e);
     }
     wholeBox.expand(Coord(edgeBoxes[edgeIndex][0], edgeBoxes[edgeIndex][1], 0));
     wholeBox.expand(Coord(edgeBoxes[edgeIndex][2], edgeBoxes[edgeIndex][3], 0));
@@ -221,7 +240,7 @@ void LevelIndex::visitCells(const BoundingBox& box, VISIT visit) const {
 void LevelIndex::collect(const BoundingBox& box, const std::vector<Box>& boxes,
                          const std::vector<unsigned int>& starts,
                          const std::vector<unsigned int>& items,
-                         const std::vector<unsigned int>& loose,
+                         const std::vector<unsigned int>& loose, const std::vector<Box>* segments,
                          const std::vector<unsigned char>& inGrid,
                          std::vector<unsigned int>& positions) const {
   positions.clear();
@@ -237,19 +256,34 @@ void LevelIndex::collect(const BoundingBox& box, const std::vector<Box>& boxes,
         positions.push_back(i);
     }
   });
-  for (unsigned int i : loose)
-    if (meets(boxes[i]))
+  // The segment's normal separates it from the box when no corner lies on its other side.
+  auto lineMeets = [&](const Box& segment) {
+    if (std::isnan(segment[0]))
+      return true;
+    float normalX = segment[1] - segment[3], normalY = segment[2] - segment[0];
+    float reach = segment[0] * normalX + segment[1] * normalY;
+    float low = std::min(box[0][0] * normalX, box[1][0] * normalX) +
+                std::min(box[0][1] * normalY, box[1][1] * normalY);
+    float high = std::max(box[0][0] * normalX, box[1][0] * normalX) +
+                 std::max(box[0][1] * normalY, box[1][1] * normalY);
+    return low <= reach && reach <= high;
+  };
+  for (std::size_t k = 0; k < loose.size(); ++k) {
+    unsigned int i = loose[k];
+    if (meets(boxes[i]) && (!segments || lineMeets((*segments)[k])))
       positions.push_back(i);
+  }
   std::sort(positions.begin(), positions.end());
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
 }
 
 void LevelIndex::nodesMeeting(const BoundingBox& box, std::vector<unsigned int>& positions) const {
-  collect(box, nodeBoxes, nodeCellStart, nodeCellItems, looseNodes, nodeInGrid, positions);
+  collect(box, nodeBoxes, nodeCellStart, nodeCellItems, looseNodes, nullptr, nodeInGrid, positions);
 }
 
 void LevelIndex::edgesMeeting(const BoundingBox& box, std::vector<unsigned int>& positions) const {
-  collect(box, edgeBoxes, edgeCellStart, edgeCellItems, looseEdges, edgeInGrid, positions);
+  collect(box, edgeBoxes, edgeCellStart, edgeCellItems, looseEdges, &looseSegments, edgeInGrid,
+          positions);
 }
 
 std::size_t LevelIndex::countNear(const BoundingBox& box) const {

@@ -76,8 +76,10 @@ class LevelIndex {
   void visitCells(const BoundingBox& box, VISIT visit) const;
   void collect(const BoundingBox& box, const std::vector<Box>& boxes,
                const std::vector<unsigned int>& starts, const std::vector<unsigned int>& items,
-               const std::vector<unsigned int>& loose, const std::vector<unsigned char>& inGrid,
+               const std::vector<unsigned int>& loose, const std::vector<Box>* segments,
+               const std::vector<unsigned char>& inGrid,
                std::vector<unsigned int>& positions) const;
+  Box segmentOf(edge e) const;
 
   const Graph* graph = nullptr;
   Properties properties{};
@@ -98,6 +100,9 @@ class LevelIndex {
   std::vector<unsigned char> nodeInGrid, edgeInGrid;
   std::vector<unsigned int> nodeCellStart, nodeCellItems, looseNodes;
   std::vector<unsigned int> edgeCellStart, edgeCellItems, looseEdges;
+  // Per loose edge: its straight segment (x0, y0, x1, y1), or NaN for a routed one, so that a
+  // query passes over a long edge whose box it meets but whose line it misses.
+  std::vector<Box> looseSegments;
 };
 
 }  // namespace orv
