@@ -239,7 +239,8 @@ void BM_ReadNestedGraphMl_Orvel(benchmark::State& state) {
   countElements(state, counts);
 }
 
-// Read, build the levels, show the window and draw the first frame.
+// Opening a file up to its first frame, as the viewer started on it does: read, build the
+// levels, show them in a new window and draw.
 void BM_OpenNestedGraphMlToFirstFrame(benchmark::State& state) {
   const QString file = QString::fromStdString(nestedFiles(static_cast<int>(state.range(0))).nested);
   for (auto _ : state) {
