@@ -272,6 +272,7 @@ class Reader {
       clusterByName[agnameof(child)] = metanode;
       const int nested = description.addNestedLevel(metanode);
       auto& record = description.nodes[static_cast<size_t>(metanode)];
+      // A cluster without a label shows its name: the name titles its level too.
       const std::string label = attribute(child, "label");
       record.label =
           label.empty() ? agnameof(child) : labelText(child, label, {{}, graphName, {}, {}});
@@ -320,6 +321,10 @@ class Reader {
     record.label = labelText(vertex, declared ? std::string() : "\\N", {name, graphName, {}, {}});
     const std::string shape = attribute(vertex, "shape");
     const std::string sides = attribute(vertex, "sides");
+    // Graphviz never writes the label of a point.
+    record.labelHidden = shape == "point";
+    if (record.labelHidden)
+      record.label.clear();
     record.styled().shape = DotStyle::nodeShape(shape, attribute(vertex, "style"),
                                                 sides.empty() ? 4 : std::atoi(sides.c_str()),
                                                 std::atof(attribute(vertex, "skew").c_str()),
@@ -358,6 +363,8 @@ class Reader {
     auto& edge = description.edges[static_cast<size_t>(index)];
     auto& record = edge.styled();
     edge.color = DotStyle::color(attribute(arc, "color"));
+    if (!edge.color)
+      edge.color = orv::Color(0, 0, 0);  // Graphviz draws edges black
     const std::string style = attribute(arc, "style");
     record.lineStyle = DotStyle::lineStyle(style);
     record.width = length(arc, "penwidth", element, 1.0);

@@ -57,6 +57,8 @@ constexpr double arrowFontShare = 0.9;
 constexpr double arrowLineWidths = 3;
 // Edges joining the same two nodes without a route of their own bow this many font sizes apart.
 constexpr double parallelEdgeFontSizes = 1.5;
+// Arrowheads shorter than this many pixels are left out.
+constexpr double smallestArrowPixels = 2.5;
 // A line of text is this many font sizes high, about what the raster font's metrics give.
 constexpr double lineFontSizes = 1.25;
 // The metanode's frame takes half of the margin around its content.
@@ -799,6 +801,9 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   style.targetArrow = level.targetArrow ? ArrowHead::kindNamed(level.targetArrow->getEdgeValue(e))
                                         : ArrowHead::Kind::None;
   style.arrowLength = std::max(arrowFontShare * level.defaultFontSize, arrowLineWidths * width);
+  // Heads too small to tell apart are left out.
+  if (style.arrowLength * level.pixelsPerUnit < smallestArrowPixels)
+    style.sourceArrow = style.targetArrow = ArrowHead::Kind::None;
   EdgeFigure figure(std::move(route), outlineOf(source, sourceOutline),
                     outlineOf(target, targetOutline), style);
   if (figure.isEmpty())

@@ -125,6 +125,10 @@ TEST(DotGallery, EdgeEndsArrowsAndClustersAsEnds) {
     const auto row = std::find_if(std::begin(expected), std::end(expected),
                                   [&](const EdgeCase& c) { return ends == c.ends; });
     ASSERT_NE(row, std::end(expected)) << ends;
+    // Only the first edge has a colour; Graphviz draws the others black.
+    if (ends != "escapes -> names") {
+      EXPECT_EQ(colorText(edge.color), "0,0,0") << ends;
+    }
     EXPECT_EQ(look(edge).sourceArrow, row->sourceArrow) << ends;
     EXPECT_EQ(look(edge).targetArrow, row->targetArrow) << ends;
   }
@@ -151,6 +155,11 @@ TEST(DotLayout, GraphvizDrawsClustersAndSplinesClippedAtTheCluster) {
       DotReader::read(fixture("dot-laid-out.gv"), "dot-laid-out.gv");
   const auto& box = nodeNamed(description, "cluster_box");
   ASSERT_TRUE(box.position && box.size);
+  EXPECT_EQ(box.label, "box");
+  EXPECT_EQ(nodeNamed(description, "cluster_untitled").label, "cluster_untitled");
+  // Graphviz never writes a point's label.
+  EXPECT_EQ(nodeNamed(description, "dot").label, "");
+  EXPECT_TRUE(nodeNamed(description, "dot").labelHidden);
   for (const char* inner : {"inner1", "inner2"}) {
     const auto& node = nodeNamed(description, inner);
     ASSERT_TRUE(node.position) << inner;
