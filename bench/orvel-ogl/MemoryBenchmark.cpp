@@ -103,8 +103,10 @@ class MemoryRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      const unsigned long nodes = std::stoul(name.substr(name.find('/') + 1));
+      // The peaks vary from run to run with the driver's threads: the medians stand for them.
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+        continue;
+      const unsigned long nodes = std::stoul(run.run_name.args);
       for (const char* stage : stages) {
         const auto found = run.counters.find(std::string(stage) + "_MiB");
         if (found != run.counters.end())
@@ -143,6 +145,8 @@ BENCHMARK(BM_PeakResidentMemory)
     ->Arg(100000)
     ->Arg(1000000)
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
 
 // The widget needs a QApplication, on an X server (Xvfb when headless).

@@ -57,6 +57,8 @@ constexpr double arrowFontShare = 0.9;
 constexpr double arrowLineWidths = 3;
 // Edges joining the same two nodes without a route of their own bow this many font sizes apart.
 constexpr double parallelEdgeFontSizes = 1.5;
+// Arrowheads shorter than this many pixels are left out.
+constexpr double smallestArrowPixels = 2.5;
 // A line of text is this many font sizes high, about what the raster font's metrics give.
 constexpr double lineFontSizes = 1.25;
 // The metanode's frame takes half of the margin around its content.
@@ -250,7 +252,59 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 
 }  // namespace
 
-GlGraphRenderer::GlGraphRenderer() = default;
+// The graphs and properties a frame read, with their event counts once it was drawn; it
+// observes them to learn of their deletion.
+class FrameSources : public Observable {
+ public:
+  ~FrameSources() override { forget(); }
+
+  void forget() {
+    for (const auto& [object, count] : read)
+      object->removeObserver(this);
+    read.clear();
+    gone = false;
+  }
+  void add(Observable* object) {
+    if (!object || std::any_of(read.begin(), read.end(),
+                               [&](const auto& entry) { return entry.first == object; }))
+      return;
+    object->addObserver(this);
+    read.emplace_back(object, 0);
+  }
+  // The graph and every property visible from it, its own and its ancestors'.
+  void addGraph(Graph* graph) {
+    add(graph);
+    for (Graph* ancestor = graph; ancestor; ancestor = ancestor->getSuperGraph()) {
+      add(ancestor);
+      for (const std::string& name : ancestor->getLocalPropertyNames())
+        add(graph->getProperty(name));
+    }
+  }
+  void takeCounts() {
+    for (auto& [object, count] : read)
+      count = object->eventCount();
+  }
+  bool changed() const {
+    return gone || read.empty() || std::any_of(read.begin(), read.end(), [](const auto& entry) {
+             return entry.first->eventCount() != entry.second;
+           });
+  }
+  void treatEvent(const Event& event) override {
+    if (event.type() != Event::DELETE)
+      return;
+    // The sender is half destroyed: drop it without calling it.
+    read.erase(std::remove_if(read.begin(), read.end(),
+                              [&](const auto& entry) { return entry.first == event.sender(); }),
+               read.end());
+    gone = true;
+  }
+
+ private:
+  std::vector<std::pair<Observable*, unsigned long long>> read;
+  bool gone = false;
+};
+
+GlGraphRenderer::GlGraphRenderer() : frameSources(std::make_unique<FrameSources>()) {}
 
 // The pictures' framebuffers go with the caches, in the context still current.
 GlGraphRenderer::~GlGraphRenderer() = default;
@@ -307,6 +361,11 @@ bool GlGraphRenderer::initialize() {
 void GlGraphRenderer::beginFrame() {
   if (labelAtlas)
     labelAtlas->beginFrame();
+  frameSources->forget();
+}
+
+bool GlGraphRenderer::hasFrameChanged() const {
+  return frameSources->changed();
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
@@ -341,6 +400,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   pass = nullptr;
   const int scissor[4] = {x, y, width, height};
   submit(frame, x, y, width, height, scissor);
+  frameSources->takeCounts();
 }
 
 void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int height,
@@ -519,6 +579,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
           addDrawn(content->getProperty(name));
       }
   level.cache->synchronize(sources, {level.layout, level.size, level.rotation, level.shape});
+  frameSources->addGraph(graph);
+  for (Observable* source : sources.drawnOnly)
+    if (Graph* content = dynamic_cast<Graph*>(source))
+      frameSources->addGraph(content);
   return true;
 }
 
@@ -799,6 +863,9 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   style.targetArrow = level.targetArrow ? ArrowHead::kindNamed(level.targetArrow->getEdgeValue(e))
                                         : ArrowHead::Kind::None;
   style.arrowLength = std::max(arrowFontShare * level.defaultFontSize, arrowLineWidths * width);
+  // Heads too small to tell apart are left out.
+  if (style.arrowLength * level.pixelsPerUnit < smallestArrowPixels)
+    style.sourceArrow = style.targetArrow = ArrowHead::Kind::None;
   EdgeFigure figure(std::move(route), outlineOf(source, sourceOutline),
                     outlineOf(target, targetOutline), style);
   if (figure.isEmpty())
