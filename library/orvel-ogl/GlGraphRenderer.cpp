@@ -44,8 +44,9 @@ constexpr double contentPixels = 4;
 // past the maximum, nodes stay triangles so that mixed sizes cannot multiply the draw calls.
 constexpr double pointPixels = 3;
 constexpr int maximumPointRanges = 64;
-// A level's labels are this share of the height of its typical (median) plain node, unless
-// they set their own size; the median of this many nodes at most, spread over the level.
+// Labels without a size of their own take the size most labels of their level have in the file
+// (the median), or else this share of the height of the level's typical (median) plain node;
+// medians of this many nodes at most, spread over the level.
 constexpr double defaultFontShare = 0.3;
 constexpr size_t fontSampleNodes = 255;
 // Edge labels are a little smaller than node labels; arrowheads are as long as this share of
@@ -177,6 +178,25 @@ std::pair<double, double> labelSpace(NodeShape::Kind kind) {
     default:
       return {0.9, 0.9};
   }
+}
+
+// The typical font size its file gives the level's labels, 0 when it gives none.
+double typicalFontSize(const Graph* graph, const DoubleProperty* fontSize) {
+  if (!fontSize)
+    return 0;
+  const std::vector<node>& nodes = graph->nodes();
+  std::vector<double> sizes;
+  size_t step = std::max<size_t>(1, nodes.size() / fontSampleNodes);
+  for (size_t i = 0; i < nodes.size(); i += step) {
+    double value = fontSize->getNodeValue(nodes[i]);
+    if (std::isfinite(value) && value > 0)
+      sizes.push_back(value);
+  }
+  if (sizes.empty())
+    return 0;
+  auto middle = sizes.begin() + sizes.size() / 2;
+  std::nth_element(sizes.begin(), middle, sizes.end());
+  return *middle;
 }
 
 // The typical height of the level's plain nodes (all of its nodes when it has only metanodes).
@@ -534,7 +554,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.edgeWidth = existingProperty<DoubleProperty>(graph, VIEW_EDGE_WIDTH);
   level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
   level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
-  level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
+  // The size the file gives most labels, else a share of the typical node's height.
+  level.defaultFontSize = typicalFontSize(graph, level.fontSize);
+  if (!(level.defaultFontSize > 0))
+    level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
   level.offsetY = offsetY;
@@ -1113,10 +1136,10 @@ void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& sha
     outerOutline.push_back(float(level.offsetX + p[0] * level.scale));
     outerOutline.push_back(float(level.offsetY + p[1] * level.scale));
   }
-  // Half of the margin kept around the content, so the frame never covers it; at least two
-  // pixels, so that a small metanode still shows it.
+  // Within half of the margin kept around the content, so the frame never covers it; two to
+  // five pixels, enough to be seen on a small metanode without weighing on a large one.
   double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
-  double framePixels = std::max(frame * level.pixelsPerUnit, 2.0);
+  double framePixels = std::clamp(frame * level.pixelsPerUnit, 2.0, 5.0);
   insetOutline(outerOutline, framePixels / pass->pixelsPerUnit, innerOutline);
   Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
   if (empty)
