@@ -176,18 +176,18 @@ class Reader {
     return value;
   }
 
-  // "x,y" or "x,y!" in points; nothing when absent or unreadable.
+  // "x,y" or "x,y!" (or "x,y,z") in points; nothing when absent.
   std::optional<orv::Coord> position(void* object, const std::string& element) const {
     const std::string text = attribute(object, "pos");
-    const QStringList parts = QString::fromStdString(text).remove('!').split(',');
-    if (parts.size() < 2)
+    if (text.empty())
       return std::nullopt;
+    const QStringList parts = QString::fromStdString(text).remove('!').split(',');
     bool validX = false;
     bool validY = false;
-    const double x = parts[0].trimmed().toDouble(&validX);
-    const double y = parts[1].trimmed().toDouble(&validY);
-    if (!validX || !validY)
-      return std::nullopt;
+    const double x = parts.value(0).trimmed().toDouble(&validX);
+    const double y = parts.value(1).trimmed().toDouble(&validY);
+    if (parts.size() < 2 || parts.size() > 3 || !validX || !validY)
+      refuse(element, text, "pos \"" + text + "\" is not a position (x,y in points)");
     return orv::Coord(static_cast<float>(checkedNumber(x, element, text, "pos")),
                       static_cast<float>(checkedNumber(y, element, text, "pos")));
   }
@@ -200,7 +200,7 @@ class Reader {
     bool valid = false;
     const double value = QString::fromStdString(text).toDouble(&valid) * scale;
     if (!valid)
-      return std::nullopt;
+      refuse(element, text, std::string(name) + " \"" + text + "\" is not a number");
     checkedNumber(value, element, text, name);
     if (value < 0)
       refuse(element, text, std::string(name) + " \"" + text + "\" is negative");
@@ -407,12 +407,14 @@ class Reader {
       const double x = parts.value(0).toDouble(&validX);
       const double y = parts.value(1).toDouble(&validY);
       if (parts.size() != 2 || !validX || !validY)
-        return;
+        refuse(element, text, "pos \"" + text + "\" is not a spline (x,y points)");
       points.emplace_back(static_cast<float>(checkedNumber(x, element, text, "pos")),
                           static_cast<float>(checkedNumber(y, element, text, "pos")));
     }
     if (points.size() < 4 || (points.size() - 1) % 3 != 0)
-      return;
+      refuse(element, text,
+             "pos \"" + text + "\" is not a spline: it needs 1 + 3k points (k ≥ 1), it has " +
+                 std::to_string(points.size()));
     record.bends = std::move(points);
     record.spline = true;
   }

@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -97,13 +98,18 @@ class Child {
     if (pipe2(outputPipe, O_CLOEXEC) != 0 || pipe2(errorPipe, O_CLOEXEC) != 0)
       throw std::runtime_error(std::string("cannot start the layout: ") + std::strerror(errno));
     const char* arguments[] = {program.c_str(), engine, nullptr};
+    const pid_t parent = getpid();
     rlimit cap{};
     cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(memoryCap);
     pid = fork();
     if (pid < 0)
       throw std::runtime_error(std::string("cannot start the layout: ") + std::strerror(errno));
     if (pid == 0) {
-      // Only async-signal-safe calls between fork and exec.
+      // Only async-signal-safe calls between fork and exec. A viewer killed meanwhile takes
+      // its layout with it (the forking thread outlives the child: it waits for it).
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent)
+        _exit(127);
       dup2(inputPair[1], STDIN_FILENO);
       dup2(outputPipe[1], STDOUT_FILENO);
       dup2(errorPipe[1], STDERR_FILENO);

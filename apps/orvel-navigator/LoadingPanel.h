@@ -20,7 +20,10 @@ namespace navigator {
 // Opens files away from the GUI thread and shows, while it does, what is being done and a
 // Cancel button. Reading and building run on a worker thread, layouts in a child process (see
 // LayoutProcess); the window keeps drawing and answering meanwhile. The panel is the layout
-// progress of the worker, so Cancel stops a layout at once.
+// progress of the worker, so Cancel stops a layout at once. The hierarchy is built on the
+// worker and handed over: its graphs have no observers there (they send no events) and the
+// worker destroys none of them, so the observers' shared state is touched by the GUI thread
+// alone.
 class LoadingPanel : public QWidget, public LayoutProgress {
   Q_OBJECT
 

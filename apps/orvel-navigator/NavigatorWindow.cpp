@@ -326,6 +326,13 @@ std::optional<QString> NavigatorWindow::openFile(const QString& path) {
 }
 
 void NavigatorWindow::showDemo() {
+  // Graphviz serves one thread at a time, and the file being opened would replace the demo.
+  if (loading->isLoading()) {
+    statusBar()->showMessage(
+        tr("The demo is not shown: a file is still being opened (cancel "
+           "it first)"));
+    return;
+  }
   showHierarchy(HierarchyBuilder::build(makeDemoHierarchy(), "demo"), tr("demo"));
 }
 

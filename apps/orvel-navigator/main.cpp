@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
     window.show();
     if (auto error = window.openFile(files.front()))
       printError(*error);
+    // Closed by the user while the file was being opened: the application has been told to
+    // quit already, before its event loop ran.
+    if (!window.isVisible())
+      return 0;
   }
 
   if (parser.isSet(screenshotOption)) {

@@ -13,11 +13,15 @@
 #include <benchmark/benchmark.h>
 #include <igraph.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,65 +37,122 @@ const char* const header =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
     "<key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"double\"/>\n"
-    "<key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>\n";
+    "<key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>\n"
+    "<key id=\"l\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n";
 
 void writeNode(std::ofstream& out, const std::string& id, double x, double y) {
   out << "<node id=\"" << id << "\"><data key=\"x\">" << x << "</data><data key=\"y\">" << y
-      << "</data></node>\n";
+      << "</data><data key=\"l\">node " << id << "</data></node>\n";
 }
 
-// 100k nodes on a grid and 200k random edges, positions given.
+// Laid out as a drawing is: rows of nodes with some jitter, most edges between neighbours,
+// one in ten a long edge across the drawing; every node labelled.
+struct Drawing {
+  explicit Drawing(unsigned seed) : random(seed) {}
+  double jitter() { return std::uniform_real_distribution<double>(-3, 3)(random); }
+  // An edge end for node i of count: a neighbour, or anywhere.
+  int partner(int i, int count, int rowLength) {
+    if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+      return std::uniform_int_distribution<int>(0, count - 1)(random);
+    const int step = std::uniform_int_distribution<int>(0, 1)(random) ? 1 : rowLength;
+    return (i + step) % count;
+  }
+  std::mt19937 random;
+};
+
+// 100k nodes and 200k edges in one graph, positions and labels given.
 const std::string& flatFile() {
   static const std::string path = [] {
     const std::string file = scratch().filePath("flat.graphml").toStdString();
     std::ofstream out(file);
     out << header << "<graph id=\"G\" edgedefault=\"directed\">\n";
+    Drawing drawing(7);
     for (int i = 0; i < flatNodes; ++i)
-      writeNode(out, "n" + std::to_string(i), i % 400, i / 400);
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> any(0, flatNodes - 1);
-    for (int i = 0; i < flatEdges; ++i)
-      out << "<edge source=\"n" << any(random) << "\" target=\"n" << any(random) << "\"/>\n";
+      writeNode(out, "n" + std::to_string(i), (i % 400) * 10 + drawing.jitter(),
+                (i / 400) * 10 + drawing.jitter());
+    for (int i = 0; i < flatEdges; ++i) {
+      const int source = i / 2;
+      out << "<edge source=\"n" << source << "\" target=\"n"
+          << drawing.partner(source, flatNodes, 400) << "\"/>\n";
+    }
     out << "</graph>\n</graphml>\n";
     return file;
   }();
   return path;
 }
 
-// 100k nodes in three levels: 20 groups of 50 groups of 100 nodes, positions given, edges
-// inside each group and across groups.
-const std::string& nestedFile() {
-  static const std::string path = [] {
-    const std::string file = scratch().filePath("nested.graphml").toStdString();
-    std::ofstream out(file);
-    out << header << "<graph id=\"G\" edgedefault=\"directed\">\n";
-    std::mt19937 random(11);
-    for (int a = 0; a < 20; ++a) {
-      const std::string outer = "a" + std::to_string(a);
-      out << "<node id=\"" << outer << "\"><data key=\"x\">" << (a % 5) * 100
-          << "</data><data key=\"y\">" << (a / 5) * 100 << "</data><graph>\n";
-      for (int b = 0; b < 50; ++b) {
-        const std::string middle = outer + "b" + std::to_string(b);
-        out << "<node id=\"" << middle << "\"><data key=\"x\">" << (b % 10) * 100
-            << "</data><data key=\"y\">" << (b / 10) * 100 << "</data><graph>\n";
-        for (int c = 0; c < 100; ++c)
-          writeNode(out, middle + "c" + std::to_string(c), c % 10, c / 10);
-        for (int c = 1; c < 100; ++c)
-          out << "<edge source=\"" << middle << "c" << c - 1 << "\" target=\"" << middle << "c" << c
-              << "\"/>\n";
-        out << "</graph></node>\n";
+// About nodes nodes in three levels: 20 groups of 50 groups of nodes / 1000 nodes, positions
+// and labels given, edges between neighbours inside each group and a tenth of them, long,
+// across groups. igraph's reader skips the contents of nested graphs, so its baseline reads the
+// same nodes and edges written into one graph, the flat twin.
+struct NestedFiles {
+  std::string nested;
+  std::string flatTwin;
+};
+
+const NestedFiles& nestedFiles(int nodes) {
+  static std::map<int, NestedFiles> files;
+  NestedFiles& paths = files[nodes];
+  if (!paths.nested.empty())
+    return paths;
+  paths.nested = scratch().filePath(QStringLiteral("nested-%1.graphml").arg(nodes)).toStdString();
+  paths.flatTwin = scratch().filePath(QStringLiteral("twin-%1.graphml").arg(nodes)).toStdString();
+  std::ofstream out(paths.nested);
+  std::ofstream twin(paths.flatTwin);
+  for (std::ofstream* file : {&out, &twin})
+    *file << header << "<graph id=\"G\" edgedefault=\"directed\">\n";
+  Drawing drawing(11);
+  const int leaves = nodes / 1000;
+  const int row = std::max(1, static_cast<int>(std::sqrt(leaves)));
+  auto leafId = [](int a, int b, int c) {
+    return "a" + std::to_string(a) + "b" + std::to_string(b) + "c" + std::to_string(c);
+  };
+  auto edge = [](std::ofstream& file, const std::string& source, const std::string& target) {
+    file << "<edge source=\"" << source << "\" target=\"" << target << "\"/>\n";
+  };
+  auto group = [&](const std::string& id, int x, int y, const std::string& label) {
+    for (std::ofstream* file : {&out, &twin})
+      *file << "<node id=\"" << id << "\"><data key=\"x\">" << x << "</data><data key=\"y\">" << y
+            << "</data><data key=\"l\">" << label << "</data>";
+    out << "<graph>\n";
+    twin << "</node>\n";
+  };
+  std::vector<std::pair<std::string, std::string>> longEdges;
+  for (int a = 0; a < 20; ++a) {
+    const std::string outer = "a" + std::to_string(a);
+    group(outer, (a % 5) * 100, (a / 5) * 100, "group " + std::to_string(a));
+    for (int b = 0; b < 50; ++b) {
+      group(outer + "b" + std::to_string(b), (b % 10) * 100, (b / 10) * 100,
+            "part " + std::to_string(b));
+      for (int c = 0; c < leaves; ++c) {
+        const double x = (c % row) * 10 + drawing.jitter();
+        const double y = (c / row) * 10 + drawing.jitter();
+        writeNode(out, leafId(a, b, c), x, y);
+        writeNode(twin, leafId(a, b, c), x, y);
+      }
+      for (int c = 0; c < leaves; ++c) {
+        const int other = drawing.partner(c, leaves, row);
+        if (std::uniform_int_distribution<int>(0, 9)(drawing.random) == 0) {
+          longEdges.emplace_back(
+              leafId(a, b, c),
+              leafId(std::uniform_int_distribution<int>(0, 19)(drawing.random),
+                     std::uniform_int_distribution<int>(0, 49)(drawing.random), other));
+        } else {
+          edge(out, leafId(a, b, c), leafId(a, b, other));
+          edge(twin, leafId(a, b, c), leafId(a, b, other));
+        }
       }
       out << "</graph></node>\n";
     }
-    std::uniform_int_distribution<int> group(0, 19), sub(0, 49), leaf(0, 99);
-    for (int i = 0; i < 20000; ++i)
-      out << "<edge source=\"a" << group(random) << "b" << sub(random) << "c" << leaf(random)
-          << "\" target=\"a" << group(random) << "b" << sub(random) << "c" << leaf(random)
-          << "\"/>\n";
-    out << "</graph>\n</graphml>\n";
-    return file;
-  }();
-  return path;
+    out << "</graph></node>\n";
+  }
+  for (const auto& [source, target] : longEdges) {
+    edge(out, source, target);
+    edge(twin, source, target);
+  }
+  for (std::ofstream* file : {&out, &twin})
+    *file << "</graph>\n</graphml>\n";
+  return paths;
 }
 
 long kibibytesOf(const char* field) {
@@ -114,20 +175,30 @@ double peakMebibytes(const char* reader) {
   return child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
 }
 
-void readWithOrvel(const std::string& path) {
+// The numbers of nodes and edges read, so that the table shows both sides read the same.
+std::pair<double, double> readWithOrvel(const std::string& path) {
   const navigator::Hierarchy hierarchy = navigator::GraphFileLoader::load(path);
-  benchmark::DoNotOptimize(hierarchy.root()->numberOfEdges());
+  std::size_t edges = 0;
+  for (orv::edge e : hierarchy.root()->edges())
+    edges += hierarchy.isStandIn(e) ? 0 : 1;
+  return {hierarchy.root()->numberOfNodes(), static_cast<double>(edges)};
 }
 
 // igraph with its attribute handler, so that it keeps the positions as the model does.
-void readWithIgraph(const std::string& path) {
+std::pair<double, double> readWithIgraph(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "r");
   igraph_t graph;
   if (igraph_read_graph_graphml(&graph, file, 0) != IGRAPH_SUCCESS)
     std::abort();
   std::fclose(file);
-  benchmark::DoNotOptimize(igraph_ecount(&graph));
+  const std::pair<double, double> counts(igraph_vcount(&graph), igraph_ecount(&graph));
   igraph_destroy(&graph);
+  return counts;
+}
+
+void countElements(benchmark::State& state, std::pair<double, double> counts) {
+  state.counters["nodes"] = counts.first;
+  state.counters["edges"] = counts.second;
 }
 
 std::map<std::string, double>& peaks() {
@@ -138,7 +209,7 @@ std::map<std::string, double>& peaks() {
 void BM_ReadFlatGraphMl_Orvel(benchmark::State& state) {
   flatFile();
   for (auto _ : state)
-    readWithOrvel(flatFile());
+    benchmark::DoNotOptimize(readWithOrvel(flatFile()));
   peaks()["orvel"] = peakMebibytes("orvel");
   state.counters["peak_MiB"] = peaks()["orvel"];
 }
@@ -146,17 +217,35 @@ void BM_ReadFlatGraphMl_Orvel(benchmark::State& state) {
 void BM_ReadFlatGraphMl_Igraph(benchmark::State& state) {
   flatFile();
   for (auto _ : state)
-    readWithIgraph(flatFile());
+    benchmark::DoNotOptimize(readWithIgraph(flatFile()));
   peaks()["igraph"] = peakMebibytes("igraph");
   state.counters["peak_MiB"] = peaks()["igraph"];
 }
 
-// Read, build the levels, show the window and draw the first frame.
-void BM_OpenNestedFileToFirstFrame(benchmark::State& state) {
-  nestedFile();
+void BM_ReadNestedGraphMl_Igraph(benchmark::State& state) {
+  const std::string& file = nestedFiles(static_cast<int>(state.range(0))).flatTwin;
+  std::pair<double, double> counts;
+  for (auto _ : state)
+    counts = readWithIgraph(file);
+  countElements(state, counts);
+}
+
+// Read and build the levels, without a window.
+void BM_ReadNestedGraphMl_Orvel(benchmark::State& state) {
+  const std::string& file = nestedFiles(static_cast<int>(state.range(0))).nested;
+  std::pair<double, double> counts;
+  for (auto _ : state)
+    counts = readWithOrvel(file);
+  countElements(state, counts);
+}
+
+// Opening a file up to its first frame, as the viewer started on it does: read, build the
+// levels, show them in a new window and draw.
+void BM_OpenNestedGraphMlToFirstFrame(benchmark::State& state) {
+  const QString file = QString::fromStdString(nestedFiles(static_cast<int>(state.range(0))).nested);
   for (auto _ : state) {
     navigator::NavigatorWindow window;
-    if (window.openFile(QString::fromStdString(nestedFile()))) {
+    if (window.openFile(file)) {
       state.SkipWithError("the nested file did not open");
       return;
     }
@@ -170,7 +259,21 @@ void BM_OpenNestedFileToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_ReadFlatGraphMl_Orvel)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_ReadFlatGraphMl_Igraph)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_OpenNestedFileToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ReadNestedGraphMl_Igraph)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(BM_ReadNestedGraphMl_Orvel)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(BM_OpenNestedGraphMlToFirstFrame)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // The child of peakMebibytes: one read, then the rise of the peak resident size in KiB.
 int measurePeak(const std::string& reader, const std::string& path) {
@@ -206,15 +309,23 @@ int main(int argc, char** argv) {
   };
   const double orvel = timeOf("BM_ReadFlatGraphMl_Orvel");
   const double igraph = timeOf("BM_ReadFlatGraphMl_Igraph");
-  const double open = timeOf("BM_OpenNestedFileToFirstFrame");
   if (orvel > 0 && igraph > 0) {
     std::printf("ratio GraphML read time, orvel / igraph: %.2f (%.0f ms / %.0f ms)\n",
                 orvel / igraph, orvel * 1e3, igraph * 1e3);
     std::printf("ratio GraphML read peak memory, orvel / igraph: %.2f (%.0f MiB / %.0f MiB)\n",
                 peaks()["orvel"] / peaks()["igraph"], peaks()["orvel"], peaks()["igraph"]);
   }
-  if (open > 0)
-    std::printf("figure: nested 100k-node file to first frame: %.0f ms\n", open * 1e3);
+  for (const char* size : {"100000", "1000000"}) {
+    const double open = timeOf(std::string("BM_OpenNestedGraphMlToFirstFrame/") + size);
+    const double read = timeOf(std::string("BM_ReadNestedGraphMl_Orvel/") + size);
+    const double baseline = timeOf(std::string("BM_ReadNestedGraphMl_Igraph/") + size);
+    if (open > 0 && baseline > 0)
+      std::printf(
+          "ratio nested GraphML of %s nodes, open to first frame / igraph read of the same "
+          "nodes and edges: %.2f (%.0f ms / %.0f ms; read and levels alone %.0f ms, %.2f of "
+          "igraph)\n",
+          size, open / baseline, open * 1e3, baseline * 1e3, read * 1e3, read / baseline);
+  }
   benchmark::Shutdown();
   return 0;
 }

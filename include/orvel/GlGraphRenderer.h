@@ -37,6 +37,7 @@ class LabelPlacer;
 class LayoutProperty;
 class LevelCache;
 class LevelPicture;
+class FrameSources;
 class NodeShape;
 class SizeProperty;
 class StringProperty;
@@ -70,6 +71,10 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   bool initialize();
   // Marks a new frame: labels rasterised for earlier frames only may make room for new ones.
   void beginFrame();
+  // Whether anything that the draws since the last beginFrame() read (graphs at every depth,
+  // every property visible from them) has changed or gone since: false means drawing them again
+  // would give the same frame. True before any draw.
+  bool hasFrameChanged() const;
   // Draws data's graph inside the camera's viewport; surfaceHeight is the height of the
   // drawing surface in the camera's pixels, devicePixelRatio converts them to framebuffer pixels.
   void draw(const GlGraphInputData& data, const Camera& camera, int surfaceHeight,
@@ -223,6 +228,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   const GlGraphRenderingParameters* parameters = nullptr;
   GlMetaNodeRenderer* metaNodeRenderer = nullptr;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
+  std::unique_ptr<FrameSources> frameSources;
   // Scratch lists, kept to spare an allocation per node or per level.
   std::vector<Coord> outlinePoints;
   std::vector<float> outerOutline, innerOutline;

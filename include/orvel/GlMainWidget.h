@@ -4,6 +4,7 @@
 #include <orvel/GlScene.h>
 #include <orvel/SelectedEntity.h>
 
+#include <QByteArray>
 #include <QOpenGLWidget>
 
 #include <memory>
@@ -34,6 +35,9 @@ class GlMainWidget : public QOpenGLWidget {
   // Draws a frame now, into the widget's framebuffer, and schedules its display. graphChanged
   // tells that the graph or its properties may have changed.
   void draw(bool graphChanged = true);
+  // How many frames were drawn into the framebuffer so far; a draw or a paint that would give the
+  // frame already there draws none.
+  unsigned long long framesDrawn() const { return drawnFrames; }
 
   // Picking sees the elements of the graph drawn by layer (null: "Main"), not the contents of
   // its metanodes, and only what the rendering parameters draw.
@@ -61,6 +65,9 @@ class GlMainWidget : public QOpenGLWidget {
  private:
   GlLayer* pickedLayer(GlLayer* layer);
   void renderFrame();
+  // What a frame shows besides the graphs and properties that the renderer follows: size,
+  // background, layers, their cameras and rendering parameters.
+  QByteArray frameKey() const;
 
   View* view;
   GlScene scene;
@@ -68,6 +75,11 @@ class GlMainWidget : public QOpenGLWidget {
   std::unique_ptr<GlPickIndex> pickIndex;
   // draw() rendered the framebuffer's content since the last paint; the paint shows it as is.
   bool frameIsFresh = false;
+  // The framebuffer holds the frame of lastFrameKey, and nothing it read has changed: drawing
+  // it again would change no pixel. A resize makes a new framebuffer.
+  bool framebufferHoldsFrame = false;
+  QByteArray lastFrameKey;
+  unsigned long long drawnFrames = 0;
 };
 
 }  // namespace orv

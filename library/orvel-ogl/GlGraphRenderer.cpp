@@ -44,8 +44,9 @@ constexpr double contentPixels = 4;
 // past the maximum, nodes stay triangles so that mixed sizes cannot multiply the draw calls.
 constexpr double pointPixels = 3;
 constexpr int maximumPointRanges = 64;
-// A level's labels are this share of the height of its typical (median) plain node, unless
-// they set their own size; the median of this many nodes at most, spread over the level.
+// Labels without a size of their own take the size most labels of their level have in the file
+// (the median), or else this share of the height of the level's typical (median) plain node;
+// medians of this many nodes at most, spread over the level.
 constexpr double defaultFontShare = 0.3;
 constexpr size_t fontSampleNodes = 255;
 // Edge labels are a little smaller than node labels; arrowheads are as long as this share of
@@ -57,6 +58,8 @@ constexpr double arrowFontShare = 0.9;
 constexpr double arrowLineWidths = 3;
 // Edges joining the same two nodes without a route of their own bow this many font sizes apart.
 constexpr double parallelEdgeFontSizes = 1.5;
+// Arrowheads shorter than this many pixels are left out.
+constexpr double smallestArrowPixels = 2.5;
 // A line of text is this many font sizes high, about what the raster font's metrics give.
 constexpr double lineFontSizes = 1.25;
 // The metanode's frame takes half of the margin around its content.
@@ -177,6 +180,25 @@ std::pair<double, double> labelSpace(NodeShape::Kind kind) {
   }
 }
 
+// The typical font size its file gives the level's labels, 0 when it gives none.
+double typicalFontSize(const Graph* graph, const DoubleProperty* fontSize) {
+  if (!fontSize)
+    return 0;
+  const std::vector<node>& nodes = graph->nodes();
+  std::vector<double> sizes;
+  size_t step = std::max<size_t>(1, nodes.size() / fontSampleNodes);
+  for (size_t i = 0; i < nodes.size(); i += step) {
+    double value = fontSize->getNodeValue(nodes[i]);
+    if (std::isfinite(value) && value > 0)
+      sizes.push_back(value);
+  }
+  if (sizes.empty())
+    return 0;
+  auto middle = sizes.begin() + sizes.size() / 2;
+  std::nth_element(sizes.begin(), middle, sizes.end());
+  return *middle;
+}
+
 // The typical height of the level's plain nodes (all of its nodes when it has only metanodes).
 double typicalNodeHeight(const Graph* graph, const SizeProperty* size) {
   const std::vector<node>& nodes = graph->nodes();
@@ -250,7 +272,59 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 
 }  // namespace
 
-GlGraphRenderer::GlGraphRenderer() = default;
+// The graphs and properties a frame read, with their event counts once it was drawn; it
+// observes them to learn of their deletion.
+class FrameSources : public Observable {
+ public:
+  ~FrameSources() override { forget(); }
+
+  void forget() {
+    for (const auto& [object, count] : read)
+      object->removeObserver(this);
+    read.clear();
+    gone = false;
+  }
+  void add(Observable* object) {
+    if (!object || std::any_of(read.begin(), read.end(),
+                               [&](const auto& entry) { return entry.first == object; }))
+      return;
+    object->addObserver(this);
+    read.emplace_back(object, 0);
+  }
+  // The graph and every property visible from it, its own and its ancestors'.
+  void addGraph(Graph* graph) {
+    add(graph);
+    for (Graph* ancestor = graph; ancestor; ancestor = ancestor->getSuperGraph()) {
+      add(ancestor);
+      for (const std::string& name : ancestor->getLocalPropertyNames())
+        add(graph->getProperty(name));
+    }
+  }
+  void takeCounts() {
+    for (auto& [object, count] : read)
+      count = object->eventCount();
+  }
+  bool changed() const {
+    return gone || read.empty() || std::any_of(read.begin(), read.end(), [](const auto& entry) {
+             return entry.first->eventCount() != entry.second;
+           });
+  }
+  void treatEvent(const Event& event) override {
+    if (event.type() != Event::DELETE)
+      return;
+    // The sender is half destroyed: drop it without calling it.
+    read.erase(std::remove_if(read.begin(), read.end(),
+                              [&](const auto& entry) { return entry.first == event.sender(); }),
+               read.end());
+    gone = true;
+  }
+
+ private:
+  std::vector<std::pair<Observable*, unsigned long long>> read;
+  bool gone = false;
+};
+
+GlGraphRenderer::GlGraphRenderer() : frameSources(std::make_unique<FrameSources>()) {}
 
 // The pictures' framebuffers go with the caches, in the context still current.
 GlGraphRenderer::~GlGraphRenderer() = default;
@@ -307,6 +381,11 @@ bool GlGraphRenderer::initialize() {
 void GlGraphRenderer::beginFrame() {
   if (labelAtlas)
     labelAtlas->beginFrame();
+  frameSources->forget();
+}
+
+bool GlGraphRenderer::hasFrameChanged() const {
+  return frameSources->changed();
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
@@ -341,6 +420,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   pass = nullptr;
   const int scissor[4] = {x, y, width, height};
   submit(frame, x, y, width, height, scissor);
+  frameSources->takeCounts();
 }
 
 void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int height,
@@ -474,7 +554,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.edgeWidth = existingProperty<DoubleProperty>(graph, VIEW_EDGE_WIDTH);
   level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
   level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
-  level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
+  // The size the file gives most labels, else a share of the typical node's height.
+  level.defaultFontSize = typicalFontSize(graph, level.fontSize);
+  if (!(level.defaultFontSize > 0))
+    level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
   level.offsetY = offsetY;
@@ -519,6 +602,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
           addDrawn(content->getProperty(name));
       }
   level.cache->synchronize(sources, {level.layout, level.size, level.rotation, level.shape});
+  frameSources->addGraph(graph);
+  for (Observable* source : sources.drawnOnly)
+    if (Graph* content = dynamic_cast<Graph*>(source))
+      frameSources->addGraph(content);
   return true;
 }
 
@@ -799,6 +886,9 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   style.targetArrow = level.targetArrow ? ArrowHead::kindNamed(level.targetArrow->getEdgeValue(e))
                                         : ArrowHead::Kind::None;
   style.arrowLength = std::max(arrowFontShare * level.defaultFontSize, arrowLineWidths * width);
+  // Heads too small to tell apart are left out.
+  if (style.arrowLength * level.pixelsPerUnit < smallestArrowPixels)
+    style.sourceArrow = style.targetArrow = ArrowHead::Kind::None;
   EdgeFigure figure(std::move(route), outlineOf(source, sourceOutline),
                     outlineOf(target, targetOutline), style);
   if (figure.isEmpty())
@@ -1047,10 +1137,10 @@ void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& sha
     outerOutline.push_back(float(level.offsetX + p[0] * level.scale));
     outerOutline.push_back(float(level.offsetY + p[1] * level.scale));
   }
-  // Half of the margin kept around the content, so the frame never covers it; at least two
-  // pixels, so that a small metanode still shows it.
+  // Within half of the margin kept around the content, so the frame never covers it; two to
+  // five pixels, enough to be seen on a small metanode without weighing on a large one.
   double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
-  double framePixels = std::max(frame * level.pixelsPerUnit, 2.0);
+  double framePixels = std::clamp(frame * level.pixelsPerUnit, 2.0, 5.0);
   insetOutline(outerOutline, framePixels / pass->pixelsPerUnit, innerOutline);
   Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
   if (empty)

@@ -1,5 +1,6 @@
 #include <orvel/GlMainWidget.h>
 
+#include <orvel/Camera.h>
 #include <orvel/GlGraphComposite.h>
 #include <orvel/GlGraphRenderer.h>
 #include <orvel/GlLayer.h>
@@ -60,6 +61,7 @@ void GlMainWidget::initializeGL() {
 
 void GlMainWidget::resizeEvent(QResizeEvent* event) {
   frameIsFresh = false;
+  framebufferHoldsFrame = false;
   scene.setViewport(0, 0, event->size().width(), event->size().height());
   QOpenGLWidget::resizeEvent(event);
 }
@@ -72,7 +74,56 @@ void GlMainWidget::paintGL() {
   renderFrame();
 }
 
+QByteArray GlMainWidget::frameKey() const {
+  QByteArray key;
+  auto append = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  append(width());
+  append(height());
+  append(devicePixelRatioF());
+  const Color& background = scene.getBackgroundColor();
+  for (unsigned int channel = 0; channel < 4; ++channel)
+    append(background[channel]);
+  for (const auto& layer : scene.getLayers()) {
+    append(layer.get());
+    append(layer->isVisible());
+    const GlGraphComposite* composite = layer->getGraphComposite();
+    append(composite);
+    if (composite) {
+      const GlGraphInputData* data = composite->getInputData();
+      append(data->getGraph());
+      append(data->getMetaNodeRenderer());
+      const GlGraphRenderingParameters& parameters = data->getRenderingParameters()
+                                                         ? *data->getRenderingParameters()
+                                                         : composite->getRenderingParameters();
+      append(parameters.isDisplayNodes());
+      append(parameters.isDisplayEdges());
+      append(parameters.isViewNodeLabel());
+      append(parameters.isDisplayMetaNodes());
+      append(parameters.getMinimumLabelPixelSize());
+      append(parameters.getMetaNodeDepth());
+    }
+    const Camera& camera = layer->getCamera();
+    for (const Coord& point : {camera.getCenter(), camera.getEyes(), camera.getUp(),
+                               camera.getSceneBoundingBox()[0], camera.getSceneBoundingBox()[1]})
+      for (unsigned int i = 0; i < 3; ++i)
+        append(point[i]);
+    append(camera.getZoomFactor());
+    append(camera.getSceneRadius());
+    for (int value :
+         {camera.viewportX(), camera.viewportY(), camera.viewportWidth(), camera.viewportHeight()})
+      append(value);
+  }
+  return key;
+}
+
 void GlMainWidget::renderFrame() {
+  // Opening a view shows it through several paints (resize, expose) and often an explicit draw
+  // too: a frame that would come out the same is not drawn again.
+  QByteArray key = frameKey();
+  if (framebufferHoldsFrame && key == lastFrameKey && !renderer->hasFrameChanged())
+    return;
   QOpenGLFunctions* gl = context()->functions();
   const Color& background = scene.getBackgroundColor();
   gl->glClearColor(background.getR() / 255.f, background.getG() / 255.f, background.getB() / 255.f,
@@ -91,6 +142,9 @@ void GlMainWidget::renderFrame() {
       data.setRenderingParameters(&parameters);
     renderer->draw(data, layer->getCamera(), height(), devicePixelRatioF());
   }
+  lastFrameKey = key;
+  framebufferHoldsFrame = true;
+  ++drawnFrames;
 }
 
 GlLayer* GlMainWidget::pickedLayer(GlLayer* layer) {

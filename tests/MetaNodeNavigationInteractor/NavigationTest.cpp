@@ -32,8 +32,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -725,6 +727,78 @@ TEST_F(MetaNodeNavigation, EnterAndLeaveGiveBackTheExactAlpha) {
     for (std::size_t i = 1; i + 1 < frames.size(); ++i)
       EXPECT_LE(frames[i].alpha, alpha) << i;
     EXPECT_EQ(colors->getNodeValue(m1), Color(255, 0, 0, static_cast<unsigned char>(alpha)));
+  }
+}
+
+// Random walks through a hierarchy three levels deep, with a meta-graph shared by two
+// metanodes, driven by real clicks: presses on metanodes, plain nodes and empty space, and every
+// way of leaving (Ctrl + left, right, middle), also with nothing to leave. After every click the
+// stacks have the depth of the walk, the view shows the graph the walk is on, and every node
+// has exactly its colour from before the walk, alpha included.
+TEST_F(MetaNodeNavigation, RandomWalksOfClicksGiveBackEveryColourExactly) {
+  const node m3 = addNode(top, Coord(-30, 20, 0), Size(8, 8, 1), Color(120, 40, 200, 200));
+  top->setMetaGraph(m3, level2);
+  Graph* level3 = root->addSubGraph("level3");
+  const node m5 = addNode(level1, Coord(40, 10, 0), Size(4, 4, 1), Color(10, 200, 30, 77));
+  level1->setMetaGraph(m5, level3);
+  addNode(level3, Coord(0, 0, 0), Size(3, 3, 1), Color(60, 60, 60, 254));
+  const node m6 = addNode(level3, Coord(12, 6, 0), Size(3, 3, 1), Color(200, 200, 0, 1));
+  level3->setMetaGraph(m6, level2);
+  colors->setNodeValue(m2, Color(0, 0, 255, 120));
+  view->setGraph(top);
+
+  std::map<unsigned int, Color> original;
+  for (const node n : root->nodes())
+    original[n.id] = colors->getNodeValue(n);
+
+  for (const unsigned int seed : {1u, 7u, 42u, 2026u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::vector<Graph*> walk;
+    Graph* shown = top;
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      std::vector<node> metanodes;
+      std::vector<node> plainNodes;
+      for (const node n : shown->nodes())
+        (shown->hasMetaGraph(n) ? metanodes : plainNodes).push_back(n);
+      const int action = std::uniform_int_distribution<int>(0, 9)(random);
+      if (action < 5 && !metanodes.empty()) {
+        const node metanode =
+            metanodes[std::uniform_int_distribution<std::size_t>(0, metanodes.size() - 1)(random)];
+        click(screenPoint(metanode));
+        walk.push_back(shown);
+        shown = shown->getMetaGraph(metanode);
+      } else if (action < 6 && !plainNodes.empty()) {
+        click(screenPoint(plainNodes[std::uniform_int_distribution<std::size_t>(
+            0, plainNodes.size() - 1)(random)]));
+      } else if (action < 7) {
+        click(QPoint(2, 398));
+      } else {
+        const struct {
+          Qt::MouseButton button;
+          Qt::KeyboardModifiers modifiers;
+        } leaving[] = {{Qt::LeftButton, Qt::ControlModifier},
+                       {Qt::RightButton, Qt::NoModifier},
+                       {Qt::MiddleButton, Qt::ShiftModifier}};
+        const auto& how = leaving[action - 7];
+        click(QPoint(3, 3), how.modifiers, how.button);
+        if (!walk.empty()) {
+          shown = walk.back();
+          walk.pop_back();
+        }
+      }
+      ASSERT_EQ(view->getGraph(), shown);
+      ASSERT_EQ(component->getGraphHierarchy(), walk);
+      expectStacksOfDepth(walk.size());
+      for (const node n : root->nodes())
+        ASSERT_EQ(colors->getNodeValue(n), original[n.id]) << "node " << n.id;
+    }
+    while (!walk.empty()) {
+      leave();
+      walk.pop_back();
+    }
+    expectStacksOfDepth(0);
   }
 }
 

@@ -86,11 +86,19 @@ TEST_F(LoadingPanelTest, SmallFileOpensThroughThePanelAndASecondOpeningWaitsItsT
   file.write("digraph small { a -> b; subgraph cluster_c { label=\"C\"; c } b -> c }\n");
   file.close();
   std::optional<QString> refused;
-  // A second opening asked for while the first runs (from a timer, as a menu would) is refused.
-  QTimer::singleShot(0, [&] { refused = window.openFile(path); });
+  const orv::Graph* demoWhileLoading = nullptr;
+  // A second opening, or the demo, asked for while the first runs (from a timer, as a menu
+  // would) is refused: Graphviz serves one thread at a time.
+  QTimer::singleShot(0, [&] {
+    refused = window.openFile(path);
+    window.showDemo();
+    demoWhileLoading = window.hierarchy()->root();
+  });
+  const orv::Graph* demo = window.hierarchy()->root();
   EXPECT_EQ(window.openFile(path), std::nullopt);
   ASSERT_TRUE(refused.has_value());
   EXPECT_TRUE(refused->contains("another file is still being opened")) << refused->toStdString();
+  EXPECT_EQ(demoWhileLoading, demo);
   EXPECT_EQ(window.hierarchy()->root()->numberOfNodes(), 4u);
   EXPECT_FALSE(window.loadingPanel()->isVisible());
 }

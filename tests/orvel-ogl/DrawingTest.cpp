@@ -5,9 +5,11 @@
 #include <orvel/ViewProperties.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -377,6 +379,54 @@ TEST_F(Drawing, NonFiniteOrHugeElementsAreSkippedAndTheRestStaysInView) {
   at = mainCamera().worldToScreen(Coord(100, 100));
   EXPECT_TRUE(widget->pickNodesEdges(int(at[0]), int(at[1]), entity));
   EXPECT_EQ(entity.getNode(), good);
+}
+
+}  // namespace
+
+namespace {
+
+// Showing a view paints it more than once (resize, expose) and callers draw it too: a frame is
+// drawn only when something it shows changed, held notifications included.
+TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
+  orv::node n = addNode(shown, Coord(100, 100), Size(40, 40), red);
+  widget->draw(false);
+  QCoreApplication::processEvents();
+  const unsigned long long first = widget->framesDrawn();
+  widget->draw(false);
+  widget->update();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(widget->framesDrawn(), first) << "nothing changed";
+  EXPECT_TRUE(pixelIs(widget->grabFramebuffer(), 100, 100, red));
+
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    Color expected;
+  } changes[] = {
+      {"a colour", [&] { color->setNodeValue(n, blue); }, blue},
+      {"a colour while held",
+       [&] {
+         orv::Observable::holdObservers();
+         color->setNodeValue(n, green);
+       },
+       green},
+      {"the camera", [&] { mainCamera().setCenter(Coord(160, 100, 0)); }, Color(255, 255, 255)},
+      {"the background", [&] { widget->getScene()->setBackgroundColor(red); }, red},
+  };
+  unsigned long long drawn = widget->framesDrawn();
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    widget->draw(false);
+    EXPECT_EQ(widget->framesDrawn(), ++drawn);
+    // The node spans 80 to 120; a camera 60 to the right shows at 85 what is at 145.
+    EXPECT_TRUE(pixelIs(widget->grabFramebuffer(), 85, 100, c.expected));
+    if (orv::Observable::observersHoldCounter() > 0)
+      orv::Observable::unholdObservers();
+  }
+  widget->resize(180, 200);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(widget->framesDrawn(), drawn + 1) << "a new framebuffer";
 }
 
 }  // namespace

@@ -1,0 +1,227 @@
+#include "DrawnGraph.h"
+
+#include <orvel/BooleanProperty.h>
+#include <orvel/GlGraphRenderingParameters.h>
+
+#include <QColor>
+
+#include <string>
+#include <vector>
+
+using orv::Color;
+using orv::Coord;
+using orv::Size;
+
+namespace {
+
+const Color white(255, 255, 255);
+const Color black(0, 0, 0);
+const Color grey(200, 200, 200);
+
+// Pixels darker than the threshold in the rectangle of widget pixels [x0, x1) x [y0, y1).
+int darkIn(const QImage& image, int x0, int y0, int x1, int y1, int threshold = 100) {
+  int count = 0;
+  for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x)
+      count += qGray(image.pixel(x, y)) < threshold;
+  return count;
+}
+
+int darkPixels(const QImage& image, int threshold = 100) {
+  return darkIn(image, 0, 0, image.width(), image.height(), threshold);
+}
+
+// The rows that hold dark pixels, top first.
+std::vector<int> darkRows(const QImage& image, int x0 = 0, int x1 = 200) {
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y)
+    if (darkIn(image, x0, y, x1, y + 1) > 0)
+      rows.push_back(y);
+  return rows;
+}
+
+class EdgeDrawing : public DrawnGraph {
+ protected:
+  // Two grey 40 x 40 nodes on row 99 of the widget, 100 apart between their borders.
+  void SetUp() override {
+    DrawnGraph::SetUp();
+    a = addNode(shown, Coord(30, 100.5f), Size(40, 40), grey);
+    b = addNode(shown, Coord(170, 100.5f), Size(40, 40), grey);
+  }
+  orv::node a, b;
+};
+
+TEST_F(EdgeDrawing, AnArrowheadShowsAtTheEndThatHasOneOnly) {
+  orv::edge e = addEdge(shown, a, b, black);
+  root->getProperty<orv::StringProperty>("viewTargetArrow")->setEdgeValue(e, "normal");
+  QImage image = frame();
+  // A column 8 pixels before the target's border crosses the head, one as far from the
+  // source's crosses the line alone.
+  EXPECT_GE(darkIn(image, 142, 90, 143, 110), 4);
+  EXPECT_LE(darkIn(image, 58, 90, 59, 110), 2);
+  EXPECT_GE(darkIn(image, 58, 90, 59, 110), 1);
+
+  root->getProperty<orv::StringProperty>("viewSourceArrow")->setEdgeValue(e, "normal");
+  root->getProperty<orv::StringProperty>("viewTargetArrow")->setEdgeValue(e, "none");
+  image = frame();
+  EXPECT_LE(darkIn(image, 142, 90, 143, 110), 2);
+  EXPECT_GE(darkIn(image, 58, 90, 59, 110), 4);
+}
+
+TEST_F(EdgeDrawing, RoutesRunThroughTheirBendsOrAlongTheirCurves) {
+  orv::edge e = addEdge(shown, a, b, black);
+  // Up from a, across at the height of 170.5 (widget row 29), down to b.
+  layout->setEdgeValue(e, {Coord(30, 170.5f), Coord(170, 170.5f)});
+  QImage image = frame();
+  EXPECT_GE(darkIn(image, 100, 29, 101, 30), 1);
+  EXPECT_EQ(darkIn(image, 60, 95, 140, 105), 0) << "no straight line between the nodes";
+
+  // The same points as a curve: a cubic from a's centre through (100, 160.5) at its middle.
+  layout->setEdgeValue(
+      e, {Coord(30, 100.5f), Coord(30, 180.5f), Coord(170, 180.5f), Coord(170, 100.5f)});
+  root->getProperty<orv::BooleanProperty>("viewEdgeSpline")->setEdgeValue(e, true);
+  image = frame();
+  EXPECT_GE(darkIn(image, 100, 38, 101, 42), 1);
+  EXPECT_EQ(darkIn(image, 95, 25, 105, 35), 0) << "not through the control points' line";
+  EXPECT_EQ(darkIn(image, 60, 95, 140, 105), 0);
+}
+
+TEST_F(EdgeDrawing, EdgesBetweenTheSameNodesAreDrawnApartAndALabelShowsAtTheMiddle) {
+  addEdge(shown, a, b, black);
+  addEdge(shown, b, a, black);
+  QImage image = frame();
+  std::vector<int> rows = darkRows(image, 100, 101);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_GE(rows.back() - rows.front(), 4) << "the two edges overlap";
+
+  shown->delEdge(shown->edges().back());
+  orv::edge e = shown->edges().front();
+  label->setEdgeValue(e, "flows");
+  image = frame();
+  // The one edge bows no more; its label stands above its middle, clear of the ends.
+  EXPECT_GT(darkIn(image, 80, 70, 120, 98), 10);
+  EXPECT_EQ(darkIn(image, 50, 70, 70, 98), 0);
+  EXPECT_EQ(darkIn(image, 130, 70, 150, 98), 0);
+}
+
+using LabelDrawing = DrawnGraph;
+
+TEST_F(LabelDrawing, LabelsShowWhileTheirFontIsLegible) {
+  // The level's font size is 0.3 of its typical node's height: 18 units here.
+  orv::node n = addNode(shown, Coord(100, 100), Size(120, 60), white);
+  label->setNodeValue(n, "Label");
+  orv::DoubleProperty* fontSize = root->getProperty<orv::DoubleProperty>("viewFontSize");
+  struct Case {
+    std::string name;
+    double zoom;
+    double fontSize;
+    float minimumPixels;
+    bool shown;
+  };
+  for (const Case& c : {Case{"level's size", 1, 0, 6, true}, Case{"zoomed out", 0.3, 0, 6, false},
+                        Case{"minimum raised", 1, 0, 20, false}, Case{"small font", 1, 5, 6, false},
+                        Case{"small font zoomed in", 2, 5, 6, true}}) {
+    SCOPED_TRACE(c.name);
+    mainCamera().setZoomFactor(c.zoom);
+    fontSize->setNodeValue(n, c.fontSize);
+    orv::GlGraphRenderingParameters parameters = composite()->getRenderingParameters();
+    parameters.setMinimumLabelPixelSize(c.minimumPixels);
+    composite()->setRenderingParameters(parameters);
+    int dark = darkPixels(frame());
+    if (c.shown)
+      EXPECT_GT(dark, 20);
+    else
+      EXPECT_EQ(dark, 0);
+  }
+}
+
+TEST_F(LabelDrawing, ALevelSharesOneFontAndCutsWhatDoesNotFit) {
+  // Two nodes of different heights, the same word: the same height of text in both.
+  orv::node low = addNode(shown, Coord(50, 100), Size(80, 40), white);
+  orv::node high = addNode(shown, Coord(150, 100), Size(80, 120), white);
+  label->setNodeValue(low, "Hello");
+  label->setNodeValue(high, "Hello");
+  QImage image = frame();
+  std::vector<int> lowRows = darkRows(image, 10, 90), highRows = darkRows(image, 110, 190);
+  ASSERT_FALSE(lowRows.empty());
+  ASSERT_FALSE(highRows.empty());
+  EXPECT_NEAR(lowRows.back() - lowRows.front(), highRows.back() - highRows.front(), 1);
+
+  // Too long for its node: cut to the node's width, not dropped.
+  label->setNodeValue(low, "a label far too long for its node");
+  image = frame();
+  EXPECT_GT(darkIn(image, 10, 80, 90, 120), 20);
+  EXPECT_EQ(darkIn(image, 0, 80, 10, 120) + darkIn(image, 90, 80, 110, 120), 0);
+
+  // Two lines: two bands of text.
+  label->setNodeValue(high, "one\ntwo");
+  image = frame();
+  highRows = darkRows(image, 110, 190);
+  ASSERT_FALSE(highRows.empty());
+  int gaps = 0;
+  for (size_t i = 1; i < highRows.size(); ++i)
+    gaps += highRows[i] > highRows[i - 1] + 1;
+  EXPECT_EQ(gaps, 1);
+}
+
+TEST_F(LabelDrawing, ANodeDrawnLaterCoversTheLabelsUnderIt) {
+  orv::node labelled = addNode(shown, Coord(100, 100), Size(120, 60), white);
+  label->setNodeValue(labelled, "Label");
+  addNode(shown, Coord(100, 100), Size(140, 80), white);
+  EXPECT_EQ(darkPixels(frame()), 0);
+  // The other way round, the label lies over the larger node.
+  shown->delNode(labelled);
+  labelled = addNode(shown, Coord(100, 100), Size(120, 60), white);
+  label->setNodeValue(labelled, "Label");
+  EXPECT_GT(darkPixels(frame()), 20);
+}
+
+class MetaNodeLabels : public DrawnGraph {
+ protected:
+  // A 160 x 100 metanode whose content is one node: drawn 90 x 90, centred, with 5 units above
+  // and below it.
+  void SetUp() override {
+    DrawnGraph::SetUp();
+    content = root->addSubGraph("content");
+    inner = addNode(content, Coord(0, 0), Size(10, 10), white);
+    metaNode = addNode(shown, Coord(100, 100), Size(160, 100), Color(0, 0, 200));
+    shown->setMetaGraph(metaNode, content);
+  }
+  orv::Graph* content = nullptr;
+  orv::node inner, metaNode;
+};
+
+TEST_F(MetaNodeLabels, AMetanodeLabelStaysClearOfItsContentAndContentLabelsShow) {
+  label->setNodeValue(metaNode, "Group");
+  QImage image = frame();
+  // Too low a band for a line: the label stands just above the box (widget rows above 50),
+  // and nothing of it is on the white content (widget pixels 55 to 145 both ways).
+  EXPECT_GT(darkIn(image, 20, 0, 180, 50), 20);
+  EXPECT_EQ(darkIn(image, 56, 56, 144, 144), 0);
+
+  // The content's own label, drawn by the same rules as at its own level.
+  label->setNodeValue(inner, "in");
+  image = frame();
+  EXPECT_GT(darkIn(image, 56, 56, 144, 144), 10);
+}
+
+TEST_F(MetaNodeLabels, AMetanodeShowsAFrameAndAnEmptyOneSaysSo) {
+  // Beside the content, just inside the left border: the frame's darker blue, where a plain node
+  // of the same colour shows its fill.
+  QImage image = frame();
+  QColor frameColour = image.pixelColor(21, 100);
+  EXPECT_LE(frameColour.blue(), 175);
+  EXPECT_TRUE(image.pixelColor(40, 100) == QColor(0, 0, 200));
+  shown->setMetaGraph(metaNode, nullptr);
+  image = frame();
+  EXPECT_GE(image.pixelColor(21, 100).blue(), 195);
+
+  // Empty: a light node with "empty" written in it, which a plain one of the same colour lacks.
+  color->setNodeValue(metaNode, white);
+  int plain = darkIn(frame(), 40, 80, 160, 120, 200);
+  EXPECT_EQ(plain, 0);
+  shown->setMetaGraph(metaNode, root->addSubGraph("nothing"));
+  EXPECT_GT(darkIn(frame(), 40, 80, 160, 120, 200), 20);
+}
+
+}  // namespace
