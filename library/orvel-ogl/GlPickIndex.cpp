@@ -272,7 +272,8 @@ bool routeMeetsBox(const std::vector<Point>& route, const Box& box) {
 // of at most a few typical edge lengths, the pieces adding at most half as many entries again.
 // They have a tree of their own, so that the boxes of short edges stay tight at every level.
 void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const DrawnElements& drawn,
-                    PackedBoxTree& shortEdges, PackedBoxTree& longEdges) {
+                    PackedBoxTree& shortEdges, std::vector<PackedBoxTree>& longEdges,
+                    std::vector<unsigned int>& longEdgesLast) {
   const std::vector<edge>& edges = graph->edges();
   std::vector<Point> route;
   // The route through both centres, unclipped; empty when curved or unusable.
@@ -388,9 +389,19 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     }
     return clearStraightPiece | ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
   };
-  longEdges.build(
-      firstEntry.back(), boxOf,
-      [&](unsigned int entry) { return longPositions[longEdgeOf(entry)]; }, markOf);
+  // In groups by position, so that the search for the topmost edge stops at the first group
+  // with one; long edges cross much of the drawing, and wherever it is zoomed out many pass
+  // near any point.
+  const size_t groupSize = 4096;
+  for (size_t first = 0; first < longPositions.size(); first += groupSize) {
+    const size_t last = std::min(first + groupSize, longPositions.size());
+    const unsigned int start = firstEntry[first];
+    longEdges.emplace_back().build(
+        firstEntry[last] - start, [&](unsigned int entry) { return boxOf(start + entry); },
+        [&](unsigned int entry) { return longPositions[longEdgeOf(start + entry)]; },
+        [&](unsigned int entry) { return markOf(start + entry); });
+    longEdgesLast.push_back(longPositions[last - 1]);
+  }
   shortBuilt.get();
 }
 
@@ -408,7 +419,9 @@ void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pick
 struct GlPickIndex::Trees {
   PackedBoxTree nodes;
   PackedBoxTree edges;
-  PackedBoxTree longEdges;
+  // The long edges' pieces in groups of ascending positions, with each group's last position.
+  std::vector<PackedBoxTree> longEdges;
+  std::vector<unsigned int> longEdgesLast;
   // Half the widest line, by which queries reach out for edges.
   float widestHalfLine = 0;
   // Each element's position by id (UINT_MAX: none), mapped at the first change only: a drawing
@@ -447,7 +460,9 @@ struct GlPickIndex::Trees {
   }
   template <typename Visit>
   void visitEdges(const Box& box, Visit visit) const {
-    visitEach({&edges, &longEdges}, isLooseEdge, looseEdges, box, visit);
+    visitEach({&edges}, isLooseEdge, looseEdges, box, visit);
+    for (const PackedBoxTree& group : longEdges)
+      visitEach({&group}, isLooseEdge, {}, box, visit);
   }
   // The last drawn element with an entry whose box meets box and that
   // accept(position, box, mark) takes; -1 when none.
@@ -457,7 +472,13 @@ struct GlPickIndex::Trees {
   }
   template <typename Accept>
   long long largestEdge(const Box& box, Accept accept) const {
-    return largest({&edges, &longEdges}, isLooseEdge, looseEdges, box, accept);
+    long long best = largest({&edges}, isLooseEdge, looseEdges, box, accept);
+    for (size_t group = longEdges.size(); group-- > 0 && longEdgesLast[group] > best;)
+      best = longEdges[group].queryLargest(
+          box, best, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+            return !isLooseEdge[position] && accept(position, entryBox, mark);
+          });
+    return best;
   }
 
  private:
@@ -668,7 +689,7 @@ void GlPickIndex::rebuild() {
     t.nodes.build(unsigned(nodes.size()),
                   [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
   });
-  buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges);
+  buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges, t.longEdgesLast);
   nodesBuilt.get();
   if (edgeWidth)
     for (const edge e : edges)
