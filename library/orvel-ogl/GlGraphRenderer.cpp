@@ -57,7 +57,10 @@ constexpr double edgeLabelWidths = 16;
 constexpr double arrowFontShare = 0.9;
 constexpr double arrowLineWidths = 3;
 // Edges joining the same two nodes without a route of their own bow this many font sizes apart.
-constexpr double parallelEdgeFontSizes = 1.5;
+constexpr double parallelEdgeFontSizes = 2.5;
+// Outlines of nodes under 8 pixels across keep at most this many corners, under 24 twice as
+// many.
+constexpr size_t smallNodeCorners = 8;
 // Arrowheads shorter than this many pixels are left out.
 constexpr double smallestArrowPixels = 2.5;
 // A line of text is this many font sizes high, about what the raster font's metrics give.
@@ -1017,8 +1020,14 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
     out.push_back(float(level.offsetY + p[1] * level.scale));
   };
   outerOutline.clear();
-  for (const Coord& p : outlinePoints)
-    toWorld(p, outerOutline);
+  // A small node needs few corners: the 64 points of an ellipse a few pixels across make
+  // triangles that no pixel shows, and a frame full of them costs several times more.
+  size_t corners = pixelsAcross < outlinePixels       ? smallNodeCorners
+                   : pixelsAcross < 3 * outlinePixels ? 2 * smallNodeCorners
+                                                      : outlinePoints.size();
+  size_t step = std::max<size_t>(1, outlinePoints.size() / corners);
+  for (size_t i = 0; i < outlinePoints.size(); i += step)
+    toWorld(outlinePoints[i], outerOutline);
 
   double widthValue = level.borderWidth ? level.borderWidth->getNodeValue(n) : 0;
   if (!std::isfinite(widthValue))
