@@ -229,6 +229,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   GlMetaNodeRenderer* metaNodeRenderer = nullptr;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
   std::unique_ptr<FrameSources> frameSources;
+  // Counts the uses of pictures, so that the least recently used one makes room.
+  unsigned long long pictureUses = 0;
   // Scratch lists, kept to spare an allocation per node or per level.
   std::vector<Coord> outlinePoints;
   std::vector<float> outerOutline, innerOutline;

@@ -666,7 +666,6 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
                            (parameters->isDisplayMetaNodes() ? 4 : 0) + (metaNodeRenderer ? 8 : 0);
 
   std::vector<LevelPicture>& pictures = level.cache->getPictures();
-  static unsigned long long uses = 0;
   LevelPicture* picture = nullptr;
   for (LevelPicture& candidate : pictures)
     if (candidate.scale == scale)
@@ -698,7 +697,7 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
     picture->signature = signature;
     picture->wholeStale = true;
   }
-  picture->lastUse = ++uses;
+  picture->lastUse = ++pictureUses;
   if (picture->wholeStale || !picture->staleParts.empty())
     repaintPicture(level, *picture);
   if (!picture->framebuffer)

@@ -56,10 +56,8 @@ class GraphRendering : public ::testing::Test {
     camera.setSceneRadius(100);
   }
 
-  void TearDown() override {
-    framebuffer.reset();
-    context.doneCurrent();
-  }
+  // The context stays current until the renderer, declared after it, has released its pictures.
+  void TearDown() override { framebuffer.reset(); }
 
   orv::node addNode(Coord position, Size nodeSize, Color nodeColor) {
     orv::node n = graph.addNode();
