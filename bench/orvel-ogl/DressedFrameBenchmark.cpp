@@ -1,8 +1,9 @@
 // One frame of a zoom-and-pan animation over a laid-out graph drawn with everything a file can
 // ask for (every node shape, an arrowhead on every edge, a label on every node and on some
 // edges), against the same graph drawn plain (boxes, lines, labels) and against the 16 ms that a
-// smooth animation leaves a frame. The animation runs from the whole drawing to a part small
-// enough for the labels to be read, so zoomed-out, middle and zoomed-in frames all count.
+// smooth animation leaves a frame, once a first pass has built what the renderer keeps. The
+// animation runs from the whole drawing to a part small enough for the labels to be read, so
+// zoomed-out, middle and zoomed-in frames all count.
 #include "LaidOutGraph.h"
 
 #include <orvel/GlLayer.h>
@@ -66,22 +67,32 @@ void BM_DressedFrame(benchmark::State& state) {
   orv::Coord part = (whole[1] - whole[0]) / 128.f;
   orv::BoundingBox target(whole.center() - part, whole.center() + part);
   orv::GlSceneZoomAndPan zoomAndPan(&widget, target);
-  int steps = zoomAndPan.getNbAnimationSteps();
-  widget.draw(false);
-  QTest::qWait(100);
+  orv::Camera& camera = scene->getLayer("Main")->getCamera();
+  const orv::Camera start = camera;
+  const int steps = zoomAndPan.getNbAnimationSteps();
+  auto frame = [&](int step) {
+    auto begin = std::chrono::steady_clock::now();
+    zoomAndPan.zoomAndPanAnimationStep(step);
+    widget.draw(false);
+    // The frame reaches the screen as in the animator's event loop, and counts once the GL has
+    // finished it, not when its commands are queued.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    widget.makeCurrent();
+    widget.context()->functions()->glFinish();
+    widget.doneCurrent();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+        .count();
+  };
+  // A first pass builds what the renderer keeps (grids, pictures, rasterised labels), as the
+  // first animation over a graph does; the frames counted come after it.
+  double firstPassSlowest = 0;
+  for (int step = 0; step <= steps; ++step)
+    firstPassSlowest = std::max(firstPassSlowest, frame(step));
   double totalMilliseconds = 0, slowestMilliseconds = 0;
   for (auto _ : state) {
+    camera = start;
     for (int step = 0; step <= steps; ++step) {
-      auto start = std::chrono::steady_clock::now();
-      zoomAndPan.zoomAndPanAnimationStep(step);
-      widget.draw(false);
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      widget.makeCurrent();
-      widget.context()->functions()->glFinish();
-      widget.doneCurrent();
-      double milliseconds =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count();
+      double milliseconds = frame(step);
       totalMilliseconds += milliseconds;
       slowestMilliseconds = std::max(slowestMilliseconds, milliseconds);
     }
@@ -89,6 +100,7 @@ void BM_DressedFrame(benchmark::State& state) {
   double frameMilliseconds = totalMilliseconds / double(state.iterations()) / (steps + 1);
   state.counters["frame_ms"] = frameMilliseconds;
   state.counters["slowest_frame_ms"] = slowestMilliseconds;
+  state.counters["first_pass_slowest_ms"] = firstPassSlowest;
   state.counters["nodes"] = double(state.range(0));
   state.counters["dressed"] = double(state.range(1));
 }
@@ -104,7 +116,8 @@ class DressedRatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || frame == run.counters.end())
         continue;
       Key key{long(run.counters.at("nodes")), run.counters.at("dressed") != 0};
-      frames[key] = {frame->second, run.counters.at("slowest_frame_ms")};
+      frames[key] = {frame->second, run.counters.at("slowest_frame_ms"),
+                     run.counters.at("first_pass_slowest_ms")};
     }
   }
   void Finalize() override {
@@ -113,19 +126,24 @@ class DressedRatioReporter : public benchmark::ConsoleReporter {
       if (!key.second)
         continue;
       std::printf(
-          "ratio dressed frame / 16 ms target at %ld nodes: %.2f (%.1f ms, slowest %.1f ms)\n",
-          key.first, times.first / frameTargetMilliseconds, times.first, times.second);
+          "ratio dressed frame / 16 ms target at %ld nodes: %.2f (%.1f ms, slowest %.1f ms, "
+          "slowest of the first pass %.1f ms)\n",
+          key.first, times.mean / frameTargetMilliseconds, times.mean, times.slowest,
+          times.firstPassSlowest);
       const auto plain = frames.find({key.first, false});
       if (plain != frames.end())
         std::printf("ratio dressed frame / plain frame at %ld nodes: %.2f (plain %.1f ms)\n",
-                    key.first, times.first / plain->second.first, plain->second.first);
+                    key.first, times.mean / plain->second.mean, plain->second.mean);
     }
   }
 
  private:
-  // Nodes and dressed; mean and slowest frame.
+  // Nodes and dressed.
   using Key = std::pair<long, bool>;
-  std::map<Key, std::pair<double, double>> frames;
+  struct Times {
+    double mean, slowest, firstPassSlowest;
+  };
+  std::map<Key, Times> frames;
 };
 
 }  // namespace
