@@ -274,6 +274,8 @@ void BM_RetainedGeometry(benchmark::State& state) {
 // After the usual report, each run's frame against its target and the naive floor beside it.
 class FrameRatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Without colours, so that the ratio lines start clean.
+  FrameRatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
