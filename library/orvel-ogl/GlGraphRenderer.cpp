@@ -63,6 +63,8 @@ constexpr double parallelEdgeFontSizes = 2.5;
 constexpr size_t smallNodeCorners = 8;
 // Arrowheads shorter than this many pixels are left out.
 constexpr double smallestArrowPixels = 2.5;
+// A metanode's label above its box may be this many font sizes wide, wider than the box.
+constexpr double aboveBoxFontSizes = 8;
 // A line of text is this many font sizes high, about what the raster font's metrics give.
 constexpr double lineFontSizes = 1.25;
 // The metanode's frame takes half of the margin around its content.
@@ -1218,17 +1220,16 @@ void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShap
       appendLabelQuad(level, quad, centre[0], centre[1], faint);
   }
   // One line, across the top: in the band above the content when it has room for the line,
-  // else just above the top edge.
+  // else just above the top edge, where it may reach somewhat beyond a narrow box.
   std::string firstLine = text.substr(0, text.find('\n'));
   double lineHeight = lineFontSizes * fontSize;
   double band = top - contentTop;
-  if (!layOutLabel(level, firstLine, fontSize, 0.9 * width, lineHeight, quad))
+  bool inBand = band >= lineHeight;
+  double labelWidth = inBand ? 0.9 * width : std::max(0.9 * width, aboveBoxFontSizes * fontSize);
+  if (!layOutLabel(level, firstLine, fontSize, labelWidth, lineHeight, quad))
     return;
-  double y =
-      band >= quad.rect.height() ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
-  Color color = band >= quad.rect.height() ? textColor : Color(40, 40, 40, fill.getA());
-  if (level.labelColor)
-    color = textColor;
+  double y = inBand ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
+  Color color = inBand || level.labelColor ? textColor : Color(40, 40, 40, fill.getA());
   appendLabelQuad(level, quad, centre[0], y, color);
 }
 
