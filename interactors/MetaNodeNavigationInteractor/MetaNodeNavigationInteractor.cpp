@@ -187,16 +187,6 @@ void restoreAlpha(const TransitionWatch& watch, ColorProperty* colorProp, node n
   colorProp->setNodeValue(n, color);
 }
 
-// The widget pixel under a pointer position. A position that is not finite, or lies beyond any
-// screen (a drawing with coordinates beyond float puts its nodes there), has none: such a
-// press or move picks nothing.
-std::optional<QPoint> pixelUnder(const QPointF& position) {
-  constexpr double farthestPixel = 1 << 24;
-  if (!(std::abs(position.x()) < farthestPixel) || !(std::abs(position.y()) < farthestPixel))
-    return std::nullopt;
-  return position.toPoint();
-}
-
 // While it lives, the rest of the displayed graph fades along with one of its metanodes (see
 // GlGraphRenderingParameters::setFadingFocus), so that the last frame of an entering shows the
 // metanode's content alone, as the meta-graph's view goes on to show it, and the first frame of
@@ -311,7 +301,7 @@ bool MetaNodeNavigationInteractorComponent::eventFilter(QObject* widget, QEvent*
 
 bool MetaNodeNavigationInteractorComponent::setCursorForPointer(GlMainWidget* glw,
                                                                 QMouseEvent* qMouseEv) {
-  const std::optional<QPoint> pointer = pixelUnder(qMouseEv->position());
+  const std::optional<QPoint> pointer = GlMainWidget::pixelAt(qMouseEv->position());
   Graph* graph = displayedGraph(glw);
   SelectedEntity entity;
   if (graph != nullptr && pointer &&
@@ -331,7 +321,7 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
   if (graph == nullptr)
     return true;
 
-  const std::optional<QPoint> pointer = pixelUnder(qMouseEv->position());
+  const std::optional<QPoint> pointer = GlMainWidget::pixelAt(qMouseEv->position());
   if (!pointer)
     return true;
   std::vector<SelectedEntity> tmpNodes;

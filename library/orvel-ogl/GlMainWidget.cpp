@@ -12,6 +12,7 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orv {
 
@@ -147,6 +148,13 @@ void GlMainWidget::renderFrame() {
   lastFrameKey = key;
   framebufferHoldsFrame = true;
   ++drawnFrames;
+}
+
+std::optional<QPoint> GlMainWidget::pixelAt(const QPointF& position) {
+  constexpr double farthestPixel = 1 << 24;
+  if (!(std::abs(position.x()) < farthestPixel) || !(std::abs(position.y()) < farthestPixel))
+    return std::nullopt;
+  return position.toPoint();
 }
 
 GlLayer* GlMainWidget::pickedLayer(GlLayer* layer) {
