@@ -130,6 +130,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     std::vector<DrawRange> ranges;
     // Point ranges opened in this pass.
     int pointRanges = 0;
+    // Where submit() draws, in framebuffer pixels: the viewport and the scissor.
+    int viewport[4] = {0, 0, 0, 0};
+    int scissor[4] = {0, 0, 0, 0};
+    // Whether what it sends counts in primitivesDrawn(): the frame's own pass does, a picture's
+    // repaint does not.
+    bool onScreen = false;
   };
   // One graph being drawn: its view properties, where its coordinates land in the world of the
   // camera (scale, then offset), what of it the camera sees, and what is kept of it.
@@ -215,9 +221,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   void appendPolygon(const std::vector<float>& points, const Color& color);
   void appendTriangle(const float a[2], const float b[2], const float c[2], const Color& color);
 
-  // Draws the pass's ranges into the bound framebuffer, in the viewport given in framebuffer
-  // pixels; the scissor keeps the drawing inside scissor.
-  void submit(const Pass& pass, int x, int y, int width, int height, const int scissor[4]);
+  // Draws the pass's ranges into the bound framebuffer, in its viewport; its scissor keeps the
+  // drawing inside.
+  void submit(const Pass& pass);
+  // Sends what the current pass holds once it holds many vertices, so that drawing a large graph
+  // whole (into a picture) never keeps all of its vertices at once; called between elements.
+  void sendWhenFull();
   // Draws again the parts of a picture of the level that changed since it was last drawn.
   void repaintPicture(const Level& level, LevelPicture& picture);
   LevelCache* cacheOf(Graph* graph);

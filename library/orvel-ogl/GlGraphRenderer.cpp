@@ -81,6 +81,8 @@ constexpr std::size_t largestPictureCount = 3;
 // What a picture covers reaches this many of its pixels beyond the graph's elements: grown
 // nodes and borders.
 constexpr int pictureMarginPixels = 4;
+// Vertices past which a pass is sent before it goes on (about 2 MB).
+constexpr std::size_t verticesPerSubmission = 1 << 16;
 
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
@@ -420,6 +422,13 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   frame.pixelsPerUnit = viewCamera.pixelsPerUnit();
   frame.devicePixelRatio = pixelRatio;
   frame.withLabels = parameters->isViewNodeLabel();
+  frame.onScreen = true;
+  for (int* box : {frame.viewport, frame.scissor}) {
+    box[0] = x;
+    box[1] = y;
+    box[2] = width;
+    box[3] = height;
+  }
   pass = &frame;
   focusNode = parameters->getFocusNode();
   float surroundings = surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
@@ -431,15 +440,26 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   pass = nullptr;
   opacity = 1;
   focusGraph = nullptr;
-  const int scissor[4] = {x, y, width, height};
-  submit(frame, x, y, width, height, scissor);
+  submit(frame);
   frameSources->takeCounts();
 }
 
-void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int height,
-                             const int scissor[4]) {
+void GlGraphRenderer::sendWhenFull() {
+  if (pass->vertices.size() < verticesPerSubmission)
+    return;
+  submit(*pass);
+  pass->vertices.clear();
+  pass->pictureVertices.clear();
+  pass->ranges.clear();
+  pass->pointRanges = 0;
+}
+
+void GlGraphRenderer::submit(const Pass& drawn) {
   if (drawn.ranges.empty())
     return;
+  const int x = drawn.viewport[0], y = drawn.viewport[1];
+  const int width = drawn.viewport[2], height = drawn.viewport[3];
+  const int* scissor = drawn.scissor;
   // GL_VERTEX_PROGRAM_POINT_SIZE in a compatibility context: the same value.
   glEnable(GL_PROGRAM_POINT_SIZE);
   glDisable(GL_DEPTH_TEST);
@@ -464,8 +484,9 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
   // Plain vertices first in the buffer, the pictures' after them.
   int plainBytes = int(drawn.vertices.size() * sizeof(Vertex));
   int pictureBytes = int(drawn.pictureVertices.size() * sizeof(PictureVertex));
-  if (plainBytes + pictureBytes > vertexBuffer.size())
-    vertexBuffer.allocate((plainBytes + pictureBytes) * 3 / 2);
+  // New storage for every submission, so that writing does not wait for the GL to finish
+  // drawing the previous one from the same buffer.
+  vertexBuffer.allocate(plainBytes + pictureBytes);
   if (plainBytes > 0)
     vertexBuffer.write(0, drawn.vertices.data(), plainBytes);
   if (pictureBytes > 0)
@@ -529,7 +550,7 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
             : range.mode == GL_LINES   ? range.count / 2
                                        : range.count;
   }
-  if (pass == nullptr)
+  if (drawn.onScreen)
     primitives += sent;
   glBindTexture(GL_TEXTURE_2D, 0);
   for (GLuint attribute : {0, 1, 2, 3})
@@ -805,9 +826,8 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
                       int(std::ceil((part[1][1] - picture.covered[0][1]) * picture.scale)));
     if (x1 <= x0 || y1 <= y0)
       continue;
-    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
     glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -818,6 +838,10 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
     repaint.pixelsPerUnit = picture.scale;
     repaint.devicePixelRatio = 1;
     repaint.withLabels = false;
+    const int viewport[4] = {0, 0, picture.width, picture.height};
+    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
+    std::copy(viewport, viewport + 4, repaint.viewport);
+    std::copy(scissor, scissor + 4, repaint.scissor);
     float pixel = float(1 / picture.scale);
     repaint.visibleBox = BoundingBox(
         Coord(picture.covered[0][0] + x0 * pixel, picture.covered[0][1] + y0 * pixel, 0),
@@ -831,7 +855,7 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
       appendLevel(drawn);
       pictureThreshold = threshold;
     }
-    submit(repaint, 0, 0, picture.width, picture.height, scissor);
+    submit(repaint);
     pass = outer;
   }
   opacity = frameOpacity;
@@ -874,12 +898,18 @@ void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned
       }
     }
     appendEdge(level, e, ends.first, ends.second, offset);
+    // The triangles kept back go after every hairline, whatever is sent meanwhile.
+    sendWhenFull();
   }
   deferTriangles = false;
-  for (const Vertex& vertex : edgeOverlay)
+  for (std::size_t i = 0; i < edgeOverlay.size(); ++i) {
+    const Vertex& vertex = edgeOverlay[i];
     appendVertex(GL_TRIANGLES, vertex.x, vertex.y,
                  Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]), 0,
                  vertex.atlas, vertex.u, vertex.v);
+    if (i % 3 == 2)
+      sendWhenFull();
+  }
 }
 
 void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
@@ -1040,6 +1070,7 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
     }
     if (label && fill.getA() > 0)
       appendNodeLabel(level, n, shape, fill, metanode, empty && !labelsOnly, contentTop);
+    sendWhenFull();
   }
 }
 

@@ -185,6 +185,34 @@ TEST_F(GraphRendering, WhatLiesOutsideTheViewIsNotSent) {
   EXPECT_EQ(renderer.primitivesDrawn(), 1u) << "the edge across the view";
 }
 
+// A graph of more vertices than the renderer sends at once keeps the painter's order across its
+// submissions: a node drawn after tens of thousands of others still covers the one under it,
+// and an edge's wide line still lies over every hairline.
+TEST_F(GraphRendering, ALargeGraphIsSentInPiecesInItsOrder) {
+  renderer.setPictureThreshold(0);
+  auto* width = graph.getProperty<orv::DoubleProperty>("viewEdgeWidth");
+  orv::node first = addNode(Coord(60, 100), Size(40, 40), blue);
+  orv::node previous = first;
+  for (int i = 0; i < 50000; ++i) {
+    // Left and right in turn, so that the hairlines run across x = 60 from y = 130 to 180.
+    orv::node n =
+        addNode(Coord(i % 2 ? 20.f : 100.f, 130 + (i % 500) * 0.1f), Size(0.1f, 0.1f), green);
+    color->setEdgeValue(graph.addEdge(previous, n), Color(40, 40, 40));
+    previous = n;
+  }
+  orv::edge wide = graph.addEdge(first, addNode(Coord(60, 190), Size(4, 4), green));
+  color->setEdgeValue(wide, red);
+  width->setEdgeValue(wide, 6);
+  addNode(Coord(60, 100), Size(10, 10), red);
+  QImage image = frame();
+  EXPECT_GT(renderer.primitivesDrawn(), 100000u);
+  EXPECT_TRUE(pixelIs(image, 60, 100, red)) << "the last node, over the first";
+  EXPECT_TRUE(pixelIs(image, 45, 100, blue)) << "the first node around it";
+  // The wide edge from (60, 100) up to (60, 190) crosses the hairlines at y = 160.
+  EXPECT_TRUE(pixelIs(image, 70, 40, Color(40, 40, 40))) << "the hairlines";
+  EXPECT_TRUE(pixelIs(image, 60, 40, red)) << "the wide edge, over the hairlines";
+}
+
 // side² nodes laid out as a drawing of a large graph: on a grid of pitch 1 with jitter, each
 // 0.75 wide, joined to their right neighbour.
 void fillGrid(orv::Graph& graph, int side) {
