@@ -108,6 +108,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     std::size_t first, count;
     GLuint texture = 0;
     GLuint atlas = 0;
+    // The share of its alpha that a picture keeps.
+    float opacity = 1;
   };
   // A label's quad in its level's units, centred on the origin, and its part of the atlas.
   struct PlacedLabel {
@@ -178,6 +180,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The nodes at the positions in the level's index, with their contents and labels; only
   // their labels when labelsOnly.
   void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);
+  // The share of their alpha that the elements of the graph other than its focus node keep.
+  static float surroundingsOpacity(Graph* graph, node focus, float referenceAlpha);
+  // Whether n of the level is the focus node, drawn whole while its surroundings fade.
+  bool isFocus(const Level& level, node n) const;
+  // The box of n's true outline in the level's units.
+  static BoundingBox outlineBox(const Level& level, node n);
   // The node's fill and border, or one point when it is small.
   void appendNode(const Level& level, node n, const NodeShape& shape, const Color& fill,
                   double pixelsAcross);
@@ -236,6 +244,13 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // What the current draw works with.
   const GlGraphRenderingParameters* parameters = nullptr;
   GlMetaNodeRenderer* metaNodeRenderer = nullptr;
+  // The share of their alpha that the elements appended now keep: below 1 for the surroundings
+  // of a focus node of the graph drawn, which is drawn whole.
+  float opacity = 1;
+  const Graph* focusGraph = nullptr;
+  node focusNode;
+  // The focus node, left out of the picture being painted.
+  node leftOutOfPicture;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
   std::unique_ptr<FrameSources> frameSources;
   // Counts the uses of pictures, so that the least recently used one makes room.

@@ -22,6 +22,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPolygonF>
+#include <QScopedValueRollback>
 
 #include <absl/container/flat_hash_map.h>
 
@@ -113,9 +114,10 @@ void main() {
 const char* const pictureFragmentShader = R"(
 VARYING_IN vec2 fragmentTextureCoordinates;
 uniform sampler2D picture;
+uniform float opacity;
 FRAGMENT_OUTPUT_DECLARATION
 void main() {
-  FRAGMENT_OUTPUT = TEXTURE(picture, fragmentTextureCoordinates);
+  FRAGMENT_OUTPUT = opacity * TEXTURE(picture, fragmentTextureCoordinates);
 }
 )";
 
@@ -428,10 +430,16 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
     box[3] = height;
   }
   pass = &frame;
+  focusNode = parameters->getFocusNode();
+  float surroundings = surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
+  opacity = surroundings;
+  focusGraph = surroundings < 1 ? graph : nullptr;
   Level level;
   if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level))
     appendLevel(level);
   pass = nullptr;
+  opacity = 1;
+  focusGraph = nullptr;
   submit(frame);
   frameSources->takeCounts();
 }
@@ -530,6 +538,7 @@ void GlGraphRenderer::submit(const Pass& drawn) {
       if (!pictureMode)
         usePicture();
       glBindTexture(GL_TEXTURE_2D, range.texture);
+      pictureProgram.setUniformValue("opacity", range.opacity);
     } else {
       if (pictureMode)
         usePlain();
@@ -645,10 +654,23 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
   std::vector<unsigned int> positions;
   if (pictureThreshold > 0 && index.countNear(seen) > pictureThreshold && appendPicture(level)) {
-    if (labelsPossible) {
+    if (labelsPossible || opacity < 1)
       index.nodesMeeting(seen, positions);
-      appendNodes(level, positions, true);
+    // The picture, without the focus node, fades whole; the focus node is drawn over it.
+    std::vector<unsigned int> focusPositions;
+    if (opacity < 1) {
+      for (unsigned int position : positions)
+        if (isFocus(level, index.nodeAt(position)))
+          focusPositions.push_back(position);
+      positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                     [&](unsigned int position) {
+                                       return isFocus(level, index.nodeAt(position));
+                                     }),
+                      positions.end());
     }
+    if (labelsPossible)
+      appendNodes(level, positions, true);
+    appendNodes(level, focusPositions, false);
     return;
   }
   if (parameters->isDisplayEdges()) {
@@ -720,6 +742,17 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
     picture->signature = signature;
     picture->wholeStale = true;
   }
+  node leftOut = opacity < 1 && level.graph == focusGraph ? focusNode : node();
+  if (picture->leftOut != leftOut) {
+    for (node n : {picture->leftOut, leftOut})
+      if (n.isValid()) {
+        if (level.graph->contains(n))
+          picture->staleParts.push_back(outlineBox(level, n));
+        else
+          picture->wholeStale = true;
+      }
+    picture->leftOut = leftOut;
+  }
   picture->lastUse = ++pictureUses;
   if (picture->wholeStale || !picture->staleParts.empty())
     repaintPicture(level, *picture);
@@ -735,7 +768,7 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
   std::size_t first = pass->pictureVertices.size();
   for (int i : {0, 1, 3, 0, 3, 2})
     corner(i, float(i % 2), float(i / 2));
-  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture()});
+  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture(), 0, opacity});
   return true;
 }
 
@@ -775,6 +808,10 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
   picture.staleParts.clear();
 
   Pass* outer = pass;
+  // A picture is kept whole; the frame that shows it fades it.
+  const float frameOpacity = opacity;
+  opacity = 1;
+  leftOutOfPicture = picture.leftOut;
   for (const BoundingBox& stale : parts) {
     // What a change covers, grown by what borders and grown nodes reach, in whole pixels.
     BoundingBox part =
@@ -821,6 +858,8 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
     submit(repaint);
     pass = outer;
   }
+  opacity = frameOpacity;
+  leftOutOfPicture = node();
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
 }
@@ -988,6 +1027,10 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
   const LevelIndex& index = level.cache->getIndex();
   for (unsigned int indexed : positions) {
     node n = index.nodeAt(indexed);
+    if (leftOutOfPicture.isValid() && n == leftOutOfPicture && isFocus(level, n))
+      continue;
+    // The focus node and its content keep their alpha while the rest fades.
+    const QScopedValueRollback<float> focusOpacity(opacity, isFocus(level, n) ? 1.f : opacity);
     const Coord& position = level.layout->getNodeValue(n);
     Size nodeSize = level.size->getNodeValue(n);
     double degrees = level.rotation->getNodeValue(n);
@@ -1040,6 +1083,28 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
       appendNodeLabel(level, n, shape, fill, metanode, empty && !labelsOnly, contentTop);
     sendWhenFull();
   }
+}
+
+float GlGraphRenderer::surroundingsOpacity(Graph* graph, node focus, float referenceAlpha) {
+  if (!focus.isValid() || !(referenceAlpha > 0) || !graph->contains(focus))
+    return 1;
+  ColorProperty* color = graph->getProperty<ColorProperty>(VIEW_COLOR);
+  if (!color)
+    return 1;
+  return std::clamp(float(color->getNodeValue(focus).getA()) / referenceAlpha, 0.f, 1.f);
+}
+
+BoundingBox GlGraphRenderer::outlineBox(const Level& level, node n) {
+  NodeShape::Kind kind =
+      level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
+  return NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
+                   level.rotation->getNodeValue(n))
+      .boundingBox();
+}
+
+bool GlGraphRenderer::isFocus(const Level& level, node n) const {
+  return level.graph == focusGraph && n == focusNode && level.scale == 1 && level.offsetX == 0 &&
+         level.offsetY == 0;
 }
 
 void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& shape,
@@ -1281,6 +1346,8 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
     edgeOverlay.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, atlas});
     return;
   }
+  unsigned char alpha =
+      opacity < 1 ? static_cast<unsigned char>(std::lround(color[3] * opacity)) : color[3];
   std::vector<DrawRange>& ranges = pass->ranges;
   // Plain colour draws with any atlas page bound, so a label only splits a range when it needs
   // another page than the range has.
@@ -1289,7 +1356,7 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
     ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas});
   else if (atlas != 0)
     ranges.back().atlas = atlas;
-  pass->vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, 0});
+  pass->vertices.push_back({x, y, {color[0], color[1], color[2], alpha}, pointSize, u, v, 0});
   ++ranges.back().count;
 }
 

@@ -104,6 +104,8 @@ QByteArray GlMainWidget::frameKey() const {
       append(parameters.isDisplayMetaNodes());
       append(parameters.getMinimumLabelPixelSize());
       append(parameters.getMetaNodeDepth());
+      append(parameters.getFocusNode().id);
+      append(parameters.getFocusReferenceAlpha());
     }
     const Camera& camera = layer->getCamera();
     for (const Coord& point : {camera.getCenter(), camera.getEyes(), camera.getUp(),

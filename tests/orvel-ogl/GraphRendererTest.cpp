@@ -342,4 +342,45 @@ TEST_F(GraphRendering, ContentsAtEveryDepthFollowTheSameRules) {
   EXPECT_LT(total / expected.size(), 12);
 }
 
+// While a metanode is the fading focus, everything else fades with the metanode's alpha over
+// the reference, whether drawn element by element or from the level's picture; the metanode's
+// content stays whole.
+TEST_F(GraphRendering, TheRestOfTheGraphFadesWithTheFocusNode) {
+  orv::Graph* content = graph.addSubGraph("content");
+  // Two nodes 30 apart: in the metanode, 1.35 pixels per unit, the left one's centre at x 40.
+  for (float x : {0.f, 30.f}) {
+    orv::node inner = content->addNode();
+    layout->setNodeValue(inner, Coord(x, 0));
+    size->setNodeValue(inner, Size(10, 10));
+    color->setNodeValue(inner, green);
+  }
+  orv::node metaNode = addNode(Coord(60, 100), Size(60, 60), blue);
+  graph.setMetaGraph(metaNode, content);
+  addNode(Coord(160, 100), Size(40, 40), red);
+  struct Case {
+    std::string name;
+    unsigned char alpha;
+    bool focused;
+    Color metaNodeShows, otherShows;
+  };
+  for (std::size_t threshold : {0, 1}) {
+    renderer.setPictureThreshold(threshold);
+    for (const Case& c :
+         {Case{"before the fade", 255, true, blue, red},
+          Case{"half way", 128, true, Color(127, 127, 255), Color(255, 127, 127)},
+          Case{"faded out", 0, true, white, white}, Case{"no focus", 0, false, white, red}}) {
+      SCOPED_TRACE(c.name + (threshold > 0 ? ", from the picture" : ", element by element"));
+      color->setNodeValue(metaNode, Color(0, 0, 255, c.alpha));
+      if (c.focused)
+        parameters.setFadingFocus(metaNode, 255);
+      else
+        parameters.clearFadingFocus();
+      QImage image = frame();
+      EXPECT_TRUE(pixelIs(image, 40, 100, green));
+      EXPECT_TRUE(pixelIs(image, 60, 80, c.metaNodeShows));
+      EXPECT_TRUE(pixelIs(image, 160, 100, c.otherShows));
+    }
+  }
+}
+
 }  // namespace
