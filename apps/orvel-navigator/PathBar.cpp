@@ -22,6 +22,13 @@ PathBar::PathBar(QWidget* parent) : QWidget(parent), row(new QHBoxLayout(this)) 
       " text-decoration: underline; }"
       "QLabel#pathSeparator { color: #777777; }"
       "QLabel#pathCurrent { font-weight: bold; padding: 2px 6px; }");
+  // The bar is as high as a row of buttons from the start, so that entering the first level
+  // below the outermost does not make the view below it shorter just after the switch.
+  QToolButton probe(this);
+  probe.setText(QStringLiteral("Level"));
+  probe.ensurePolished();
+  const QMargins margins = row->contentsMargins();
+  setMinimumHeight(probe.sizeHint().height() + margins.top() + margins.bottom());
 }
 
 void PathBar::setPath(const QStringList& path) {

@@ -104,6 +104,8 @@ QByteArray GlMainWidget::frameKey() const {
       append(parameters.isDisplayMetaNodes());
       append(parameters.getMinimumLabelPixelSize());
       append(parameters.getMetaNodeDepth());
+      append(parameters.getFocusNode().id);
+      append(parameters.getFocusReferenceAlpha());
     }
     const Camera& camera = layer->getCamera();
     for (const Coord& point : {camera.getCenter(), camera.getEyes(), camera.getUp(),
@@ -129,7 +131,9 @@ void GlMainWidget::renderFrame() {
   const Color& background = scene.getBackgroundColor();
   gl->glClearColor(background.getR() / 255.f, background.getG() / 255.f, background.getB() / 255.f,
                    background.getA() / 255.f);
-  gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Nothing is depth tested: clearing the depth buffer too would only add to every frame's
+  // fixed cost (about a tenth of it under a software renderer).
+  gl->glClear(GL_COLOR_BUFFER_BIT);
   renderer->beginFrame();
   for (const auto& layer : scene.getLayers()) {
     GlGraphComposite* composite = layer->getGraphComposite();
