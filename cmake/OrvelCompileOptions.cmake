@@ -5,10 +5,12 @@ if(ORVEL_WARNINGS_AS_ERRORS)
   list(APPEND ORVEL_WARNING_FLAGS -Werror)
 endif()
 
+# float-cast-overflow is not part of "undefined" in GCC: it catches a pointer position or a
+# coordinate beyond int turned into pixels.
 if(ORVEL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 if(ORVEL_SANITIZE)

@@ -394,7 +394,7 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
       return handleViewKey(*static_cast<QKeyEvent*>(event));
     case QEvent::MouseMove:
-      showHover(static_cast<QMouseEvent*>(event)->position().toPoint());
+      showHover(orv::GlMainWidget::pixelAt(static_cast<QMouseEvent*>(event)->position()));
       break;
     case QEvent::Leave:
       overlay->setHovered(orv::node());
@@ -529,13 +529,13 @@ std::optional<QString> NavigatorWindow::findAndFly(const QString& text) {
   return flyToNode(hit->n, hit->level);
 }
 
-void NavigatorWindow::showHover(const QPoint& point) {
+void NavigatorWindow::showHover(const std::optional<QPoint>& point) {
   orv::Graph* shown = nodeLinkView->getGraph();
-  if (!shown || orv::TransitionInputGate::isTransitionRunning()) {
+  if (!shown || !point || orv::TransitionInputGate::isTransitionRunning()) {
     overlay->setHovered(orv::node());
     return;
   }
-  const orv::node under = nodeAt(glWidget(), point);
+  const orv::node under = nodeAt(glWidget(), *point);
   overlay->setHovered(under.isValid() && shown->hasMetaGraph(under) ? under : orv::node());
 }
 

@@ -116,7 +116,8 @@ class NavigatorWindow : public QMainWindow {
   // Makes the navigation the interactor in use, for the ways of the viewer that go through it.
   bool useNavigation();
   bool handleViewKey(const QKeyEvent& key);
-  void showHover(const QPoint& point);
+  // point: the widget pixel under the pointer, none when the pointer reports no pixel.
+  void showHover(const std::optional<QPoint>& point);
   bool showToolTip(const QHelpEvent& help);
   void showLevelStatus(orv::Graph* shown);
   void leaveLevel();

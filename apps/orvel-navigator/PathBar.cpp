@@ -22,10 +22,10 @@ PathBar::PathBar(QWidget* parent) : QWidget(parent), row(new QHBoxLayout(this)) 
       " text-decoration: underline; }"
       "QLabel#pathSeparator { color: #777777; }"
       "QLabel#pathCurrent { font-weight: bold; padding: 2px 6px; }");
-  // As tall at the top, where the path is one label, as below, where it has buttons to go up
-  // by: the view under the bar keeps its size from level to level.
+  // The bar is as high as a row of buttons from the start, so that entering the first level
+  // below the outermost does not make the view below it shorter just after the switch.
   QToolButton probe(this);
-  probe.setText(QStringLiteral("Xg"));
+  probe.setText(QStringLiteral("Level"));
   probe.ensurePolished();
   const QMargins margins = row->contentsMargins();
   setMinimumHeight(probe.sizeHint().height() + margins.top() + margins.bottom());

@@ -2,7 +2,9 @@
 // here), at 1024 x 768: the renderer in the widget against the frame targets (16 ms at 100k
 // nodes, 40 ms at 1M), and beside it the naive floor, the same graph's primitives (a point per
 // node, a line per edge) drawn from static buffers in one call each. Also the time to build what
-// the renderer keeps of a 1M-node graph, and to show the graph again after one node moved.
+// the renderer keeps of a 1M-node graph, and to show the graph again after one node moved. A
+// graph of 100 nodes shows what a frame of the widget costs whatever it shows (clearing,
+// resolving the multisampled frame, putting it on the screen), which the machine's load sways.
 #include "LaidOutGraph.h"
 
 #include <orvel/Camera.h>
@@ -346,7 +348,7 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_AnimationFrame)
-    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgsProduct({{100, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -108,6 +108,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     std::size_t first, count;
     GLuint texture = 0;
     GLuint atlas = 0;
+    // The share of its alpha that a picture keeps.
+    float opacity = 1;
   };
   // A label's quad in its level's units, centred on the origin, and its part of the atlas.
   struct PlacedLabel {
@@ -128,6 +130,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     std::vector<DrawRange> ranges;
     // Point ranges opened in this pass.
     int pointRanges = 0;
+    // Where submit() draws, in framebuffer pixels: the viewport and the scissor.
+    int viewport[4] = {0, 0, 0, 0};
+    int scissor[4] = {0, 0, 0, 0};
+    // Whether what it sends counts in primitivesDrawn(): the frame's own pass does, a picture's
+    // repaint does not.
+    bool onScreen = false;
   };
   // One graph being drawn: its view properties, where its coordinates land in the world of the
   // camera (scale, then offset), what of it the camera sees, and what is kept of it.
@@ -172,6 +180,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The nodes at the positions in the level's index, with their contents and labels; only
   // their labels when labelsOnly.
   void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);
+  // The share of their alpha that the elements of the graph other than its focus node keep.
+  static float surroundingsOpacity(Graph* graph, node focus, float referenceAlpha);
+  // Whether n of the level is the focus node, drawn whole while its surroundings fade.
+  bool isFocus(const Level& level, node n) const;
+  // The box of n's true outline in the level's units.
+  static BoundingBox outlineBox(const Level& level, node n);
   // The node's fill and border, or one point when it is small.
   void appendNode(const Level& level, node n, const NodeShape& shape, const Color& fill,
                   double pixelsAcross);
@@ -207,9 +221,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   void appendPolygon(const std::vector<float>& points, const Color& color);
   void appendTriangle(const float a[2], const float b[2], const float c[2], const Color& color);
 
-  // Draws the pass's ranges into the bound framebuffer, in the viewport given in framebuffer
-  // pixels; the scissor keeps the drawing inside scissor.
-  void submit(const Pass& pass, int x, int y, int width, int height, const int scissor[4]);
+  // Draws the pass's ranges into the bound framebuffer, in its viewport; its scissor keeps the
+  // drawing inside.
+  void submit(const Pass& pass);
+  // Sends what the current pass holds once it holds many vertices, so that drawing a large graph
+  // whole (into a picture) never keeps all of its vertices at once; called between elements.
+  void sendWhenFull();
   // Draws again the parts of a picture of the level that changed since it was last drawn.
   void repaintPicture(const Level& level, LevelPicture& picture);
   LevelCache* cacheOf(Graph* graph);
@@ -227,6 +244,13 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // What the current draw works with.
   const GlGraphRenderingParameters* parameters = nullptr;
   GlMetaNodeRenderer* metaNodeRenderer = nullptr;
+  // The share of their alpha that the elements appended now keep: below 1 for the surroundings
+  // of a focus node of the graph drawn, which is drawn whole.
+  float opacity = 1;
+  const Graph* focusGraph = nullptr;
+  node focusNode;
+  // The focus node, left out of the picture being painted.
+  node leftOutOfPicture;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
   std::unique_ptr<FrameSources> frameSources;
   // Counts the uses of pictures, so that the least recently used one makes room.

@@ -2,6 +2,7 @@
 #define ORVEL_GLGRAPHRENDERINGPARAMETERS_H
 
 #include <orvel/Color.h>
+#include <orvel/Node.h>
 
 namespace orv {
 
@@ -23,6 +24,19 @@ class GlGraphRenderingParameters {
   // How deep metanode contents are drawn inside metanodes.
   unsigned int getMetaNodeDepth() const { return metaNodeDepth; }
   void setMetaNodeDepth(unsigned int value) { metaNodeDepth = value; }
+  // While a metanode of the graph drawn is entered or left, the rest of that graph fades along
+  // with it: every element but the focus node and its content is drawn with its alpha scaled by
+  // the focus node's alpha over the reference alpha (0 to 255, the node's alpha outside
+  // transitions), so that at the end of an entering, when the node's alpha is 0, only its
+  // content shows, as the meta-graph's own view shows it. An invalid focus, or a reference alpha
+  // of 0, fades nothing.
+  node getFocusNode() const { return focusNode; }
+  float getFocusReferenceAlpha() const { return focusReferenceAlpha; }
+  void setFadingFocus(node focus, float referenceAlpha) {
+    focusNode = focus;
+    focusReferenceAlpha = referenceAlpha;
+  }
+  void clearFadingFocus() { setFadingFocus(node(), 0.f); }
 
  private:
   bool displayNodes = true;
@@ -31,6 +45,8 @@ class GlGraphRenderingParameters {
   bool displayMetaNodes = true;
   float minimumLabelPixelSize = 6.f;
   unsigned int metaNodeDepth = 3;
+  node focusNode;
+  float focusReferenceAlpha = 0.f;
 };
 
 }  // namespace orv

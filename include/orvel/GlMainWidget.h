@@ -6,8 +6,11 @@
 
 #include <QByteArray>
 #include <QOpenGLWidget>
+#include <QPoint>
+#include <QPointF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orv {
@@ -38,6 +41,11 @@ class GlMainWidget : public QOpenGLWidget {
   // How many frames were drawn into the framebuffer so far; a draw or a paint that would give the
   // frame already there draws none.
   unsigned long long framesDrawn() const { return drawnFrames; }
+
+  // The widget pixel under a pointer position; none when the position is not finite or lies
+  // beyond any screen (a drawing with coordinates beyond float can report it there), so that no
+  // pixel arithmetic is done on it.
+  static std::optional<QPoint> pixelAt(const QPointF& position);
 
   // Picking sees the elements of the graph drawn by layer (null: "Main"), not the contents of
   // its metanodes, and only what the rendering parameters draw.

@@ -187,15 +187,39 @@ void restoreAlpha(const TransitionWatch& watch, ColorProperty* colorProp, node n
   colorProp->setNodeValue(n, color);
 }
 
-// The widget pixel under a pointer position. A position that is not finite, or lies beyond any
-// screen (a drawing with coordinates beyond float puts its nodes there), has none: such a
-// press or move picks nothing.
-std::optional<QPoint> pixelUnder(const QPointF& position) {
-  constexpr double farthestPixel = 1 << 24;
-  if (!(std::abs(position.x()) < farthestPixel) || !(std::abs(position.y()) < farthestPixel))
-    return std::nullopt;
-  return position.toPoint();
-}
+// While it lives, the rest of the displayed graph fades along with one of its metanodes (see
+// GlGraphRenderingParameters::setFadingFocus), so that the last frame of an entering shows the
+// metanode's content alone, as the meta-graph's view goes on to show it, and the first frame of
+// a leaving shows the same.
+class FadingFocus {
+ public:
+  explicit FadingFocus(GlMainWidget* glw) : glw(glw) {}
+  ~FadingFocus() { clear(); }
+  FadingFocus(const FadingFocus&) = delete;
+  FadingFocus& operator=(const FadingFocus&) = delete;
+
+  void set(node metaNode, float referenceAlpha) {
+    if (GlGraphRenderingParameters* parameters = renderingParameters())
+      parameters->setFadingFocus(metaNode, referenceAlpha);
+    focused = true;
+  }
+  void clear() {
+    if (!focused)
+      return;
+    focused = false;
+    if (GlGraphRenderingParameters* parameters = renderingParameters())
+      parameters->clearFadingFocus();
+  }
+
+ private:
+  GlGraphRenderingParameters* renderingParameters() const {
+    GlGraphComposite* composite = glw->getScene()->getGlGraphComposite();
+    return composite == nullptr ? nullptr : composite->getInputData()->getRenderingParameters();
+  }
+
+  GlMainWidget* glw;
+  bool focused = false;
+};
 
 Graph* displayedGraph(GlMainWidget* glw) {
   GlGraphComposite* composite = glw->getScene()->getGlGraphComposite();
@@ -277,7 +301,7 @@ bool MetaNodeNavigationInteractorComponent::eventFilter(QObject* widget, QEvent*
 
 bool MetaNodeNavigationInteractorComponent::setCursorForPointer(GlMainWidget* glw,
                                                                 QMouseEvent* qMouseEv) {
-  const std::optional<QPoint> pointer = pixelUnder(qMouseEv->position());
+  const std::optional<QPoint> pointer = GlMainWidget::pixelAt(qMouseEv->position());
   Graph* graph = displayedGraph(glw);
   SelectedEntity entity;
   if (graph != nullptr && pointer &&
@@ -297,7 +321,7 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
   if (graph == nullptr)
     return true;
 
-  const std::optional<QPoint> pointer = pixelUnder(qMouseEv->position());
+  const std::optional<QPoint> pointer = GlMainWidget::pixelAt(qMouseEv->position());
   if (!pointer)
     return true;
   std::vector<SelectedEntity> tmpNodes;
@@ -330,8 +354,11 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
 
   TransitionWatch watch{graph, metaGraph, colorProp};
   Observable::holdObservers();
+  FadingFocus fadingFocus(glw);
+  fadingFocus.set(metaNode, alphaOrigin);
   MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
   watch.animateFading(navigator, graph);
+  fadingFocus.clear();
   if (watch.deleted(graph) || watch.deleted(metaGraph)) {
     // Nothing to enter or nowhere to come back to: the entering is given up. The deleted graph
     // took its history entries with it; otherwise the one pushed above is taken back, and the
@@ -403,6 +430,9 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
   if (oldGraphDeleted())
     return true;
   nldc->requestChangeGraph(oldGraph);
+  FadingFocus fadingFocus(glw);
+  if (metaNodeExists)
+    fadingFocus.set(n, alphaOrigin);
 
   GlLayer* mainLayer = glw->getScene()->getLayer(mainLayerName);
   Camera& mainCamera = mainLayer->getCamera();

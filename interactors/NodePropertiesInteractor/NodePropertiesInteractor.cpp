@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -64,10 +65,11 @@ class NodePropertiesComponent : public orv::InteractorComponent {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     orv::GlGraphComposite* composite = widget->getScene()->getGlGraphComposite();
     orv::Graph* graph = composite ? composite->getInputData()->getGraph() : nullptr;
-    const QPoint point = mouse->position().toPoint();
+    const std::optional<QPoint> point = orv::GlMainWidget::pixelAt(mouse->position());
     orv::SelectedEntity entity;
     const bool onNode =
-        graph && widget->pickNodesEdges(point.x(), point.y(), entity, nullptr, true, false) &&
+        graph && point &&
+        widget->pickNodesEdges(point->x(), point->y(), entity, nullptr, true, false) &&
         entity.getEntityType() == orv::SelectedEntity::NODE_SELECTED;
     if (event->type() == QEvent::MouseMove) {
       widget->setCursor(onNode ? Qt::PointingHandCursor : Qt::ArrowCursor);

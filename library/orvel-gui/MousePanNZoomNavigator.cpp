@@ -24,8 +24,7 @@ constexpr double panFractionPerKey = 0.1;
 // A pointer position the camera can zoom about: finite and within any screen. A drawing with
 // coordinates beyond float can put the pointer's reported position anywhere.
 std::optional<Coord> zoomCentre(const QPointF& position) {
-  constexpr double farthestPixel = 1 << 24;
-  if (!(std::abs(position.x()) < farthestPixel) || !(std::abs(position.y()) < farthestPixel))
+  if (!GlMainWidget::pixelAt(position))
     return std::nullopt;
   return Coord(float(position.x()), float(position.y()), 0);
 }

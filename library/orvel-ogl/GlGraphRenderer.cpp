@@ -22,6 +22,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPolygonF>
+#include <QScopedValueRollback>
 
 #include <absl/container/flat_hash_map.h>
 
@@ -63,6 +64,8 @@ constexpr double parallelEdgeFontSizes = 2.5;
 constexpr size_t smallNodeCorners = 8;
 // Arrowheads shorter than this many pixels are left out.
 constexpr double smallestArrowPixels = 2.5;
+// A metanode's label above its box may be this many font sizes wide, wider than the box.
+constexpr double aboveBoxFontSizes = 8;
 // A line of text is this many font sizes high, about what the raster font's metrics give.
 constexpr double lineFontSizes = 1.25;
 // The metanode's frame takes half of the margin around its content.
@@ -78,6 +81,8 @@ constexpr std::size_t largestPictureCount = 3;
 // What a picture covers reaches this many of its pixels beyond the graph's elements: grown
 // nodes and borders.
 constexpr int pictureMarginPixels = 4;
+// Vertices past which a pass is sent before it goes on (about 2 MB).
+constexpr std::size_t verticesPerSubmission = 1 << 16;
 
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
@@ -109,9 +114,10 @@ void main() {
 const char* const pictureFragmentShader = R"(
 VARYING_IN vec2 fragmentTextureCoordinates;
 uniform sampler2D picture;
+uniform float opacity;
 FRAGMENT_OUTPUT_DECLARATION
 void main() {
-  FRAGMENT_OUTPUT = TEXTURE(picture, fragmentTextureCoordinates);
+  FRAGMENT_OUTPUT = opacity * TEXTURE(picture, fragmentTextureCoordinates);
 }
 )";
 
@@ -416,20 +422,44 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   frame.pixelsPerUnit = viewCamera.pixelsPerUnit();
   frame.devicePixelRatio = pixelRatio;
   frame.withLabels = parameters->isViewNodeLabel();
+  frame.onScreen = true;
+  for (int* box : {frame.viewport, frame.scissor}) {
+    box[0] = x;
+    box[1] = y;
+    box[2] = width;
+    box[3] = height;
+  }
   pass = &frame;
+  focusNode = parameters->getFocusNode();
+  float surroundings = surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
+  opacity = surroundings;
+  focusGraph = surroundings < 1 ? graph : nullptr;
   Level level;
   if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level))
     appendLevel(level);
   pass = nullptr;
-  const int scissor[4] = {x, y, width, height};
-  submit(frame, x, y, width, height, scissor);
+  opacity = 1;
+  focusGraph = nullptr;
+  submit(frame);
   frameSources->takeCounts();
 }
 
-void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int height,
-                             const int scissor[4]) {
+void GlGraphRenderer::sendWhenFull() {
+  if (pass->vertices.size() < verticesPerSubmission)
+    return;
+  submit(*pass);
+  pass->vertices.clear();
+  pass->pictureVertices.clear();
+  pass->ranges.clear();
+  pass->pointRanges = 0;
+}
+
+void GlGraphRenderer::submit(const Pass& drawn) {
   if (drawn.ranges.empty())
     return;
+  const int x = drawn.viewport[0], y = drawn.viewport[1];
+  const int width = drawn.viewport[2], height = drawn.viewport[3];
+  const int* scissor = drawn.scissor;
   // GL_VERTEX_PROGRAM_POINT_SIZE in a compatibility context: the same value.
   glEnable(GL_PROGRAM_POINT_SIZE);
   glDisable(GL_DEPTH_TEST);
@@ -454,8 +484,9 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
   // Plain vertices first in the buffer, the pictures' after them.
   int plainBytes = int(drawn.vertices.size() * sizeof(Vertex));
   int pictureBytes = int(drawn.pictureVertices.size() * sizeof(PictureVertex));
-  if (plainBytes + pictureBytes > vertexBuffer.size())
-    vertexBuffer.allocate((plainBytes + pictureBytes) * 3 / 2);
+  // New storage for every submission, so that writing does not wait for the GL to finish
+  // drawing the previous one from the same buffer.
+  vertexBuffer.allocate(plainBytes + pictureBytes);
   if (plainBytes > 0)
     vertexBuffer.write(0, drawn.vertices.data(), plainBytes);
   if (pictureBytes > 0)
@@ -507,6 +538,7 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
       if (!pictureMode)
         usePicture();
       glBindTexture(GL_TEXTURE_2D, range.texture);
+      pictureProgram.setUniformValue("opacity", range.opacity);
     } else {
       if (pictureMode)
         usePlain();
@@ -518,7 +550,7 @@ void GlGraphRenderer::submit(const Pass& drawn, int x, int y, int width, int hei
             : range.mode == GL_LINES   ? range.count / 2
                                        : range.count;
   }
-  if (pass == nullptr)
+  if (drawn.onScreen)
     primitives += sent;
   glBindTexture(GL_TEXTURE_2D, 0);
   for (GLuint attribute : {0, 1, 2, 3})
@@ -622,10 +654,23 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
   std::vector<unsigned int> positions;
   if (pictureThreshold > 0 && index.countNear(seen) > pictureThreshold && appendPicture(level)) {
-    if (labelsPossible) {
+    if (labelsPossible || opacity < 1)
       index.nodesMeeting(seen, positions);
-      appendNodes(level, positions, true);
+    // The picture, without the focus node, fades whole; the focus node is drawn over it.
+    std::vector<unsigned int> focusPositions;
+    if (opacity < 1) {
+      for (unsigned int position : positions)
+        if (isFocus(level, index.nodeAt(position)))
+          focusPositions.push_back(position);
+      positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                     [&](unsigned int position) {
+                                       return isFocus(level, index.nodeAt(position));
+                                     }),
+                      positions.end());
     }
+    if (labelsPossible)
+      appendNodes(level, positions, true);
+    appendNodes(level, focusPositions, false);
     return;
   }
   if (parameters->isDisplayEdges()) {
@@ -697,6 +742,17 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
     picture->signature = signature;
     picture->wholeStale = true;
   }
+  node leftOut = opacity < 1 && level.graph == focusGraph ? focusNode : node();
+  if (picture->leftOut != leftOut) {
+    for (node n : {picture->leftOut, leftOut})
+      if (n.isValid()) {
+        if (level.graph->contains(n))
+          picture->staleParts.push_back(outlineBox(level, n));
+        else
+          picture->wholeStale = true;
+      }
+    picture->leftOut = leftOut;
+  }
   picture->lastUse = ++pictureUses;
   if (picture->wholeStale || !picture->staleParts.empty())
     repaintPicture(level, *picture);
@@ -712,7 +768,7 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
   std::size_t first = pass->pictureVertices.size();
   for (int i : {0, 1, 3, 0, 3, 2})
     corner(i, float(i % 2), float(i / 2));
-  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture()});
+  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture(), 0, opacity});
   return true;
 }
 
@@ -752,6 +808,10 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
   picture.staleParts.clear();
 
   Pass* outer = pass;
+  // A picture is kept whole; the frame that shows it fades it.
+  const float frameOpacity = opacity;
+  opacity = 1;
+  leftOutOfPicture = picture.leftOut;
   for (const BoundingBox& stale : parts) {
     // What a change covers, grown by what borders and grown nodes reach, in whole pixels.
     BoundingBox part =
@@ -766,9 +826,8 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
                       int(std::ceil((part[1][1] - picture.covered[0][1]) * picture.scale)));
     if (x1 <= x0 || y1 <= y0)
       continue;
-    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
     glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -779,6 +838,10 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
     repaint.pixelsPerUnit = picture.scale;
     repaint.devicePixelRatio = 1;
     repaint.withLabels = false;
+    const int viewport[4] = {0, 0, picture.width, picture.height};
+    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
+    std::copy(viewport, viewport + 4, repaint.viewport);
+    std::copy(scissor, scissor + 4, repaint.scissor);
     float pixel = float(1 / picture.scale);
     repaint.visibleBox = BoundingBox(
         Coord(picture.covered[0][0] + x0 * pixel, picture.covered[0][1] + y0 * pixel, 0),
@@ -792,9 +855,11 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
       appendLevel(drawn);
       pictureThreshold = threshold;
     }
-    submit(repaint, 0, 0, picture.width, picture.height, scissor);
+    submit(repaint);
     pass = outer;
   }
+  opacity = frameOpacity;
+  leftOutOfPicture = node();
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
 }
@@ -833,12 +898,18 @@ void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned
       }
     }
     appendEdge(level, e, ends.first, ends.second, offset);
+    // The triangles kept back go after every hairline, whatever is sent meanwhile.
+    sendWhenFull();
   }
   deferTriangles = false;
-  for (const Vertex& vertex : edgeOverlay)
+  for (std::size_t i = 0; i < edgeOverlay.size(); ++i) {
+    const Vertex& vertex = edgeOverlay[i];
     appendVertex(GL_TRIANGLES, vertex.x, vertex.y,
                  Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]), 0,
                  vertex.atlas, vertex.u, vertex.v);
+    if (i % 3 == 2)
+      sendWhenFull();
+  }
 }
 
 void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
@@ -945,6 +1016,10 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
   const LevelIndex& index = level.cache->getIndex();
   for (unsigned int indexed : positions) {
     node n = index.nodeAt(indexed);
+    if (leftOutOfPicture.isValid() && n == leftOutOfPicture && isFocus(level, n))
+      continue;
+    // The focus node and its content keep their alpha while the rest fades.
+    const QScopedValueRollback<float> focusOpacity(opacity, isFocus(level, n) ? 1.f : opacity);
     const Coord& position = level.layout->getNodeValue(n);
     Size nodeSize = level.size->getNodeValue(n);
     double degrees = level.rotation->getNodeValue(n);
@@ -995,7 +1070,30 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
     }
     if (label && fill.getA() > 0)
       appendNodeLabel(level, n, shape, fill, metanode, empty && !labelsOnly, contentTop);
+    sendWhenFull();
   }
+}
+
+float GlGraphRenderer::surroundingsOpacity(Graph* graph, node focus, float referenceAlpha) {
+  if (!focus.isValid() || !(referenceAlpha > 0) || !graph->contains(focus))
+    return 1;
+  ColorProperty* color = graph->getProperty<ColorProperty>(VIEW_COLOR);
+  if (!color)
+    return 1;
+  return std::clamp(float(color->getNodeValue(focus).getA()) / referenceAlpha, 0.f, 1.f);
+}
+
+BoundingBox GlGraphRenderer::outlineBox(const Level& level, node n) {
+  NodeShape::Kind kind =
+      level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
+  return NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
+                   level.rotation->getNodeValue(n))
+      .boundingBox();
+}
+
+bool GlGraphRenderer::isFocus(const Level& level, node n) const {
+  return level.graph == focusGraph && n == focusNode && level.scale == 1 && level.offsetX == 0 &&
+         level.offsetY == 0;
 }
 
 void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& shape,
@@ -1218,17 +1316,16 @@ void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShap
       appendLabelQuad(level, quad, centre[0], centre[1], faint);
   }
   // One line, across the top: in the band above the content when it has room for the line,
-  // else just above the top edge.
+  // else just above the top edge, where it may reach somewhat beyond a narrow box.
   std::string firstLine = text.substr(0, text.find('\n'));
   double lineHeight = lineFontSizes * fontSize;
   double band = top - contentTop;
-  if (!layOutLabel(level, firstLine, fontSize, 0.9 * width, lineHeight, quad))
+  bool inBand = band >= lineHeight;
+  double labelWidth = inBand ? 0.9 * width : std::max(0.9 * width, aboveBoxFontSizes * fontSize);
+  if (!layOutLabel(level, firstLine, fontSize, labelWidth, lineHeight, quad))
     return;
-  double y =
-      band >= quad.rect.height() ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
-  Color color = band >= quad.rect.height() ? textColor : Color(40, 40, 40, fill.getA());
-  if (level.labelColor)
-    color = textColor;
+  double y = inBand ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
+  Color color = inBand || level.labelColor ? textColor : Color(40, 40, 40, fill.getA());
   appendLabelQuad(level, quad, centre[0], y, color);
 }
 
@@ -1238,6 +1335,8 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
     edgeOverlay.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, atlas});
     return;
   }
+  unsigned char alpha =
+      opacity < 1 ? static_cast<unsigned char>(std::lround(color[3] * opacity)) : color[3];
   std::vector<DrawRange>& ranges = pass->ranges;
   // Plain colour draws with any atlas page bound, so a label only splits a range when it needs
   // another page than the range has.
@@ -1246,7 +1345,7 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
     ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas});
   else if (atlas != 0)
     ranges.back().atlas = atlas;
-  pass->vertices.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, 0});
+  pass->vertices.push_back({x, y, {color[0], color[1], color[2], alpha}, pointSize, u, v, 0});
   ++ranges.back().count;
 }
 

@@ -12,6 +12,7 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orv {
 
@@ -103,6 +104,8 @@ QByteArray GlMainWidget::frameKey() const {
       append(parameters.isDisplayMetaNodes());
       append(parameters.getMinimumLabelPixelSize());
       append(parameters.getMetaNodeDepth());
+      append(parameters.getFocusNode().id);
+      append(parameters.getFocusReferenceAlpha());
     }
     const Camera& camera = layer->getCamera();
     for (const Coord& point : {camera.getCenter(), camera.getEyes(), camera.getUp(),
@@ -128,7 +131,9 @@ void GlMainWidget::renderFrame() {
   const Color& background = scene.getBackgroundColor();
   gl->glClearColor(background.getR() / 255.f, background.getG() / 255.f, background.getB() / 255.f,
                    background.getA() / 255.f);
-  gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Nothing is depth tested: clearing the depth buffer too would only add to every frame's
+  // fixed cost (about a tenth of it under a software renderer).
+  gl->glClear(GL_COLOR_BUFFER_BIT);
   renderer->beginFrame();
   for (const auto& layer : scene.getLayers()) {
     GlGraphComposite* composite = layer->getGraphComposite();
@@ -145,6 +150,13 @@ void GlMainWidget::renderFrame() {
   lastFrameKey = key;
   framebufferHoldsFrame = true;
   ++drawnFrames;
+}
+
+std::optional<QPoint> GlMainWidget::pixelAt(const QPointF& position) {
+  constexpr double farthestPixel = 1 << 24;
+  if (!(std::abs(position.x()) < farthestPixel) || !(std::abs(position.y()) < farthestPixel))
+    return std::nullopt;
+  return position.toPoint();
 }
 
 GlLayer* GlMainWidget::pickedLayer(GlLayer* layer) {

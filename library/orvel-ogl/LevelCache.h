@@ -26,6 +26,8 @@ class LevelPicture {
   int width = 0, height = 0;
   // How the picture was drawn: depth of the contents and the rendering switches.
   unsigned int signature = 0;
+  // The node left out of the picture: a fading focus, drawn over it on its own.
+  node leftOut;
   std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
   // Parts of the graph's coordinates to draw again, or all of it.
   std::vector<BoundingBox> staleParts;

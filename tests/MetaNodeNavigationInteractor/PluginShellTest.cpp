@@ -233,6 +233,10 @@ TEST(NavigationPlugin, ExportsTheHostTemplatesAndInlineDefaultsItInstantiates) {
       {"scene visitor", "orv::GlSceneVisitor::visit(orv::GlEdge*)"},
       {"property look-up", "orv::ColorProperty* orv::Graph::getProperty<orv::ColorProperty>("},
       {"property look-up", "orv::ColorProperty* orv::Graph::getLocalProperty<orv::ColorProperty>("},
+      {"interactor default", "orv::Interactor::eventFilter(QObject*, QEvent*)"},
+      {"interactor default", "orv::Interactor::icon[abi:cxx11]() const"},
+      {"interactor default", "orv::Interactor::category[abi:cxx11]() const"},
+      {"component default", "orv::InteractorComponent::clear()"},
   };
   for (const auto& row : cases)
     EXPECT_TRUE(exported(row.name, "WV")) << row.family << ": " << row.name;

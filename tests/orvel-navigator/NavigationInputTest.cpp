@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -39,6 +40,8 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using navigator::NavigatorWindow;
 
@@ -441,6 +444,60 @@ TEST_F(NavigationInput, TheToolBarOffersEveryInteractorAndShowsTheHelpOfTheOneCh
   settle();
   EXPECT_EQ(window->activeInteractor()->name(), "MetaNodeNavigationInteractor");
   EXPECT_TRUE(toolBar->actions()[0]->isChecked());
+  EXPECT_EQ(shown(), top());
+}
+
+// A drawing with coordinates beyond float can have the pointer reported anywhere: the window's
+// hover, the navigation and the node properties take such a position for no pixel, as if the
+// pointer were over nothing (the sanitizer build stops at a conversion or pixel arithmetic
+// that overflows).
+TEST_F(NavigationInput, PointerPositionsBeyondAnyScreenPointAtNothingInEveryHandler) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const QPointF beyondAnyScreen[] = {QPointF(infinity, 10), QPointF(10, -infinity),
+                                     QPointF(std::numeric_limits<double>::quiet_NaN(), 0),
+                                     QPointF(1e300, 1e300), QPointF(-2147483649.0, 0)};
+  const auto send = [this](QEvent::Type type, const QPointF& position) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, position, position, button, button, Qt::NoModifier);
+    QApplication::sendEvent(view(), &event);
+  };
+  const orv::node scripting = metanodeLabelled(top(), "scripting");
+  const QPointF onScripting = QRectF(boxOnScreen(scripting)).center();
+  auto* overlay = window->findChild<navigator::ViewOverlay*>("viewOverlay");
+  for (const QPointF& position : beyondAnyScreen) {
+    SCOPED_TRACE(testing::Message() << "navigation at " << position.x() << ", " << position.y());
+    send(QEvent::MouseMove, onScripting);
+    ASSERT_EQ(overlay->hovered(), scripting);
+    send(QEvent::MouseMove, position);
+    EXPECT_FALSE(overlay->hovered().isValid());
+    send(QEvent::MouseButtonPress, position);
+    send(QEvent::MouseButtonRelease, position);
+    settle();
+    EXPECT_EQ(shown(), top());
+  }
+
+  auto* toolBar = window->findChild<QToolBar*>("toolBar");
+  QWidget* propertiesButton = toolBar->widgetForAction(toolBar->actions()[1]);
+  x.click(propertiesButton, propertiesButton->rect().center());
+  settle();
+  ASSERT_EQ(window->activeInteractor()->name(), "NodePropertiesInteractor");
+  auto* help = window->findChild<navigator::HelpPanel*>("helpPanel");
+  const auto listsProperties = [help] {
+    return static_cast<QLabel*>(help->interactorHelp())->text().contains("<b>viewLabel</b>");
+  };
+  for (const QPointF& position : beyondAnyScreen) {
+    SCOPED_TRACE(testing::Message() << "properties at " << position.x() << ", " << position.y());
+    send(QEvent::MouseButtonPress, onScripting);
+    send(QEvent::MouseButtonRelease, onScripting);
+    ASSERT_TRUE(listsProperties());
+    send(QEvent::MouseMove, onScripting);
+    ASSERT_EQ(view()->cursor().shape(), Qt::PointingHandCursor);
+    send(QEvent::MouseMove, position);
+    EXPECT_EQ(view()->cursor().shape(), Qt::ArrowCursor);
+    send(QEvent::MouseButtonPress, position);
+    send(QEvent::MouseButtonRelease, position);
+    EXPECT_FALSE(listsProperties());
+  }
   EXPECT_EQ(shown(), top());
 }
 

@@ -187,8 +187,12 @@ TEST_F(NavigatorWindowTest, SaveAsWritesTheHierarchyShownAndReportsAFailure) {
   answer.setInterval(20);
   QObject::connect(&answer, &QTimer::timeout, [&] {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "accept");
+      // The dialog lists its folder in the background and may reset the name meanwhile: accept
+      // only once it holds the name chosen.
+      if (dialog->selectedFiles() == QStringList{path})
+        QMetaObject::invokeMethod(dialog, "accept");
+      else
+        dialog->selectFile(path);
     }
   });
   answer.start();

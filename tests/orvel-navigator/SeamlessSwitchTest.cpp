@@ -31,25 +31,36 @@ struct Frame {
   QImage image;
 };
 
-// The share of pixels that differ visibly between two frames of one size.
+// The share of pixels that differ at all between two frames of one size.
 double differingShare(const QImage& a, const QImage& b) {
   if (a.size() != b.size() || a.isNull())
     return 1;
+  const QImage first = a.convertToFormat(QImage::Format_RGB32);
+  const QImage second = b.convertToFormat(QImage::Format_RGB32);
   long differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      int difference = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                 std::abs(qBlue(p) - qBlue(q))});
-      differing += difference > 16;
-    }
-  return double(differing) / (double(a.width()) * a.height());
+  for (int y = 0; y < first.height(); ++y) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+    const QRgb* q = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+    for (int x = 0; x < first.width(); ++x)
+      differing += p[x] != q[x];
+  }
+  return double(differing) / (double(first.width()) * first.height());
+}
+
+// The first metanode of a graph, or an invalid node when it has none.
+orv::node firstMetanode(orv::Graph* graph) {
+  for (orv::node n : graph->nodes())
+    if (graph->hasMetaGraph(n))
+      return n;
+  return orv::node();
 }
 
 struct SwitchCase {
   std::string name;
   // A file of the test data, or empty for the demo.
   std::string file;
+  // How many levels the first metanodes lead down through, at least.
+  size_t levels;
 };
 
 void PrintTo(const SwitchCase& c, std::ostream* out) {
@@ -64,8 +75,10 @@ class SeamlessSwitch : public ::testing::TestWithParam<SwitchCase> {
   }
 };
 
-// The last frame of the entering animation shows the metanode's content where the first frame
+// The last frame of each entering animation shows the metanode's content where the first frame
 // after the switch shows the meta-graph itself, labels included; leaving is the same backwards.
+// The view goes down through the first metanode of every level and back up, so the switch is
+// measured at every depth.
 TEST_P(SeamlessSwitch, FramesEitherSideOfTheSwitchLookTheSame) {
   NavigatorWindow window;
   window.resize(900, 700);
@@ -82,53 +95,54 @@ TEST_P(SeamlessSwitch, FramesEitherSideOfTheSwitchLookTheSame) {
   widget->draw();
   ASSERT_TRUE(window.hasNavigation());
 
-  orv::Graph* outer = window.view()->getGraph();
-  orv::node metanode;
-  for (orv::node n : outer->nodes())
-    if (outer->hasMetaGraph(n)) {
-      metanode = n;
-      break;
-    }
-  ASSERT_TRUE(metanode.isValid());
-  orv::Graph* inner = outer->getMetaGraph(metanode);
-
   std::vector<Frame> frames;
   QObject::connect(widget, &orv::GlMainWidget::viewDrawn, [&] {
     frames.push_back({window.view()->getGraph(), widget->grabFramebuffer()});
   });
   const orv::Camera& camera = widget->getScene()->getLayer("Main")->getCamera();
-  const orv::Coord centre = camera.worldToScreen(
-      outer->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(metanode));
-  const QPoint point(qRound(centre.getX()), qRound(centre.getY()));
-  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
-  ASSERT_EQ(window.view()->getGraph(), inner);
-  QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, point);
-  ASSERT_EQ(window.view()->getGraph(), outer);
+  std::vector<orv::Graph*> path{window.view()->getGraph()};
+  for (orv::node metanode = firstMetanode(path.back()); metanode.isValid();
+       metanode = firstMetanode(path.back())) {
+    const orv::Coord centre = camera.worldToScreen(
+        path.back()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(metanode));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(qRound(centre.getX()), qRound(centre.getY())));
+    path.push_back(path.back()->getMetaGraph(metanode));
+    ASSERT_EQ(window.view()->getGraph(), path.back());
+  }
+  ASSERT_GE(path.size(), GetParam().levels);
+  for (size_t up = path.size() - 1; up > 0; --up) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    ASSERT_EQ(window.view()->getGraph(), path[up - 1]);
+  }
 
-  // Entering: the last frame of the outer graph before the first of the inner one; leaving:
-  // the last of the inner graph before the outer one shows again.
-  auto switchAt = [&](size_t from, orv::Graph* before, orv::Graph* after) {
-    for (size_t i = std::max<size_t>(from, 1); i < frames.size(); ++i)
-      if (frames[i - 1].graph == before && frames[i].graph == after)
-        return i;
-    return frames.size();
-  };
-  const size_t entered = switchAt(0, outer, inner);
-  ASSERT_LT(entered, frames.size());
-  const size_t left = switchAt(entered, inner, outer);
-  ASSERT_LT(left, frames.size());
-  const double entering = differingShare(frames[entered - 1].image, frames[entered].image);
-  const double leaving = differingShare(frames[left - 1].image, frames[left].image);
-  std::printf("%s: %.3f %% of the pixels change when entering, %.3f %% when leaving\n",
-              GetParam().name.c_str(), 100 * entering, 100 * leaving);
-  EXPECT_LE(entering, 0.001);
-  EXPECT_LE(leaving, 0.001);
+  // Each switch is where consecutive frames show different graphs: going down, the last frame
+  // of the outer graph's animation before the inner graph's first; going up, the inner graph's
+  // last frame before the first of the leaving animation.
+  double worstEntering = 0, worstLeaving = 0;
+  size_t switches = 0;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    if (frames[i - 1].graph == frames[i].graph)
+      continue;
+    const bool entering = switches < path.size() - 1;
+    const size_t depth = entering ? switches + 1 : 2 * (path.size() - 1) - switches;
+    ASSERT_EQ(frames[i].graph, entering ? path[depth] : path[depth - 1]);
+    const double share = differingShare(frames[i - 1].image, frames[i].image);
+    std::printf("%s: %.3f %% of the pixels change when %s level %zu\n", GetParam().name.c_str(),
+                100 * share, entering ? "entering" : "leaving", depth + 1);
+    (entering ? worstEntering : worstLeaving) =
+        std::max(entering ? worstEntering : worstLeaving, share);
+    ++switches;
+  }
+  EXPECT_EQ(switches, 2 * (path.size() - 1));
+  EXPECT_LE(worstEntering, 0.001);
+  EXPECT_LE(worstLeaving, 0.001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigator, SeamlessSwitch,
-                         ::testing::Values(SwitchCase{"demo", ""},
+                         ::testing::Values(SwitchCase{"demo", "", 4},
                                            SwitchCase{"labelledContentsThreeDeep",
-                                                      "drawing-showcase.graphml"}),
+                                                      "drawing-showcase.graphml", 4}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -185,6 +185,34 @@ TEST_F(GraphRendering, WhatLiesOutsideTheViewIsNotSent) {
   EXPECT_EQ(renderer.primitivesDrawn(), 1u) << "the edge across the view";
 }
 
+// A graph of more vertices than the renderer sends at once keeps the painter's order across its
+// submissions: a node drawn after tens of thousands of others still covers the one under it,
+// and an edge's wide line still lies over every hairline.
+TEST_F(GraphRendering, ALargeGraphIsSentInPiecesInItsOrder) {
+  renderer.setPictureThreshold(0);
+  auto* width = graph.getProperty<orv::DoubleProperty>("viewEdgeWidth");
+  orv::node first = addNode(Coord(60, 100), Size(40, 40), blue);
+  orv::node previous = first;
+  for (int i = 0; i < 50000; ++i) {
+    // Left and right in turn, so that the hairlines run across x = 60 from y = 130 to 180.
+    orv::node n =
+        addNode(Coord(i % 2 ? 20.f : 100.f, 130 + (i % 500) * 0.1f), Size(0.1f, 0.1f), green);
+    color->setEdgeValue(graph.addEdge(previous, n), Color(40, 40, 40));
+    previous = n;
+  }
+  orv::edge wide = graph.addEdge(first, addNode(Coord(60, 190), Size(4, 4), green));
+  color->setEdgeValue(wide, red);
+  width->setEdgeValue(wide, 6);
+  addNode(Coord(60, 100), Size(10, 10), red);
+  QImage image = frame();
+  EXPECT_GT(renderer.primitivesDrawn(), 100000u);
+  EXPECT_TRUE(pixelIs(image, 60, 100, red)) << "the last node, over the first";
+  EXPECT_TRUE(pixelIs(image, 45, 100, blue)) << "the first node around it";
+  // The wide edge from (60, 100) up to (60, 190) crosses the hairlines at y = 160.
+  EXPECT_TRUE(pixelIs(image, 70, 40, Color(40, 40, 40))) << "the hairlines";
+  EXPECT_TRUE(pixelIs(image, 60, 40, red)) << "the wide edge, over the hairlines";
+}
+
 // side² nodes laid out as a drawing of a large graph: on a grid of pitch 1 with jitter, each
 // 0.75 wide, joined to their right neighbour.
 void fillGrid(orv::Graph& graph, int side) {
@@ -312,6 +340,47 @@ TEST_F(GraphRendering, ContentsAtEveryDepthFollowTheSameRules) {
   for (std::size_t i = 0; i < expected.size(); ++i)
     total += std::abs(expected[i] - actual[i]);
   EXPECT_LT(total / expected.size(), 12);
+}
+
+// While a metanode is the fading focus, everything else fades with the metanode's alpha over
+// the reference, whether drawn element by element or from the level's picture; the metanode's
+// content stays whole.
+TEST_F(GraphRendering, TheRestOfTheGraphFadesWithTheFocusNode) {
+  orv::Graph* content = graph.addSubGraph("content");
+  // Two nodes 30 apart: in the metanode, 1.35 pixels per unit, the left one's centre at x 40.
+  for (float x : {0.f, 30.f}) {
+    orv::node inner = content->addNode();
+    layout->setNodeValue(inner, Coord(x, 0));
+    size->setNodeValue(inner, Size(10, 10));
+    color->setNodeValue(inner, green);
+  }
+  orv::node metaNode = addNode(Coord(60, 100), Size(60, 60), blue);
+  graph.setMetaGraph(metaNode, content);
+  addNode(Coord(160, 100), Size(40, 40), red);
+  struct Case {
+    std::string name;
+    unsigned char alpha;
+    bool focused;
+    Color metaNodeShows, otherShows;
+  };
+  for (std::size_t threshold : {0, 1}) {
+    renderer.setPictureThreshold(threshold);
+    for (const Case& c :
+         {Case{"before the fade", 255, true, blue, red},
+          Case{"half way", 128, true, Color(127, 127, 255), Color(255, 127, 127)},
+          Case{"faded out", 0, true, white, white}, Case{"no focus", 0, false, white, red}}) {
+      SCOPED_TRACE(c.name + (threshold > 0 ? ", from the picture" : ", element by element"));
+      color->setNodeValue(metaNode, Color(0, 0, 255, c.alpha));
+      if (c.focused)
+        parameters.setFadingFocus(metaNode, 255);
+      else
+        parameters.clearFadingFocus();
+      QImage image = frame();
+      EXPECT_TRUE(pixelIs(image, 40, 100, green));
+      EXPECT_TRUE(pixelIs(image, 60, 80, c.metaNodeShows));
+      EXPECT_TRUE(pixelIs(image, 160, 100, c.otherShows));
+    }
+  }
 }
 
 }  // namespace

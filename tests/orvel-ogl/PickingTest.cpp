@@ -5,7 +5,11 @@
 #include <orvel/ViewProperties.h>
 
 #include <QColor>
+#include <QPoint>
+#include <QPointF>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,31 @@ TEST_F(Picking, PointFindsTheTopmostNodeThenEdges) {
     EXPECT_EQ(found, k.expected.getEntityType() != SelectedEntity::UNKNOW_SELECTED);
     EXPECT_EQ(entity, k.expected);
   }
+}
+
+// Pointer positions come as doubles and may be anything; picking takes whole pixels, so only a
+// finite position within any screen has one (the sanitizer build stops at a conversion that
+// overflows).
+TEST(PixelAt, RoundsPositionsWithinAnyScreenAndRefusesTheRest) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    QPointF position;
+    std::optional<QPoint> pixel;
+  } cases[] = {
+      {"inside", QPointF(10.4, 20.6), QPoint(10, 21)},
+      {"negative", QPointF(-0.6, -3.2), QPoint(-1, -3)},
+      {"farthest pixel", QPointF(16777215, -16777215), QPoint(16777215, -16777215)},
+      {"beyond any screen", QPointF(16777216, 0), std::nullopt},
+      {"beyond int", QPointF(0, -2147483649.0), std::nullopt},
+      {"beyond float", QPointF(1e300, 1e300), std::nullopt},
+      {"infinite", QPointF(infinity, 0), std::nullopt},
+      {"minus infinity", QPointF(0, -infinity), std::nullopt},
+      {"not a number", QPointF(notANumber, 5), std::nullopt},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(orv::GlMainWidget::pixelAt(row.position), row.pixel) << row.name;
 }
 
 TEST_F(Picking, LeavesOutNodesOrEdgesWhenAskedOrNotDrawn) {
