@@ -865,34 +865,45 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
 }
 
 void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
-  // Edges without a route of their own between the same two nodes, either way round: how many
-  // there are, and how many of them are drawn already.
-  absl::flat_hash_map<std::uint64_t, std::pair<int, int>> parallels;
-  auto pairKey = [](node a, node b) {
-    return (std::uint64_t(std::min(a.id, b.id)) << 32) | std::max(a.id, b.id);
-  };
+  // Edges without a route of their own between the same two nodes, either way round, by their
+  // pair of ends and then their place in the list: sorting finds them at the cost of one pass,
+  // where a table of every pair would miss the cache on each of a large graph's edges.
   const LevelIndex& index = level.cache->getIndex();
-  for (unsigned int position : positions) {
-    edge e = index.edgeAt(position);
-    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
-    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty())
-      ++parallels[pairKey(ends.first, ends.second)].first;
+  // The pair of ends, lower id first, and the place in positions.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> edgePairs;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(index.edgeAt(positions[i]));
+    if (ends.first != ends.second && level.layout->getEdgeValue(index.edgeAt(positions[i])).empty())
+      edgePairs.emplace_back((std::uint64_t(std::min(ends.first.id, ends.second.id)) << 32) |
+                                 std::max(ends.first.id, ends.second.id),
+                             std::uint32_t(i));
+  }
+  std::sort(edgePairs.begin(), edgePairs.end());
+  // Each parallel edge's place among its pair's edges, and their number.
+  absl::flat_hash_map<std::uint32_t, std::pair<int, int>> parallels;
+  for (std::size_t first = 0, last = 0; first < edgePairs.size(); first = last) {
+    while (last < edgePairs.size() && edgePairs[last].first == edgePairs[first].first)
+      ++last;
+    if (last - first > 1)
+      for (std::size_t k = first; k < last; ++k)
+        parallels[edgePairs[k].second] = {int(k - first), int(last - first)};
   }
   double spacing = parallelEdgeFontSizes * level.defaultFontSize;
   // Hairlines go first and the edges' triangles (wide lines, heads, labels) after them all, so
   // that a level's edges take two draw ranges instead of two per edge.
   edgeOverlay.clear();
   deferTriangles = true;
-  for (unsigned int position : positions) {
-    edge e = index.edgeAt(position);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    edge e = index.edgeAt(positions[i]);
     const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
     double offset = 0;
-    if (ends.first != ends.second && level.layout->getEdgeValue(e).empty()) {
-      auto& [count, drawn] = parallels[pairKey(ends.first, ends.second)];
-      if (count > 1) {
+    if (!parallels.empty()) {
+      auto parallel = parallels.find(std::uint32_t(i));
+      if (parallel != parallels.end()) {
         // Offsets run across the direction from the lower id to the higher one, so that an
         // edge the other way round takes the negated offset to keep its place.
-        offset = EdgeRoute::parallelOffset(drawn++, count, spacing);
+        offset =
+            EdgeRoute::parallelOffset(parallel->second.first, parallel->second.second, spacing);
         if (ends.first.id > ends.second.id)
           offset = -offset;
       }

@@ -516,10 +516,17 @@ TEST_F(NavigationInput, TheHelpDockCanBeNarrowedAndHiddenAndKeepsBothHelps) {
     EXPECT_TRUE(help->viewerHelp()->text().contains(line)) << line;
 
   window->resizeDocks({dock}, {130}, Qt::Horizontal);
-  settle(100);
-  EXPECT_LE(dock->width(), 150);
-  // Narrow, every line of both texts still has its room: the texts do not overlap.
+  // Narrow, every line of both texts still has its room: the texts do not overlap. The labels
+  // take their heights for the new width over several layout passes, which a loaded machine
+  // can spread over more than a few milliseconds.
   QWidget* pluginLabel = help->interactorHelp();
+  const auto laidOut = [&] {
+    return dock->width() <= 150 &&
+           pluginLabel->height() >= pluginLabel->heightForWidth(pluginLabel->width()) &&
+           pluginLabel->geometry().bottom() <= help->viewerHelp()->geometry().top();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(laidOut, 5000)) << "the dock did not settle within 5 s";
+  EXPECT_LE(dock->width(), 150);
   EXPECT_GE(pluginLabel->height(), pluginLabel->heightForWidth(pluginLabel->width()));
   EXPECT_LE(pluginLabel->geometry().bottom(), help->viewerHelp()->geometry().top());
 
