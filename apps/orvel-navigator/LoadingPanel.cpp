@@ -59,7 +59,8 @@ void LoadingPanel::report(const std::string& text) {
       Qt::QueuedConnection);
 }
 
-Hierarchy LoadingPanel::run(const QString& subject, std::function<Hierarchy()> load) {
+Hierarchy LoadingPanel::run(const QString& subject, std::function<Hierarchy()> load,
+                            const std::function<void()>& meanwhile) {
   cancelled = false;
   loading = true;
   cancelControl->setEnabled(true);
@@ -80,6 +81,8 @@ Hierarchy LoadingPanel::run(const QString& subject, std::function<Hierarchy()> l
     finished = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
+  if (meanwhile)
+    meanwhile();
   // Only the worker's end stops the loop, unless the application quits, which leaves every
   // event loop (exec then returns at once, with -1): then the work is cancelled and waited for.
   while (!finished)

@@ -34,7 +34,10 @@ class LoadingPanel : public QWidget, public LayoutProgress {
   // Runs load on a worker thread and returns its hierarchy, the panel shown and the events of
   // the application flowing until it ends. Rethrows what load throws; throws LayoutCancelled
   // when the user cancels, or when the application quits meanwhile. subject names the file.
-  Hierarchy run(const QString& subject, std::function<Hierarchy()> load);
+  // meanwhile, when given, runs on this thread once load has started (a window coming up while
+  // its file is read).
+  Hierarchy run(const QString& subject, std::function<Hierarchy()> load,
+                const std::function<void()>& meanwhile = {});
   bool isLoading() const { return loading; }
   // The line shown: what is done, for how long.
   QString progressText() const;

@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace navigator {
 
@@ -287,14 +288,26 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
   overlay->setHovered(orv::node());
   levelNavigator->setHierarchy(nullptr);
   findPanel->setHierarchy(nullptr);
-  nodeLinkView->setGraph(next->top());
-  shownHierarchy = std::move(next);
+  // The new hierarchy is in place before the view shows its top, so that the path and the
+  // status name it before the first drawing; the previous one goes once no longer shown.
+  std::unique_ptr<Hierarchy> previous = std::exchange(shownHierarchy, std::move(next));
+  nodeLinkView->setGraph(shownHierarchy->top());
+  previous.reset();
   levelNavigator->setHierarchy(shownHierarchy.get());
   findPanel->setHierarchy(shownHierarchy.get());
   showPathOf(nodeLinkView->getGraph());
 }
 
 std::optional<QString> NavigatorWindow::openFile(const QString& path) {
+  return openFile(path, {});
+}
+
+std::optional<QString> NavigatorWindow::showAndOpenFile(const QString& path) {
+  return openFile(path, [this] { show(); });
+}
+
+std::optional<QString> NavigatorWindow::openFile(const QString& path,
+                                                 const std::function<void()>& meanwhile) {
   const QString name = QFileInfo(path).fileName();
   if (loading->isLoading()) {
     const QString message = tr("%1 is not opened: another file is still being opened (cancel "
@@ -304,8 +317,8 @@ std::optional<QString> NavigatorWindow::openFile(const QString& path) {
     return message;
   }
   try {
-    Hierarchy loaded =
-        loading->run(name, [file = path.toStdString()] { return GraphFileLoader::load(file); });
+    Hierarchy loaded = loading->run(
+        name, [file = path.toStdString()] { return GraphFileLoader::load(file); }, meanwhile);
     showHierarchy(std::move(loaded), name);
     recentFiles->add(path);
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +57,9 @@ class NavigatorWindow : public QMainWindow {
   // box tells why, the graph shown stays, and the message is returned; so it is when the user
   // cancels, without a box.
   std::optional<QString> openFile(const QString& path);
+  // Shows the window and opens a graph file in it, as the viewer started on a file does: the
+  // window comes up while the file is read, so that neither waits for the other.
+  std::optional<QString> showAndOpenFile(const QString& path);
   // Saves the hierarchy shown as GraphML, as it is drawn. On failure a message box tells why
   // and the message is returned.
   std::optional<QString> saveFile(const QString& path);
@@ -106,6 +110,7 @@ class NavigatorWindow : public QMainWindow {
   void goUpToDepth(int depth);
 
  private:
+  std::optional<QString> openFile(const QString& path, const std::function<void()>& meanwhile);
   void createMenus();
   void createInteractors();
   // Makes the navigation the interactor in use, for the ways of the viewer that go through it.

@@ -37,11 +37,17 @@ void PathBar::setPath(const QStringList& path) {
     delete item->widget();
     delete item;
   }
+  // Shown at once rather than at the next turn of the event loop, so that the bar has its
+  // height before the view below it draws.
+  auto add = [this](QWidget* widget) {
+    row->addWidget(widget);
+    widget->show();
+  };
   for (int depth = 0; depth < names.size(); ++depth) {
     if (depth > 0) {
       auto* arrow = new QLabel(QStringLiteral("\u25B8"));
       arrow->setObjectName("pathSeparator");
-      row->addWidget(arrow);
+      add(arrow);
     }
     if (depth + 1 < names.size()) {
       auto* button = new QToolButton;
@@ -52,12 +58,12 @@ void PathBar::setPath(const QStringList& path) {
       button->setAutoRaise(true);
       button->setFocusPolicy(Qt::NoFocus);
       connect(button, &QToolButton::clicked, this, [this, depth] { emit levelChosen(depth); });
-      row->addWidget(button);
+      add(button);
     } else {
       auto* current = new QLabel(names[depth]);
       current->setObjectName("pathCurrent");
       current->setTextFormat(Qt::PlainText);
-      row->addWidget(current);
+      add(current);
     }
   }
   row->addStretch(1);

@@ -161,9 +161,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    // Shown first, so that a long opening shows its progress and can be cancelled.
-    window.show();
-    if (auto error = window.openFile(files.front()))
+    // Shown while the file is read, so that a long opening shows its progress and can be
+    // cancelled.
+    if (auto error = window.showAndOpenFile(files.front()))
       printError(*error);
     // Closed by the user while the file was being opened: the application has been told to
     // quit already, before its event loop ran.

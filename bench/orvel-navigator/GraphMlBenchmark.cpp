@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -239,21 +240,25 @@ void BM_ReadNestedGraphMl_Orvel(benchmark::State& state) {
   countElements(state, counts);
 }
 
-// Opening a file up to its first frame, as the viewer started on it does: read, build the
-// levels, show them in a new window and draw.
+// Opening a file up to its first frame, as the viewer started on it does: a new window comes up
+// while the file is read and its levels built, then the top level is drawn. Closing the window
+// is not part of opening: it is left out of the time.
 void BM_OpenNestedGraphMlToFirstFrame(benchmark::State& state) {
   const QString file = QString::fromStdString(nestedFiles(static_cast<int>(state.range(0))).nested);
   for (auto _ : state) {
-    navigator::NavigatorWindow window;
-    if (window.openFile(file)) {
+    auto window = std::make_unique<navigator::NavigatorWindow>();
+    if (window->showAndOpenFile(file)) {
       state.SkipWithError("the nested file did not open");
       return;
     }
-    window.show();
-    while (!window.windowHandle()->isExposed())
+    while (!window->windowHandle()->isExposed())
       QApplication::processEvents(QEventLoop::AllEvents, 10);
-    window.glWidget()->draw();
+    window->glWidget()->draw();
     QApplication::processEvents();
+    state.PauseTiming();
+    window.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
   }
 }
 

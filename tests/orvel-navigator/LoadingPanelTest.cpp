@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using navigator::NavigatorWindow;
 
 namespace {
@@ -101,6 +103,32 @@ TEST_F(LoadingPanelTest, SmallFileOpensThroughThePanelAndASecondOpeningWaitsItsT
   EXPECT_EQ(demoWhileLoading, demo);
   EXPECT_EQ(window.hierarchy()->root()->numberOfNodes(), 4u);
   EXPECT_FALSE(window.loadingPanel()->isVisible());
+}
+
+// As the viewer started on a file: the window comes up while the file is read (here laid out,
+// long enough to report its progress), and once read the file is first drawn at the view's
+// final size (the loading panel gone, the path shown), not at a passing one and again.
+TEST(ShowAndOpenFileTest, TheWindowComesUpWhileTheFileIsReadAndTheFileIsDrawnAtTheFinalSize) {
+  QTemporaryDir folder;
+  NavigatorWindow window;
+  bool shownWhileLoading = false;
+  QObject::connect(window.loadingPanel(), &navigator::LoadingPanel::progressChanged,
+                   [&] { shownWhileLoading = window.isVisible(); });
+  std::vector<QSize> drawnAfterLoading;
+  QObject::connect(window.glWidget(), &orv::GlMainWidget::viewDrawn, [&] {
+    if (!window.loadingPanel()->isLoading())
+      drawnAfterLoading.push_back(window.glWidget()->size());
+  });
+
+  ASSERT_EQ(window.showAndOpenFile(writeLargeDot(folder, 2000)), std::nullopt);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(50);
+
+  EXPECT_TRUE(shownWhileLoading);
+  EXPECT_EQ(window.pathText(), "large.dot");
+  ASSERT_FALSE(drawnAfterLoading.empty());
+  for (const QSize& size : drawnAfterLoading)
+    EXPECT_EQ(size, window.glWidget()->size());
 }
 
 }  // namespace
