@@ -165,6 +165,9 @@ struct GraphicsValues {
   bool borderHidden = false;
   std::string borderStyle;
   std::string shape;
+  // The outline keeps its proportions, as wide as the box's smaller side and centred in it: the
+  // editor draws a process event as a circle in whatever box it has.
+  bool squareOutline = false;
   std::string label;
   std::optional<Located<double>> fontSize;
   std::optional<std::string> labelColor;
@@ -732,6 +735,9 @@ class Parser {
     GraphicsValues& values = currentValues().graphics.emplace();
     values.line = line();
     values.shape = shapeOfRealizer(tag, attribute("configuration").value_or(""));
+    values.squareOutline =
+        is(tag, "GenericNode") &&
+        attribute("configuration").value_or("").find("bpmn.Event") != std::string_view::npos;
     values.bezier = is(tag, "BezierEdge");
   }
 
@@ -956,6 +962,9 @@ class Parser {
       node.size = orv::Size(static_cast<float>(*width), static_cast<float>(*height), 1);
     else if (side)
       node.size = orv::Size(static_cast<float>(*side), static_cast<float>(*side), 1);
+    else if (boxWidth && boxHeight && graphics->squareOutline)
+      node.size = orv::Size(static_cast<float>(std::min(*boxWidth, *boxHeight)),
+                            static_cast<float>(std::min(*boxWidth, *boxHeight)), 1);
     else if (boxWidth && boxHeight)
       node.size = orv::Size(static_cast<float>(*boxWidth), static_cast<float>(*boxHeight), 1);
 

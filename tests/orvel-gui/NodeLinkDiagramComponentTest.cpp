@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using orv::Color;
 using orv::Coord;
 using orv::Size;
@@ -60,6 +62,17 @@ TEST_F(View, RequestChangeGraphFramesTheWholeDrawingForTheWidgetSizeBeforeAnyPai
   QImage image = frame();
   for (orv::node n : tall->nodes())
     EXPECT_TRUE(isRed(image, screenPoint(mainCamera(), layout->getNodeValue(n))));
+  // Read back, the painted rows leave the margin blank above and below the drawing.
+  const QColor background = image.pixelColor(0, 0);
+  int top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != background) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  EXPECT_NEAR(top, 10, 1);
+  EXPECT_NEAR(bottom, 189, 1);
 }
 
 TEST_F(View, MetanodesShowTheirContent) {
