@@ -169,7 +169,7 @@ TEST_F(GraphRendering, WhatLiesOutsideTheViewIsNotSent) {
   // A 6 x 6 node, one point, whose box reaches one pixel into the view, and one two pixels
   // short of it.
   addNode(Coord(-2, 100), Size(6, 6), red);
-  frame();
+  EXPECT_TRUE(pixelIs(frame(), 0, 100, red)) << "the pixel of it inside the view";
   EXPECT_EQ(renderer.primitivesDrawn(), 1u);
   removeAllNodes();
   addNode(Coord(-5, 100), Size(6, 6), red);
