@@ -2,6 +2,7 @@
 
 #include "ColorText.h"
 #include "GraphFileError.h"
+#include "YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
 
@@ -184,58 +185,6 @@ class Parser {
   const std::string& fileName;
 };
 
-std::string shapeOf(const std::string& type) {
-  static const std::unordered_map<std::string, const char*> shapes = {
-      {"rectangle", orv::NODE_SHAPE_RECTANGLE},
-      {"rect", orv::NODE_SHAPE_RECTANGLE},
-      {"box", orv::NODE_SHAPE_RECTANGLE},
-      {"roundrectangle", orv::NODE_SHAPE_ROUND_RECTANGLE},
-      {"ellipse", orv::NODE_SHAPE_ELLIPSE},
-      {"oval", orv::NODE_SHAPE_ELLIPSE},
-      {"circle", orv::NODE_SHAPE_ELLIPSE},
-      {"diamond", orv::NODE_SHAPE_DIAMOND},
-      {"triangle", orv::NODE_SHAPE_TRIANGLE},
-      {"hexagon", orv::NODE_SHAPE_HEXAGON},
-      {"octagon", orv::NODE_SHAPE_OCTAGON},
-      {"parallelogram", orv::NODE_SHAPE_PARALLELOGRAM},
-      {"parallelogram2", orv::NODE_SHAPE_PARALLELOGRAM},
-      {"trapezoid", orv::NODE_SHAPE_TRAPEZIUM},
-      {"trapezoid2", orv::NODE_SHAPE_TRAPEZIUM},
-      {"trapezium", orv::NODE_SHAPE_TRAPEZIUM},
-      {"note", orv::NODE_SHAPE_NOTE},
-  };
-  const auto found = shapes.find(type);
-  return found == shapes.end() ? std::string() : std::string(found->second);
-}
-
-std::string arrowOf(const std::string& type) {
-  static const std::unordered_map<std::string, const char*> arrows = {
-      {"none", orv::ARROW_NONE},
-      {"standard", orv::ARROW_NORMAL},
-      {"delta", orv::ARROW_NORMAL},
-      {"short", orv::ARROW_NORMAL},
-      {"white_delta", orv::ARROW_EMPTY},
-      {"plain", orv::ARROW_OPEN},
-      {"concave", orv::ARROW_OPEN},
-      {"convex", orv::ARROW_NORMAL},
-      {"diamond", orv::ARROW_DIAMOND},
-      {"white_diamond", orv::ARROW_EMPTY_DIAMOND},
-      {"circle", orv::ARROW_DOT},
-      {"transparent_circle", orv::ARROW_EMPTY_DOT},
-      {"white_circle", orv::ARROW_EMPTY_DOT},
-  };
-  const auto found = arrows.find(type);
-  return found == arrows.end() ? std::string(orv::ARROW_NORMAL) : std::string(found->second);
-}
-
-std::string lineStyleOf(const std::string& style) {
-  if (style.find("dash") != std::string::npos)
-    return orv::LINE_STYLE_DASHED;
-  if (style.find("dot") != std::string::npos)
-    return orv::LINE_STYLE_DOTTED;
-  return std::string();
-}
-
 class Builder {
  public:
   Builder(const std::string& fileName) : fileName(fileName) {}
@@ -382,7 +331,7 @@ class Builder {
         refuse(graphics->line, element + ": a negative size");
       record.size = orv::Size(static_cast<float>(*w), static_cast<float>(*h), 1);
     }
-    record.styled().shape = shapeOf(text(*graphics, "type"));
+    record.styled().shape = YFilesStyle::nodeShape(text(*graphics, "type"));
     record.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
     if (number(*graphics, "hasFill", element).value_or(1) == 0)
       record.color = orv::Color(255, 255, 255, 0);
@@ -390,7 +339,7 @@ class Builder {
     record.styled().borderWidth = number(*graphics, "width", element);
     if (number(*graphics, "hasOutline", element).value_or(1) == 0)
       record.styled().borderWidth = -1.0;
-    record.styled().borderStyle = lineStyleOf(text(*graphics, "outlineStyle"));
+    record.styled().borderStyle = YFilesStyle::lineStyle(text(*graphics, "outlineStyle"));
   }
 
   void addEdge(const Entry& entry, int line) {
@@ -420,7 +369,7 @@ class Builder {
       return;
     edge.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
     record.width = number(*graphics, "width", element);
-    record.lineStyle = lineStyleOf(text(*graphics, "style"));
+    record.lineStyle = YFilesStyle::lineStyle(text(*graphics, "style"));
     // Editors name each end's arrow; older files say which ends have one.
     const std::string ends = text(*graphics, "arrow");
     if (!ends.empty()) {
@@ -428,9 +377,9 @@ class Builder {
       record.sourceArrow = ends == "first" || ends == "both" ? orv::ARROW_NORMAL : orv::ARROW_NONE;
     }
     if (graphics->find("targetArrow"))
-      record.targetArrow = arrowOf(text(*graphics, "targetArrow"));
+      record.targetArrow = YFilesStyle::arrow(text(*graphics, "targetArrow"));
     if (graphics->find("sourceArrow"))
-      record.sourceArrow = arrowOf(text(*graphics, "sourceArrow"));
+      record.sourceArrow = YFilesStyle::arrow(text(*graphics, "sourceArrow"));
     // The line's points run from the source's port to the target's; the route lies between.
     const Entry* points = graphics->find("Line");
     if (!points)

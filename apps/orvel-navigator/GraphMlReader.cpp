@@ -2,6 +2,7 @@
 
 #include "ColorText.h"
 #include "GraphFileError.h"
+#include "YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
 
@@ -128,27 +129,6 @@ bool isFalse(std::optional<std::string_view> text) {
   return text && *text == "false";
 }
 
-// yFiles shape names to the drawing's; the variants of one outline share it.
-std::string shapeOfYFilesShape(std::string_view type) {
-  static const std::pair<const char*, const char*> shapes[] = {
-      {"rectangle", orv::NODE_SHAPE_RECTANGLE},
-      {"rectangle3d", orv::NODE_SHAPE_RECTANGLE},
-      {"roundrectangle", orv::NODE_SHAPE_ROUND_RECTANGLE},
-      {"ellipse", orv::NODE_SHAPE_ELLIPSE},
-      {"diamond", orv::NODE_SHAPE_DIAMOND},
-      {"triangle", orv::NODE_SHAPE_TRIANGLE},
-      {"hexagon", orv::NODE_SHAPE_HEXAGON},
-      {"octagon", orv::NODE_SHAPE_OCTAGON},
-      {"parallelogram", orv::NODE_SHAPE_PARALLELOGRAM},
-      {"parallelogram2", orv::NODE_SHAPE_PARALLELOGRAM},
-      {"trapezoid", orv::NODE_SHAPE_TRAPEZIUM},
-      {"trapezoid2", orv::NODE_SHAPE_TRAPEZIUM}};
-  for (const auto& [name, shape] : shapes)
-    if (type == name)
-      return shape;
-  return std::string();
-}
-
 // The outline of the yFiles node kinds that carry no y:Shape, from their name and
 // configuration.
 std::string shapeOfRealizer(std::string_view realizer, std::string_view configuration) {
@@ -165,37 +145,6 @@ std::string shapeOfRealizer(std::string_view realizer, std::string_view configur
     return orv::NODE_SHAPE_ROUND_RECTANGLE;
   if (has("entity") || has("process"))
     return orv::NODE_SHAPE_RECTANGLE;
-  return std::string();
-}
-
-std::string arrowOfYFilesArrow(std::string_view type) {
-  static const std::pair<const char*, const char*> arrows[] = {
-      {"none", orv::ARROW_NONE},
-      {"standard", orv::ARROW_NORMAL},
-      {"delta", orv::ARROW_NORMAL},
-      {"short", orv::ARROW_NORMAL},
-      {"white_delta", orv::ARROW_EMPTY},
-      {"white_delta_bar", orv::ARROW_EMPTY},
-      {"plain", orv::ARROW_OPEN},
-      {"concave", orv::ARROW_OPEN},
-      {"convex", orv::ARROW_OPEN},
-      {"diamond", orv::ARROW_DIAMOND},
-      {"white_diamond", orv::ARROW_EMPTY_DIAMOND},
-      {"circle", orv::ARROW_DOT},
-      {"white_circle", orv::ARROW_EMPTY_DOT},
-      {"transparent_circle", orv::ARROW_EMPTY_DOT}};
-  for (const auto& [name, arrow] : arrows)
-    if (type == name)
-      return arrow;
-  // Some other head (crow's feet, bars): the end is marked, the plainest mark says so.
-  return orv::ARROW_NORMAL;
-}
-
-std::string lineStyleOfYFilesType(std::string_view type) {
-  if (type.find("dash") != std::string_view::npos)
-    return orv::LINE_STYLE_DASHED;
-  if (type.find("dot") != std::string_view::npos)
-    return orv::LINE_STYLE_DOTTED;
   return std::string();
 }
 
@@ -808,9 +757,9 @@ class Parser {
         values.borderColor = std::string(*color);
       values.borderHidden = isFalse(attribute("hasColor"));
       values.borderWidth = numberAttribute("width");
-      values.borderStyle = lineStyleOfYFilesType(attribute("type").value_or(""));
+      values.borderStyle = YFilesStyle::lineStyle(attribute("type").value_or(""));
     } else if (is(tag, "Shape")) {
-      values.shape = shapeOfYFilesShape(attribute("type").value_or(""));
+      values.shape = YFilesStyle::nodeShape(attribute("type").value_or(""));
     } else if (is(tag, "NodeLabel")) {
       startLabel();
     }
@@ -834,12 +783,12 @@ class Parser {
       if (const auto color = attribute("color"))
         values.fill = std::string(*color);
       values.borderWidth = numberAttribute("width");
-      values.borderStyle = lineStyleOfYFilesType(attribute("type").value_or(""));
+      values.borderStyle = YFilesStyle::lineStyle(attribute("type").value_or(""));
     } else if (is(tag, "Arrows")) {
       if (const auto source = attribute("source"))
-        values.sourceArrow = arrowOfYFilesArrow(*source);
+        values.sourceArrow = YFilesStyle::arrow(*source);
       if (const auto target = attribute("target"))
-        values.targetArrow = arrowOfYFilesArrow(*target);
+        values.targetArrow = YFilesStyle::arrow(*target);
     } else if (is(tag, "EdgeLabel")) {
       startLabel();
     }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -12,17 +13,30 @@
 
 namespace navigator {
 
+namespace {
+
+constexpr int busySteps = 8;
+
+}  // namespace
+
 LoadingPanel::LoadingPanel(QWidget* parent)
     : QWidget(parent),
       textLabel(new QLabel),
       busyBar(new QProgressBar),
+      busyStep(new QTimer(this)),
       cancelControl(new QPushButton(tr("Cancel"))) {
   setObjectName("loadingPanel");
   textLabel->setObjectName("loadingText");
   textLabel->setTextFormat(Qt::PlainText);
-  // No end is known in advance: Graphviz tells nothing of how far it is.
-  busyBar->setRange(0, 0);
+  // No end is known in advance (Graphviz tells nothing of how far it is): the bar fills again
+  // and again. Stepped a few times a second rather than animated by the style, as every
+  // repaint of the window also composes the view, which with a software renderer takes much of
+  // the machine from the reading thread.
+  busyBar->setRange(0, busySteps);
   busyBar->setMaximumWidth(160);
+  busyStep->setInterval(250);
+  connect(busyStep, &QTimer::timeout, this,
+          [this] { busyBar->setValue((busyBar->value() + 1) % (busySteps + 1)); });
   busyBar->setTextVisible(false);
   cancelControl->setObjectName("cancelLoading");
   auto* layout = new QHBoxLayout(this);
@@ -65,6 +79,8 @@ Hierarchy LoadingPanel::run(const QString& subject, std::function<Hierarchy()> l
   loading = true;
   cancelControl->setEnabled(true);
   textLabel->setText(tr("Opening %1...").arg(subject));
+  busyBar->setValue(0);
+  busyStep->start();
   show();
 
   std::optional<Hierarchy> result;
@@ -92,6 +108,7 @@ Hierarchy LoadingPanel::run(const QString& subject, std::function<Hierarchy()> l
     cancelled = true;
   worker.join();
   loading = false;
+  busyStep->stop();
   hide();
   if (failure)
     std::rethrow_exception(failure);

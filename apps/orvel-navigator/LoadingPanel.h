@@ -14,6 +14,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace navigator {
 
@@ -57,6 +58,7 @@ class LoadingPanel : public QWidget, public LayoutProgress {
  private:
   QLabel* textLabel;
   QProgressBar* busyBar;
+  QTimer* busyStep;
   QPushButton* cancelControl;
   std::atomic<bool> cancelled{false};
   bool loading = false;

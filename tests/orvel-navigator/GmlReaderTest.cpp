@@ -1,9 +1,12 @@
 #include "GmlReader.h"
+#include "GraphMlReader.h"
 #include "ReaderTestSupport.h"
 
 #include <orvel/ViewProperties.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using navigator::GmlReader;
 using navigator::HierarchyDescription;
@@ -65,6 +68,48 @@ TEST(GmlGroups, GraphicsLabelsAndEdgeLooks) {
   EXPECT_EQ(look(description.edges[1]).targetArrow, orv::ARROW_NORMAL);
   EXPECT_EQ(look(description.edges[2]).sourceArrow, orv::ARROW_NORMAL);
   EXPECT_EQ(look(description.edges[2]).targetArrow, orv::ARROW_NORMAL);
+}
+
+// yEd writes the same shape and arrow names into both of its formats: each reads them alike.
+TEST(GmlGroups, YEdShapeAndArrowNamesReadAsInGraphMl) {
+  const char* const shapes[] = {"rectangle3d", "roundrectangle", "ellipse", "trapezoid2", "note"};
+  const char* const arrows[] = {"convex", "white_delta_bar", "white_diamond", "crows_foot_one"};
+  std::string gml = "graph [ directed 1\n";
+  std::string graphMl =
+      "<graphml xmlns:y=\"http://www.yworks.com/xml/graphml\">"
+      "<key id=\"n\" for=\"node\" yfiles.type=\"nodegraphics\"/>"
+      "<key id=\"e\" for=\"edge\" yfiles.type=\"edgegraphics\"/><graph>";
+  for (int i = 0; i < 5; ++i) {
+    const std::string id = std::to_string(i);
+    gml += "node [ id " + id + " graphics [ type \"" + shapes[i] + "\" ] ]\n";
+    graphMl += "<node id=\"" + id + "\"><data key=\"n\"><y:ShapeNode><y:Shape type=\"" + shapes[i] +
+               "\"/></y:ShapeNode></data></node>";
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::string source = std::to_string(i), target = std::to_string(i + 1);
+    gml += "edge [ source " + source + " target " + target + " graphics [ targetArrow \"" +
+           arrows[i] + "\" ] ]\n";
+    graphMl += "<edge source=\"" + source + "\" target=\"" + target +
+               "\"><data key=\"e\"><y:PolyLineEdge><y:Arrows source=\"none\" target=\"" +
+               arrows[i] + "\"/></y:PolyLineEdge></data></edge>";
+  }
+  gml += "]\n";
+  graphMl += "</graph></graphml>";
+  const HierarchyDescription fromGml = GmlReader::read(QByteArray::fromStdString(gml), "a.gml");
+  const HierarchyDescription fromGraphMl =
+      navigator::GraphMlReader::read(QByteArray::fromStdString(graphMl), "a.graphml");
+
+  for (int i = 0; i < 5; ++i) {
+    const std::string id = std::to_string(i);
+    EXPECT_FALSE(look(nodeNamed(fromGml, id)).shape.empty()) << shapes[i];
+    EXPECT_EQ(look(nodeNamed(fromGml, id)).shape, look(nodeNamed(fromGraphMl, id)).shape)
+        << shapes[i];
+  }
+  ASSERT_EQ(fromGml.edges.size(), 4u);
+  ASSERT_EQ(fromGraphMl.edges.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(look(fromGml.edges[i]).targetArrow, look(fromGraphMl.edges[i]).targetArrow)
+        << arrows[i];
 }
 
 TEST(GmlNested, GraphListInsideANodeIsItsNestedGraph) {
