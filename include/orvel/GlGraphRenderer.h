@@ -193,8 +193,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // gaps of gapPixels along the outer one when dashPixels is positive.
   void appendBorder(const std::vector<float>& outer, const std::vector<float>& inner,
                     const Color& color, double dashPixels, double gapPixels);
-  // The box of the meta-graph's own drawing.
-  static BoundingBox contentBox(Graph* metaGraph);
+  // The box of the meta-graph's own drawing, kept in its cache until the meta-graph changes.
+  BoundingBox contentBox(Graph* metaGraph);
   // Returns the top of the content's drawing in the level's units, or the top of the space
   // kept for it when nothing is drawn.
   double appendContent(const Level& level, const BoundingBox& nodeBox, Graph* metaGraph);

@@ -1226,9 +1226,9 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
 }
 
 BoundingBox GlGraphRenderer::contentBox(Graph* metaGraph) {
-  return computeBoundingBox(metaGraph, metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
-                            metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
-                            metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION), nullptr);
+  return cacheOf(metaGraph)->nodesBox(metaGraph->getProperty<LayoutProperty>(VIEW_LAYOUT),
+                                      metaGraph->getProperty<SizeProperty>(VIEW_SIZE),
+                                      metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION));
 }
 
 double GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,

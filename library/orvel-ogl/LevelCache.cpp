@@ -1,6 +1,12 @@
 #include "LevelCache.h"
 
+#include <orvel/DoubleProperty.h>
+#include <orvel/DrawingTools.h>
 #include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/NodeShape.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
 
 #include <algorithm>
 
@@ -43,12 +49,31 @@ void LevelCache::treatEvent(const Event& event) {
     list->erase(std::remove_if(list->begin(), list->end(),
                                [&](const Watched& watched) { return watched.object == sender; }),
                 list->end());
+  nodesBoxMemo.valid = false;
   if (sender == graph) {
     graph = nullptr;
     forgetSources();
     index.clear();
   }
   markAllStale();
+}
+
+BoundingBox LevelCache::nodesBox(const LayoutProperty* layout, const SizeProperty* size,
+                                 const DoubleProperty* rotation) {
+  if (!graph)
+    return BoundingBox();
+  const std::array<const Observable*, 5> sources = {graph, layout, size, rotation,
+                                                    NodeShape::shapeProperty(graph)};
+  std::array<unsigned long long, 5> counts{};
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    counts[i] = sources[i] ? sources[i]->eventCount() : 0;
+  if (!nodesBoxMemo.valid || nodesBoxMemo.sources != sources || nodesBoxMemo.counts != counts) {
+    nodesBoxMemo.box = computeBoundingBox(graph, layout, size, rotation, nullptr);
+    nodesBoxMemo.sources = sources;
+    nodesBoxMemo.counts = counts;
+    nodesBoxMemo.valid = true;
+  }
+  return nodesBoxMemo.box;
 }
 
 void LevelCache::watch(const Sources& sources) {
@@ -113,10 +138,9 @@ void LevelCache::markStale(const BoundingBox& part) {
 }
 
 void LevelCache::markStaleAlong(edge e) {
-  if (!graph->contains(e)) {
-    markStale(partShowingEdge(e));
+  markStaleMetaNodesShowing([e](const Graph* content) { return content->contains(e); });
+  if (!graph->contains(e))
     return;
-  }
   // A long edge changes a thin band only: its pieces' boxes, not the box of its whole length.
   const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
   unsigned int from = index.positionOf(ends.first), to = index.positionOf(ends.second);
@@ -131,35 +155,19 @@ void LevelCache::markStaleAlong(edge e) {
   }
 }
 
-BoundingBox LevelCache::partShowingNode(node n) const {
+void LevelCache::markStaleWhereShown(node n) {
   unsigned int position = index.positionOf(n);
   if (position != UINT_MAX && graph->contains(n))
-    return index.nodeBox(position);
-  for (unsigned int metaNode : index.metaNodes()) {
-    Graph* content = graph->getMetaGraph(index.nodeAt(metaNode));
-    if (content && content->contains(n))
-      return index.nodeBox(metaNode);
-  }
-  return BoundingBox();
+    markStale(index.nodeBox(position));
+  markStaleMetaNodesShowing([n](const Graph* content) { return content->contains(n); });
 }
 
-BoundingBox LevelCache::partShowingEdge(edge e) const {
-  if (graph->contains(e)) {
-    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
-    BoundingBox part;
-    for (node end : {ends.first, ends.second}) {
-      unsigned int position = index.positionOf(end);
-      if (position != UINT_MAX)
-        part.expand(index.nodeBox(position));
-    }
-    return part;
-  }
+void LevelCache::markStaleMetaNodesShowing(const std::function<bool(const Graph*)>& shows) {
   for (unsigned int metaNode : index.metaNodes()) {
-    Graph* content = graph->getMetaGraph(index.nodeAt(metaNode));
-    if (content && content->contains(e))
-      return index.nodeBox(metaNode);
+    const Graph* content = graph->getMetaGraph(index.nodeAt(metaNode));
+    if (content && shows(content))
+      markStale(index.nodeBox(metaNode));
   }
-  return BoundingBox();
 }
 
 void LevelCache::synchronize(const Sources& sources, const LevelIndex::Properties& properties) {
@@ -199,7 +207,7 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
     watched.count = watched.object->eventCount();
     // A moved or reshaped node: where it was, and where it and its edges are now.
     node n(element);
-    markStale(partShowingNode(n));
+    markStaleWhereShown(n);
     if (index.positionOf(n) != UINT_MAX) {
       std::vector<edge> edges = graph->incidentEdges(n);
       for (edge e : edges)
@@ -210,7 +218,7 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
       }
       for (edge e : edges)
         markStaleAlong(e);
-      markStale(partShowingNode(n));
+      markStaleWhereShown(n);
     }
   }
 
@@ -226,7 +234,7 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
       continue;
     }
     if (detail == Event::AFTER_SET_NODE_VALUE)
-      markStale(partShowingNode(node(element)));
+      markStaleWhereShown(node(element));
     else
       markStaleAlong(edge(element));
   }

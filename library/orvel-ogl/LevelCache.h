@@ -8,12 +8,17 @@
 
 #include <QOpenGLFramebufferObject>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace orv {
 
+class DoubleProperty;
 class Graph;
+class LayoutProperty;
+class SizeProperty;
 
 // A picture of a graph's whole drawing at one scale, on the GPU, with premultiplied colours on
 // a transparent ground so that it lays over anything.
@@ -58,6 +63,10 @@ class LevelCache : public Observable {
   void synchronize(const Sources& sources, const LevelIndex::Properties& properties);
   const LevelIndex& getIndex() const { return index; }
   std::vector<LevelPicture>& getPictures() { return pictures; }
+  // The box of the graph's nodes as these properties draw them, computed again only once the
+  // graph or one of them has changed: a metanode's content box is asked for on every frame.
+  BoundingBox nodesBox(const LayoutProperty* layout, const SizeProperty* size,
+                       const DoubleProperty* rotation);
 
   void treatEvent(const Event& event) override;
 
@@ -70,12 +79,12 @@ class LevelCache : public Observable {
   void rebuild(const Sources& sources, const LevelIndex::Properties& properties);
   void markStale(const BoundingBox& part);
   void markAllStale();
-  // Marks stale the pieces of the edge's segment, or the metanode showing it.
+  // Marks stale where a change of the element shows: the pieces of the edge's segment or the
+  // node's box when it is drawn in this level, and every metanode whose content holds it (an
+  // element may be both).
   void markStaleAlong(edge e);
-  // The part of the drawing that a change of the element shows in: its box here, or the box of
-  // the metanode showing it; invalid when it is drawn nowhere in this level.
-  BoundingBox partShowingNode(node n) const;
-  BoundingBox partShowingEdge(edge e) const;
+  void markStaleWhereShown(node n);
+  void markStaleMetaNodesShowing(const std::function<bool(const Graph*)>& shows);
   void watch(const Sources& sources);
   void forgetSources();
 
@@ -83,6 +92,13 @@ class LevelCache : public Observable {
   LevelIndex index;
   std::vector<Watched> watchedIndexed, watchedDrawn;
   std::vector<LevelPicture> pictures;
+  // What nodesBox last computed, and the event counts of the graph and of the properties it read.
+  struct NodesBoxMemo {
+    std::array<const Observable*, 5> sources{};
+    std::array<unsigned long long, 5> counts{};
+    BoundingBox box;
+    bool valid = false;
+  } nodesBoxMemo;
 };
 
 }  // namespace orv

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -72,14 +73,16 @@ class GraphRendering : public ::testing::Test {
       graph.delNode(n);
   }
 
-  QImage frame() {
+  QImage frame() { return frame(renderer); }
+
+  QImage frame(orv::GlGraphRenderer& drawer) {
     framebuffer->bind();
     QOpenGLFunctions* gl = context.functions();
     gl->glClearColor(1, 1, 1, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
-    renderer.beginFrame();
+    drawer.beginFrame();
     orv::GlGraphInputData data(&graph, &parameters, &metaNodeRenderer);
-    renderer.draw(data, camera, 200, 1);
+    drawer.draw(data, camera, 200, 1);
     framebuffer->release();
     return framebuffer->toImage();
   }
@@ -379,6 +382,72 @@ TEST_F(GraphRendering, TheRestOfTheGraphFadesWithTheFocusNode) {
       EXPECT_TRUE(pixelIs(image, 40, 100, green));
       EXPECT_TRUE(pixelIs(image, 60, 80, c.metaNodeShows));
       EXPECT_TRUE(pixelIs(image, 160, 100, c.otherShows));
+    }
+  }
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
+// A metanode's content is framed by the box of its nodes, which the renderer keeps: each change
+// that moves that box draws the content where a renderer starting afresh draws it, also from
+// the level's picture when the content's nodes belong to the level too.
+TEST_F(GraphRendering, AChangedContentIsFramedAfreshInTheNextFrame) {
+  orv::Graph* content = graph.addSubGraph("content");
+  auto addInner = [&](Coord position) {
+    orv::node inner = content->addNode();
+    layout->setNodeValue(inner, position);
+    size->setNodeValue(inner, Size(10, 10));
+    color->setNodeValue(inner, green);
+    return inner;
+  };
+  orv::node left = addInner(Coord(0, 0));
+  orv::node right = addInner(Coord(30, 0));
+  orv::node metaNode = addNode(Coord(100, 100), Size(160, 160), blue);
+  graph.setMetaGraph(metaNode, content);
+  const struct {
+    const char* name;
+    std::size_t pictureThreshold;
+    bool held;
+  } modes[] = {{"elements", 0, false}, {"picture", 1, false}, {"picture, held", 1, true}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    renderer.setPictureThreshold(mode.pictureThreshold);
+    orv::node added;
+    const struct {
+      const char* name;
+      std::function<void()> change;
+    } changes[] = {
+        {"moved", [&] { layout->setNodeValue(right, Coord(90, 20)); }},
+        {"resized", [&] { size->setNodeValue(left, Size(40, 40)); }},
+        {"added", [&] { added = addInner(Coord(-60, -40)); }},
+        {"removed", [&] { content->delNode(added); }},
+        {"moved back",
+         [&] {
+           layout->setNodeValue(right, Coord(30, 0));
+           size->setNodeValue(left, Size(10, 10));
+         }},
+    };
+    QImage before = frame();
+    for (const auto& c : changes) {
+      SCOPED_TRACE(c.name);
+      if (mode.held)
+        orv::Observable::holdObservers();
+      c.change();
+      QImage after = frame();
+      if (mode.held)
+        orv::Observable::unholdObservers();
+      orv::GlGraphRenderer fresh;
+      ASSERT_TRUE(fresh.initialize());
+      fresh.setPictureThreshold(mode.pictureThreshold);
+      EXPECT_NE(after, before);
+      EXPECT_EQ(differingPixels(after, frame(fresh)), 0);
+      before = after;
     }
   }
 }
