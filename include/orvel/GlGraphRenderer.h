@@ -14,12 +14,14 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class QRect;
 class QSize;
 
 namespace orv {
@@ -85,6 +87,14 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // Elements in view past which a graph is drawn from its picture; 0 never uses pictures.
   void setPictureThreshold(std::size_t elements) { pictureThreshold = elements; }
   std::size_t getPictureThreshold() const { return pictureThreshold; }
+  // How long a draw may spend on pictures at scales not drawn yet, in milliseconds: a zoom onto
+  // a new scale then shows the nearest whole picture, magnified or reduced, while the new one is
+  // drawn in tiles over the next draws. 0 (the default) draws every picture whole at once.
+  void setPictureTimeBudget(double milliseconds) { pictureTimeBudget = milliseconds; }
+  double getPictureTimeBudget() const { return pictureTimeBudget; }
+  // Whether the last draw showed a stand-in for a picture still being drawn: drawing again goes
+  // on with it, until a draw shows the picture itself.
+  bool isDrawingIncomplete() const { return standInShown; }
 
  private:
   struct Vertex {
@@ -171,8 +181,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   bool openLevel(Graph* graph, double scale, double offsetX, double offsetY, unsigned int depth,
                  Level& level);
   void appendLevel(const Level& level);
-  // The level from its picture; false when none fits this scale.
+  // The level from its picture, or from a stand-in while that one is drawn; false when none fits
+  // this scale.
   bool appendPicture(const Level& level);
+  // Marks stale what the way it is drawn now changes in the picture: the rendering switches and
+  // the node left out of it.
+  void prepare(const Level& level, LevelPicture& picture, unsigned int signature, node leftOut);
   void appendEdges(const Level& level, const std::vector<unsigned int>& positions);
   // The edge along its route, sideways offset in the level's units when it has no route of its
   // own and shares its ends with others.
@@ -227,8 +241,13 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // Sends what the current pass holds once it holds many vertices, so that drawing a large graph
   // whole (into a picture) never keeps all of its vertices at once; called between elements.
   void sendWhenFull();
-  // Draws again the parts of a picture of the level that changed since it was last drawn.
-  void repaintPicture(const Level& level, LevelPicture& picture);
+  // Draws again the parts of a picture of the level that changed since it was last drawn, then
+  // its pending tiles while the draw's time budget lasts (all of them when whole).
+  void repaintPicture(const Level& level, LevelPicture& picture, bool whole);
+  // Clears the pixels of the bound picture and draws into them, with the current pass, everything
+  // of the picture's level that reaches them.
+  void paintPicturePart(Level& level, const LevelPicture& picture, const QRect& pixels);
+  bool isTimeBudgetSpent() const;
   LevelCache* cacheOf(Graph* graph);
 
   QOpenGLShaderProgram program;
@@ -240,6 +259,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   std::unique_ptr<LabelPlacer> labelPlacer;
   std::size_t primitives = 0;
   std::size_t pictureThreshold = 20000;
+  double pictureTimeBudget = 0;
+  std::chrono::steady_clock::time_point drawStart;
+  bool standInShown = false;
   Pass* pass = nullptr;
   // What the current draw works with.
   const GlGraphRenderingParameters* parameters = nullptr;

@@ -78,6 +78,9 @@ constexpr double shortestDashPixels = 3;
 // Pictures are at most this many pixels on a side, and a graph keeps at most this many.
 constexpr int largestPictureSide = 4096;
 constexpr std::size_t largestPictureCount = 3;
+// The side of the tiles in which a picture at a new scale is drawn, in its pixels: small enough
+// that one takes a few milliseconds in a dense graph.
+constexpr int pictureTileSide = 256;
 // What a picture covers reaches this many of its pixels beyond the graph's elements: grown
 // nodes and borders.
 constexpr int pictureMarginPixels = 4;
@@ -394,12 +397,20 @@ void GlGraphRenderer::beginFrame() {
 }
 
 bool GlGraphRenderer::hasFrameChanged() const {
-  return frameSources->changed();
+  return standInShown || frameSources->changed();
+}
+
+bool GlGraphRenderer::isTimeBudgetSpent() const {
+  return pictureTimeBudget > 0 &&
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
+                 .count() >= pictureTimeBudget;
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
                            int surfaceHeight, double pixelRatio) {
   primitives = 0;
+  standInShown = false;
+  drawStart = std::chrono::steady_clock::now();
   Graph* graph = data.getGraph();
   const GlGraphRenderingParameters* drawingParameters = data.getRenderingParameters();
   if (!ready || !graph || !drawingParameters)
@@ -738,24 +749,35 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
     picture->wholeStale = true;
     picture->staleParts.clear();
   }
-  if (picture->signature != signature) {
-    picture->signature = signature;
-    picture->wholeStale = true;
-  }
   node leftOut = opacity < 1 && level.graph == focusGraph ? focusNode : node();
-  if (picture->leftOut != leftOut) {
-    for (node n : {picture->leftOut, leftOut})
-      if (n.isValid()) {
-        if (level.graph->contains(n))
-          picture->staleParts.push_back(outlineBox(level, n));
-        else
-          picture->wholeStale = true;
-      }
-    picture->leftOut = leftOut;
-  }
+  prepare(level, *picture, signature, leftOut);
   picture->lastUse = ++pictureUses;
-  if (picture->wholeStale || !picture->staleParts.empty())
-    repaintPicture(level, *picture);
+  if (!picture->isWhole() || !picture->staleParts.empty())
+    repaintPicture(level, *picture, false);
+  if (!picture->isWhole()) {
+    // The whole picture nearest in scale that covers the drawing stands in, unless the drawing
+    // itself changed so much that every picture is drawn afresh.
+    LevelPicture* standIn = nullptr;
+    auto scaleDistance = [&](const LevelPicture& candidate) {
+      return std::abs(std::log2(candidate.scale / scale));
+    };
+    for (LevelPicture& candidate : pictures)
+      if (&candidate != picture && candidate.isWhole() && candidate.signature == signature &&
+          candidate.covered.contains(drawing[0]) && candidate.covered.contains(drawing[1]) &&
+          (!standIn || scaleDistance(candidate) < scaleDistance(*standIn)))
+        standIn = &candidate;
+    if (standIn)
+      prepare(level, *standIn, signature, leftOut);
+    if (standIn && standIn->isWhole()) {
+      if (!standIn->staleParts.empty())
+        repaintPicture(level, *standIn, true);
+      standIn->lastUse = ++pictureUses;
+      picture = standIn;
+      standInShown = true;
+    } else {
+      repaintPicture(level, *picture, true);
+    }
+  }
   if (!picture->framebuffer)
     return false;
 
@@ -772,7 +794,25 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
   return true;
 }
 
-void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) {
+void GlGraphRenderer::prepare(const Level& level, LevelPicture& picture, unsigned int signature,
+                              node leftOut) {
+  if (picture.signature != signature) {
+    picture.signature = signature;
+    picture.wholeStale = true;
+  }
+  if (picture.leftOut != leftOut) {
+    for (node n : {picture.leftOut, leftOut})
+      if (n.isValid()) {
+        if (level.graph->contains(n))
+          picture.staleParts.push_back(outlineBox(level, n));
+        else
+          picture.wholeStale = true;
+      }
+    picture.leftOut = leftOut;
+  }
+}
+
+void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture, bool whole) {
   GLint previousFramebuffer = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
   GLint previousViewport[4];
@@ -799,20 +839,21 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
   Camera pictureCamera;
   pictureCamera.setViewport(0, 0, picture.width, picture.height);
   pictureCamera.frame(picture.covered);
-  std::vector<BoundingBox> parts;
-  if (picture.wholeStale)
-    parts.push_back(picture.covered);
-  else
-    parts = picture.staleParts;
-  picture.wholeStale = false;
-  picture.staleParts.clear();
-
-  Pass* outer = pass;
-  // A picture is kept whole; the frame that shows it fades it.
-  const float frameOpacity = opacity;
-  opacity = 1;
-  leftOutOfPicture = picture.leftOut;
-  for (const BoundingBox& stale : parts) {
+  if (picture.wholeStale) {
+    // Started afresh: cleared now, drawn tile by tile, nearest the origin last.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    picture.pendingTiles.clear();
+    for (int y = 0; y < picture.height; y += pictureTileSide)
+      for (int x = 0; x < picture.width; x += pictureTileSide)
+        picture.pendingTiles.emplace_back(x, y, std::min(pictureTileSide, picture.width - x),
+                                          std::min(pictureTileSide, picture.height - y));
+    std::reverse(picture.pendingTiles.begin(), picture.pendingTiles.end());
+    picture.wholeStale = false;
+    picture.staleParts.clear();
+  }
+  std::vector<QRect> parts;
+  for (const BoundingBox& stale : picture.staleParts) {
     // What a change covers, grown by what borders and grown nodes reach, in whole pixels.
     BoundingBox part =
         intersection(grown(stale, float(pictureMarginPixels / picture.scale)), picture.covered);
@@ -824,44 +865,73 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
                       int(std::ceil((part[1][0] - picture.covered[0][0]) * picture.scale)));
     int y1 = std::min(picture.height,
                       int(std::ceil((part[1][1] - picture.covered[0][1]) * picture.scale)));
-    if (x1 <= x0 || y1 <= y0)
-      continue;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, x1 - x0, y1 - y0);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-
-    // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
-    Pass repaint;
-    repaint.camera = &pictureCamera;
-    repaint.pixelsPerUnit = picture.scale;
-    repaint.devicePixelRatio = 1;
-    repaint.withLabels = false;
-    const int viewport[4] = {0, 0, picture.width, picture.height};
-    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
-    std::copy(viewport, viewport + 4, repaint.viewport);
-    std::copy(scissor, scissor + 4, repaint.scissor);
-    float pixel = float(1 / picture.scale);
-    repaint.visibleBox = BoundingBox(
-        Coord(picture.covered[0][0] + x0 * pixel, picture.covered[0][1] + y0 * pixel, 0),
-        Coord(picture.covered[0][0] + x1 * pixel, picture.covered[0][1] + y1 * pixel, 0));
-    pass = &repaint;
-    Level drawn;
-    if (openLevel(level.graph, 1, 0, 0, level.depth, drawn)) {
-      // The picture's own level is drawn element by element.
-      std::size_t threshold = pictureThreshold;
-      pictureThreshold = 0;
-      appendLevel(drawn);
-      pictureThreshold = threshold;
-    }
-    submit(repaint);
-    pass = outer;
+    if (x1 > x0 && y1 > y0)
+      parts.emplace_back(x0, y0, x1 - x0, y1 - y0);
   }
+  picture.staleParts.clear();
+
+  Pass* outer = pass;
+  // A picture is kept whole; the frame that shows it fades it.
+  const float frameOpacity = opacity;
+  opacity = 1;
+  leftOutOfPicture = picture.leftOut;
+  // The picture's own level, drawn element by element, seen whole by the picture's camera.
+  Pass repaint;
+  repaint.camera = &pictureCamera;
+  repaint.pixelsPerUnit = picture.scale;
+  repaint.devicePixelRatio = 1;
+  repaint.withLabels = false;
+  repaint.visibleBox = picture.covered;
+  const int viewport[4] = {0, 0, picture.width, picture.height};
+  std::copy(viewport, viewport + 4, repaint.viewport);
+  pass = &repaint;
+  Level drawn;
+  if (openLevel(level.graph, 1, 0, 0, level.depth, drawn)) {
+    // Changed parts are drawn at once, so that a change shows in the next frame; a tile at
+    // least goes on with the picture, whatever the budget.
+    for (const QRect& part : parts)
+      paintPicturePart(drawn, picture, part);
+    while (!picture.pendingTiles.empty()) {
+      paintPicturePart(drawn, picture, picture.pendingTiles.back());
+      picture.pendingTiles.pop_back();
+      if (!whole && isTimeBudgetSpent())
+        break;
+    }
+  }
+  pass = outer;
   opacity = frameOpacity;
   leftOutOfPicture = node();
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+}
+
+void GlGraphRenderer::paintPicturePart(Level& level, const LevelPicture& picture,
+                                       const QRect& pixels) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(pixels.x(), pixels.y(), pixels.width(), pixels.height());
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
+  const int scissor[4] = {pixels.x(), pixels.y(), pixels.width(), pixels.height()};
+  std::copy(scissor, scissor + 4, pass->scissor);
+  float pixel = float(1 / picture.scale);
+  const Coord& origin = picture.covered[0];
+  level.visible =
+      BoundingBox(Coord(origin[0] + pixels.left() * pixel, origin[1] + pixels.top() * pixel, 0),
+                  Coord(origin[0] + (pixels.right() + 1) * pixel,
+                        origin[1] + (pixels.bottom() + 1) * pixel, 0));
+  pass->visibleBox = level.visible;
+  std::size_t threshold = pictureThreshold;
+  pictureThreshold = 0;
+  appendLevel(level);
+  pictureThreshold = threshold;
+  submit(*pass);
+  pass->vertices.clear();
+  pass->pictureVertices.clear();
+  pass->ranges.clear();
+  pass->pointRanges = 0;
 }
 
 void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {

@@ -29,6 +29,11 @@ GlMainWidget::GlMainWidget(QWidget* parent, View* view)
   surfaceFormat.setSamples(4);
   setFormat(surfaceFormat);
   scene.setViewport(0, 0, width(), height());
+  // A frame that showed a stand-in is followed by another until the pictures are whole.
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    if (isFrameIncomplete())
+      update();
+  });
 }
 
 GlMainWidget::~GlMainWidget() {
@@ -58,6 +63,17 @@ void GlMainWidget::draw(bool graphChanged) {
 void GlMainWidget::initializeGL() {
   renderer = std::make_unique<GlGraphRenderer>();
   renderer->initialize();
+  renderer->setPictureTimeBudget(pictureTimeBudget);
+}
+
+void GlMainWidget::setPictureTimeBudget(double milliseconds) {
+  pictureTimeBudget = milliseconds;
+  if (renderer)
+    renderer->setPictureTimeBudget(milliseconds);
+}
+
+bool GlMainWidget::isFrameIncomplete() const {
+  return renderer && renderer->isDrawingIncomplete();
 }
 
 void GlMainWidget::resizeEvent(QResizeEvent* event) {

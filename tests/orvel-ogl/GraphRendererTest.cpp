@@ -284,6 +284,47 @@ TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) 
   }
 }
 
+// With a time budget, a zoom onto a new scale shows at once the nearest whole picture and draws
+// the new one over the next frames; a change made meanwhile shows in the next frame still, and
+// the finished frame is the one drawn without a budget.
+TEST_F(GraphRendering, APictureAtANewScaleIsDrawnOverSeveralFramesBehindAStandIn) {
+  fillGrid(graph, 200);
+  orv::node marker = addNode(Coord(90, 90), Size(3, 3), red);
+  renderer.setPictureThreshold(1);
+  // Spent before the first tile: each draw paints one tile of the new picture.
+  renderer.setPictureTimeBudget(1e-6);
+  camera.setCenter(Coord(100.37f, 99.71f, 0));
+  camera.setSceneRadius(100 / 2.0);
+  frame();
+  EXPECT_FALSE(renderer.isDrawingIncomplete()) << "with no stand-in, the first picture is whole";
+
+  camera.setSceneRadius(100 / 4.0);
+  QImage standIn = frame();
+  ASSERT_TRUE(renderer.isDrawingIncomplete());
+  EXPECT_TRUE(renderer.hasFrameChanged()) << "the frame is to be drawn again";
+  EXPECT_LE(renderer.primitivesDrawn(), 2u);
+  EXPECT_TRUE(pixelIs(standIn, 58, 139, red)) << "the marker, magnified from the stand-in";
+
+  layout->setNodeValue(marker, Coord(110, 110, 0));
+  QImage moved = frame();
+  EXPECT_TRUE(pixelIs(moved, 138, 59, red)) << "the moved marker, in the next frame";
+  EXPECT_FALSE(pixelIs(moved, 58, 139, red)) << "and not where it was";
+
+  int draws = 1;
+  QImage finished;
+  while (renderer.isDrawingIncomplete() && draws < 100) {
+    finished = frame();
+    ++draws;
+  }
+  EXPECT_FALSE(renderer.isDrawingIncomplete());
+  EXPECT_GT(draws, 4) << "the picture took several frames";
+
+  orv::GlGraphRenderer fresh;
+  ASSERT_TRUE(fresh.initialize());
+  fresh.setPictureThreshold(1);
+  EXPECT_EQ(frame(fresh), finished) << "the tiles make up the picture drawn at once";
+}
+
 // Large nodes off the pixel grid: a picture puts every edge of them where the drawing does.
 TEST_F(GraphRendering, APictureLiesWhereItsElementsAre) {
   addNode(Coord(100.3f, 100.6f), Size(50.5f, 30.2f), red);
