@@ -84,6 +84,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The points, lines and triangles that the last draw sent to the screen (a picture counts as
   // its two triangles, whatever it took to make it).
   std::size_t primitivesDrawn() const { return primitives; }
+  // The bytes of vertices that the last draw wrote to the GPU, pictures' repaints included: none
+  // when only the camera moved over pictures.
+  std::size_t bytesUploaded() const { return uploaded; }
   // Elements in view past which a graph is drawn from its picture; 0 never uses pictures.
   void setPictureThreshold(std::size_t elements) { pictureThreshold = elements; }
   std::size_t getPictureThreshold() const { return pictureThreshold; }
@@ -107,19 +110,17 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     // The atlas page, while the vertex waits in the edges' overlay; not sent.
     GLuint atlas;
   };
-  struct PictureVertex {
-    float x, y, u, v;
-  };
-  // Consecutive vertices drawn with one mode, in the painter's order; a picture's two triangles
-  // when texture is set, else plain vertices with labels from the atlas page atlas (0 while
-  // none is needed).
+  // Consecutive vertices drawn with one mode, in the painter's order; a picture, from the
+  // renderer's one quad, when texture is set, else plain vertices with labels from the atlas
+  // page atlas (0 while none is needed).
   struct DrawRange {
     GLenum mode;
     std::size_t first, count;
     GLuint texture = 0;
     GLuint atlas = 0;
-    // The share of its alpha that a picture keeps.
+    // The share of its alpha that a picture keeps, and where it lies in the world.
     float opacity = 1;
+    QRectF placement;
   };
   // A label's quad in its level's units, centred on the origin, and its part of the atlas.
   struct PlacedLabel {
@@ -136,7 +137,6 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     double devicePixelRatio = 1;
     bool withLabels = false;
     std::vector<Vertex> vertices;
-    std::vector<PictureVertex> pictureVertices;
     std::vector<DrawRange> ranges;
     // Point ranges opened in this pass.
     int pointRanges = 0;
@@ -253,11 +253,13 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   QOpenGLShaderProgram program;
   QOpenGLShaderProgram pictureProgram;
   QOpenGLBuffer vertexBuffer;
+  QOpenGLBuffer pictureQuad;
   QOpenGLVertexArrayObject vertexArray;
   bool ready = false;
   std::unique_ptr<GlLabelAtlas> labelAtlas;
   std::unique_ptr<LabelPlacer> labelPlacer;
   std::size_t primitives = 0;
+  std::size_t uploaded = 0;
   std::size_t pictureThreshold = 20000;
   double pictureTimeBudget = 0;
   std::chrono::steady_clock::time_point drawStart;

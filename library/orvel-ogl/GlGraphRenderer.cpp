@@ -103,14 +103,15 @@ void main() {
 }
 )";
 
+// The unit square, stretched over where the picture lies in the world (x, y, width, height).
 const char* const pictureVertexShader = R"(
-ATTRIBUTE vec2 position;
-ATTRIBUTE vec2 textureCoordinates;
+ATTRIBUTE vec2 corner;
 uniform mat4 matrix;
+uniform vec4 placement;
 VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
-  gl_Position = matrix * vec4(position, 0.0, 1.0);
-  fragmentTextureCoordinates = textureCoordinates;
+  gl_Position = matrix * vec4(placement.xy + corner * placement.zw, 0.0, 1.0);
+  fragmentTextureCoordinates = corner;
 }
 )";
 
@@ -369,8 +370,7 @@ bool GlGraphRenderer::initialize() {
              qPrintable(program.log()));
     return false;
   }
-  pictureProgram.bindAttributeLocation("position", 0);
-  pictureProgram.bindAttributeLocation("textureCoordinates", 1);
+  pictureProgram.bindAttributeLocation("corner", 0);
   if (!pictureProgram.addShaderFromSourceCode(QOpenGLShader::Vertex,
                                               vertexHeader + pictureVertexShader) ||
       !pictureProgram.addShaderFromSourceCode(QOpenGLShader::Fragment,
@@ -382,6 +382,12 @@ bool GlGraphRenderer::initialize() {
   }
   vertexBuffer.create();
   vertexBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
+  // Every picture is drawn from this one quad: showing one uploads nothing but uniforms.
+  const float unitSquare[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+  pictureQuad.create();
+  pictureQuad.bind();
+  pictureQuad.allocate(unitSquare, int(sizeof unitSquare));
+  pictureQuad.release();
   vertexArray.create();
   labelAtlas = std::make_unique<GlLabelAtlas>();
   labelAtlas->initialize();
@@ -409,6 +415,7 @@ bool GlGraphRenderer::isTimeBudgetSpent() const {
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
                            int surfaceHeight, double pixelRatio) {
   primitives = 0;
+  uploaded = 0;
   standInShown = false;
   drawStart = std::chrono::steady_clock::now();
   Graph* graph = data.getGraph();
@@ -460,7 +467,6 @@ void GlGraphRenderer::sendWhenFull() {
     return;
   submit(*pass);
   pass->vertices.clear();
-  pass->pictureVertices.clear();
   pass->ranges.clear();
   pass->pointRanges = 0;
 }
@@ -491,22 +497,19 @@ void GlGraphRenderer::submit(const Pass& drawn) {
   glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 
   QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
-  vertexBuffer.bind();
-  // Plain vertices first in the buffer, the pictures' after them.
-  int plainBytes = int(drawn.vertices.size() * sizeof(Vertex));
-  int pictureBytes = int(drawn.pictureVertices.size() * sizeof(PictureVertex));
-  // New storage for every submission, so that writing does not wait for the GL to finish
-  // drawing the previous one from the same buffer.
-  vertexBuffer.allocate(plainBytes + pictureBytes);
-  if (plainBytes > 0)
-    vertexBuffer.write(0, drawn.vertices.data(), plainBytes);
-  if (pictureBytes > 0)
-    vertexBuffer.write(plainBytes, drawn.pictureVertices.data(), pictureBytes);
+  if (!drawn.vertices.empty()) {
+    vertexBuffer.bind();
+    // New storage for every submission, so that writing does not wait for the GL to finish
+    // drawing the previous one from the same buffer.
+    vertexBuffer.allocate(drawn.vertices.data(), int(drawn.vertices.size() * sizeof(Vertex)));
+    uploaded += drawn.vertices.size() * sizeof(Vertex);
+  }
 
-  bool pictureMode = false;
+  enum class Mode { NONE, PLAIN, PICTURE } mode = Mode::NONE;
   auto usePlain = [&]() {
     pictureProgram.release();
     program.bind();
+    vertexBuffer.bind();
     program.setUniformValue("matrix", matrix);
     program.setUniformValue("atlas", 0);
     glDisableVertexAttribArray(1);
@@ -521,37 +524,35 @@ void GlGraphRenderer::submit(const Pass& drawn) {
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     // Colours blend by their alpha; the frame's own alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    pictureMode = false;
+    mode = Mode::PLAIN;
   };
   auto usePicture = [&]() {
     program.release();
     pictureProgram.bind();
     pictureProgram.setUniformValue("matrix", matrix);
     pictureProgram.setUniformValue("picture", 0);
-    glDisableVertexAttribArray(2);
-    glDisableVertexAttribArray(3);
-    for (GLuint attribute : {0, 1})
-      glEnableVertexAttribArray(attribute);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
-                          reinterpret_cast<const void*>(std::size_t(plainBytes)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
-                          reinterpret_cast<const void*>(plainBytes + offsetof(PictureVertex, u)));
+    for (GLuint attribute : {1, 2, 3})
+      glDisableVertexAttribArray(attribute);
+    glEnableVertexAttribArray(0);
+    pictureQuad.bind();
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     // Pictures hold premultiplied colours.
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    pictureMode = true;
+    mode = Mode::PICTURE;
   };
   glActiveTexture(GL_TEXTURE0);
-  usePlain();
   std::size_t sent = 0;
   for (const DrawRange& range : drawn.ranges) {
     if (range.texture != 0) {
-      if (!pictureMode)
+      if (mode != Mode::PICTURE)
         usePicture();
       glBindTexture(GL_TEXTURE_2D, range.texture);
       pictureProgram.setUniformValue("opacity", range.opacity);
+      const QRectF& placed = range.placement;
+      pictureProgram.setUniformValue("placement", float(placed.x()), float(placed.y()),
+                                     float(placed.width()), float(placed.height()));
     } else {
-      if (pictureMode)
+      if (mode != Mode::PLAIN)
         usePlain();
       if (range.atlas != 0)
         glBindTexture(GL_TEXTURE_2D, range.atlas);
@@ -566,7 +567,7 @@ void GlGraphRenderer::submit(const Pass& drawn) {
   glBindTexture(GL_TEXTURE_2D, 0);
   for (GLuint attribute : {0, 1, 2, 3})
     glDisableVertexAttribArray(attribute);
-  vertexBuffer.release();
+  QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
   program.release();
   pictureProgram.release();
   glDisable(GL_SCISSOR_TEST);
@@ -782,15 +783,11 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
     return false;
 
   const BoundingBox& covered = picture->covered;
-  auto corner = [&](int i, float u, float v) {
-    float x = covered[i % 2][0], y = covered[i / 2][1];
-    pass->pictureVertices.push_back(
-        {float(level.offsetX + x * level.scale), float(level.offsetY + y * level.scale), u, v});
-  };
-  std::size_t first = pass->pictureVertices.size();
-  for (int i : {0, 1, 3, 0, 3, 2})
-    corner(i, float(i % 2), float(i / 2));
-  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture(), 0, opacity});
+  const QRectF placement(level.offsetX + covered[0][0] * level.scale,
+                         level.offsetY + covered[0][1] * level.scale, covered.width() * level.scale,
+                         covered.height() * level.scale);
+  pass->ranges.push_back(
+      {GL_TRIANGLES, 0, 6, picture->framebuffer->texture(), 0, opacity, placement});
   return true;
 }
 
@@ -929,7 +926,6 @@ void GlGraphRenderer::paintPicturePart(Level& level, const LevelPicture& picture
   pictureThreshold = threshold;
   submit(*pass);
   pass->vertices.clear();
-  pass->pictureVertices.clear();
   pass->ranges.clear();
   pass->pointRanges = 0;
 }
@@ -1423,7 +1419,7 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
   // another page than the range has.
   if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0 ||
       (atlas != 0 && ranges.back().atlas != 0 && ranges.back().atlas != atlas))
-    ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas});
+    ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas, 1, QRectF()});
   else if (atlas != 0)
     ranges.back().atlas = atlas;
   pass->vertices.push_back({x, y, {color[0], color[1], color[2], alpha}, pointSize, u, v, 0});

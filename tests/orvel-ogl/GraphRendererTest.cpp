@@ -277,10 +277,11 @@ TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) 
     // Hairlines shown at 0.7 to 1.4 pixels wide make up to about 5 % of the scale.
     EXPECT_LT(total / expected.size(), 15) << "mean difference of the blocks";
     EXPECT_LT(largest, 40) << "largest difference of a block";
-    // A camera step sends the picture again without drawing it anew.
+    // A camera step sends the picture again without drawing it anew, and uploads no vertex.
     camera.setCenter(Coord(103, 97, 0));
     frame();
     EXPECT_LE(renderer.primitivesDrawn(), 2u);
+    EXPECT_EQ(renderer.bytesUploaded(), 0u);
   }
 }
 
