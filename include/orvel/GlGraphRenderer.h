@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -121,6 +122,16 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     // The share of its alpha that a picture keeps, and where it lies in the world.
     float opacity = 1;
     QRectF placement;
+    // The range's spans in its pass, on the screen only.
+    std::size_t firstSpan = 0, spanCount = 0;
+  };
+  // A run of a range's vertices, whole primitives of one element or a few, and the box they
+  // cover in the world: a frame sends only the spans that meet its view.
+  struct Span {
+    std::uint32_t first = 0, count = 0;
+    float low[2] = {0, 0}, high[2] = {0, 0};
+    // The largest point among its vertices, in framebuffer pixels.
+    float largestPoint = 0;
   };
   // A label's quad in its level's units, centred on the origin, and its part of the atlas.
   struct PlacedLabel {
@@ -133,11 +144,15 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   struct Pass {
     const Camera* camera = nullptr;
     BoundingBox visibleBox;
+    // What the pass holds every element of: the visible box, or more when the pass is kept for
+    // the camera steps after it.
+    BoundingBox reachBox;
     double pixelsPerUnit = 1;
     double devicePixelRatio = 1;
     bool withLabels = false;
     std::vector<Vertex> vertices;
     std::vector<DrawRange> ranges;
+    std::vector<Span> spans;
     // Point ranges opened in this pass.
     int pointRanges = 0;
     // Where submit() draws, in framebuffer pixels: the viewport and the scissor.
@@ -171,6 +186,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     double defaultFontSize;
     double scale, offsetX, offsetY;
     BoundingBox visible;
+    BoundingBox reach;
     double pixelsPerUnit;
     unsigned int depth;
     LevelCache* cache;
@@ -236,8 +252,16 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   void appendTriangle(const float a[2], const float b[2], const float c[2], const Color& color);
 
   // Draws the pass's ranges into the bound framebuffer, in its viewport; its scissor keeps the
-  // drawing inside.
+  // drawing inside. What the frame's own pass sends is kept, piece by piece.
   void submit(const Pass& pass);
+  // Draws ranges from buffer (null when they are pictures only) as pass's camera sees them, of
+  // their spans those that meet the pass's view.
+  void drawRanges(const Pass& pass, QOpenGLBuffer* buffer, const std::vector<DrawRange>& ranges,
+                  const std::vector<Span>& spans);
+  // What follows belongs to another element: a span may end before it.
+  void beginElement() { elementBegins = true; }
+  // What besides the graphs and their properties decides what a draw sends.
+  QByteArray drawingKey(const GlGraphInputData& data, double devicePixelRatio) const;
   // Sends what the current pass holds once it holds many vertices, so that drawing a large graph
   // whole (into a picture) never keeps all of its vertices at once; called between elements.
   void sendWhenFull();
@@ -277,6 +301,29 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   node leftOutOfPicture;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
   std::unique_ptr<FrameSources> frameSources;
+  // What the frame before read, kept so that a frame drawn again from the retained pieces
+  // follows the same graphs and properties.
+  std::unique_ptr<FrameSources> previousFrameSources;
+  bool previousFrameUnchanged = false;
+  // What the last draw sent to the screen, kept on the GPU: a camera step that stays at its scale
+  // and within its reach, with nothing it read changed, draws it again and uploads nothing.
+  struct RetainedPiece {
+    std::unique_ptr<QOpenGLBuffer> buffer;
+    std::vector<DrawRange> ranges;
+    std::vector<Span> spans;
+  };
+  struct RetainedFrame {
+    const Graph* graph = nullptr;
+    QByteArray key;
+    BoundingBox reach;
+    double pixelsPerUnit = 0;
+    unsigned int atlasGeneration = 0;
+    unsigned long long pictureChanges = 0;
+    std::vector<RetainedPiece> pieces;
+    bool usable = false;
+  } retained;
+  // Counts the pictures dropped or made anew, whose textures retained pieces may show.
+  unsigned long long pictureChanges = 0;
   // Counts the uses of pictures, so that the least recently used one makes room.
   unsigned long long pictureUses = 0;
   // Scratch lists, kept to spare an allocation per node or per level.
@@ -287,6 +334,11 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The triangles of the level's edges, kept back while its hairlines are built.
   std::vector<Vertex> edgeOverlay;
   bool deferTriangles = false;
+  bool elementBegins = false;
+  std::vector<GLint> firsts;
+  std::vector<GLsizei> counts;
+  // glMultiDrawArrays where the GL has it: the visible spans of a range in one call.
+  void (*multiDrawArrays)(GLenum, const GLint*, const GLsizei*, GLsizei) = nullptr;
 };
 
 }  // namespace orv

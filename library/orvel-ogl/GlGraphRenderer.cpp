@@ -81,6 +81,13 @@ constexpr std::size_t largestPictureCount = 3;
 // The side of the tiles in which a picture at a new scale is drawn, in its pixels: small enough
 // that one takes a few milliseconds in a dense graph.
 constexpr int pictureTileSide = 256;
+// What a frame kept for the camera steps after it holds beyond the view on each side, as a share
+// of the view's size.
+constexpr double retainedReachShare = 0.25;
+// The vertices of a span: points, one a node, go by this many at least; every other element has
+// spans of its own, of at most longestSpan vertices.
+constexpr std::uint32_t shortestPointSpan = 32;
+constexpr std::uint32_t longestSpan = 192;
 // What a picture covers reaches this many of its pixels beyond the graph's elements: grown
 // nodes and borders.
 constexpr int pictureMarginPixels = 4;
@@ -313,6 +320,11 @@ class FrameSources : public Observable {
         add(graph->getProperty(name));
     }
   }
+  // Follows what other followed too.
+  void adopt(const FrameSources& other) {
+    for (const auto& [object, count] : other.read)
+      add(object);
+  }
   void takeCounts() {
     for (auto& [object, count] : read)
       count = object->eventCount();
@@ -337,7 +349,9 @@ class FrameSources : public Observable {
   bool gone = false;
 };
 
-GlGraphRenderer::GlGraphRenderer() : frameSources(std::make_unique<FrameSources>()) {}
+GlGraphRenderer::GlGraphRenderer()
+    : frameSources(std::make_unique<FrameSources>()),
+      previousFrameSources(std::make_unique<FrameSources>()) {}
 
 // The pictures' framebuffers go with the caches, in the context still current.
 GlGraphRenderer::~GlGraphRenderer() = default;
@@ -389,6 +403,8 @@ bool GlGraphRenderer::initialize() {
   pictureQuad.allocate(unitSquare, int(sizeof unitSquare));
   pictureQuad.release();
   vertexArray.create();
+  multiDrawArrays =
+      reinterpret_cast<decltype(multiDrawArrays)>(context->getProcAddress("glMultiDrawArrays"));
   labelAtlas = std::make_unique<GlLabelAtlas>();
   labelAtlas->initialize();
   labelPlacer = std::make_unique<LabelPlacer>(*labelAtlas);
@@ -399,6 +415,8 @@ bool GlGraphRenderer::initialize() {
 void GlGraphRenderer::beginFrame() {
   if (labelAtlas)
     labelAtlas->beginFrame();
+  previousFrameUnchanged = !frameSources->changed();
+  std::swap(frameSources, previousFrameSources);
   frameSources->forget();
 }
 
@@ -447,6 +465,28 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
     box[2] = width;
     box[3] = height;
   }
+
+  const QByteArray key = drawingKey(data, pixelRatio);
+  const bool sameScale = retained.graph == graph && retained.key == key &&
+                         retained.pixelsPerUnit == frame.pixelsPerUnit;
+  if (sameScale && retained.usable && previousFrameUnchanged &&
+      retained.atlasGeneration == labelAtlas->generation() &&
+      retained.pictureChanges == pictureChanges && retained.reach.contains(frame.visibleBox[0]) &&
+      retained.reach.contains(frame.visibleBox[1])) {
+    frameSources->adopt(*previousFrameSources);
+    for (const RetainedPiece& piece : retained.pieces)
+      drawRanges(frame, piece.buffer.get(), piece.ranges, piece.spans);
+    frameSources->takeCounts();
+    return;
+  }
+  // A frame at the scale of the one before is most likely a step of a pan: it holds a share
+  // of the view more on every side, so that the steps after it can be drawn again as they are.
+  retained.pieces.clear();
+  frame.reachBox = frame.visibleBox;
+  if (sameScale) {
+    const Coord extra = (frame.visibleBox[1] - frame.visibleBox[0]) * float(retainedReachShare);
+    frame.reachBox = BoundingBox(frame.visibleBox[0] - extra, frame.visibleBox[1] + extra);
+  }
   pass = &frame;
   focusNode = parameters->getFocusNode();
   float surroundings = surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
@@ -460,6 +500,34 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   focusGraph = nullptr;
   submit(frame);
   frameSources->takeCounts();
+  retained.graph = graph;
+  retained.key = key;
+  retained.reach = frame.reachBox;
+  retained.pixelsPerUnit = frame.pixelsPerUnit;
+  retained.atlasGeneration = labelAtlas->generation();
+  retained.pictureChanges = pictureChanges;
+  retained.usable = !standInShown;
+}
+
+QByteArray GlGraphRenderer::drawingKey(const GlGraphInputData& data,
+                                       double devicePixelRatio) const {
+  QByteArray key;
+  auto append = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  const GlGraphRenderingParameters& drawing = *data.getRenderingParameters();
+  append(data.getMetaNodeRenderer());
+  append(devicePixelRatio);
+  append(pictureThreshold);
+  append(drawing.isDisplayNodes());
+  append(drawing.isDisplayEdges());
+  append(drawing.isViewNodeLabel());
+  append(drawing.isDisplayMetaNodes());
+  append(drawing.getMinimumLabelPixelSize());
+  append(drawing.getMetaNodeDepth());
+  append(drawing.getFocusNode().id);
+  append(drawing.getFocusReferenceAlpha());
+  return key;
 }
 
 void GlGraphRenderer::sendWhenFull() {
@@ -468,12 +536,41 @@ void GlGraphRenderer::sendWhenFull() {
   submit(*pass);
   pass->vertices.clear();
   pass->ranges.clear();
+  pass->spans.clear();
   pass->pointRanges = 0;
 }
 
 void GlGraphRenderer::submit(const Pass& drawn) {
   if (drawn.ranges.empty())
     return;
+  QOpenGLBuffer* buffer = nullptr;
+  const int bytes = int(drawn.vertices.size() * sizeof(Vertex));
+  if (drawn.onScreen) {
+    RetainedPiece& piece = retained.pieces.emplace_back();
+    piece.ranges = drawn.ranges;
+    piece.spans = drawn.spans;
+    if (bytes > 0) {
+      piece.buffer = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+      piece.buffer->create();
+      piece.buffer->setUsagePattern(QOpenGLBuffer::StaticDraw);
+      piece.buffer->bind();
+      piece.buffer->allocate(drawn.vertices.data(), bytes);
+      buffer = piece.buffer.get();
+    }
+  } else if (bytes > 0) {
+    vertexBuffer.bind();
+    // New storage for every submission, so that writing does not wait for the GL to finish
+    // drawing the previous one from the same buffer.
+    vertexBuffer.allocate(drawn.vertices.data(), bytes);
+    buffer = &vertexBuffer;
+  }
+  uploaded += std::size_t(bytes);
+  drawRanges(drawn, buffer, drawn.ranges, drawn.spans);
+}
+
+void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
+                                 const std::vector<DrawRange>& ranges,
+                                 const std::vector<Span>& spans) {
   const int x = drawn.viewport[0], y = drawn.viewport[1];
   const int width = drawn.viewport[2], height = drawn.viewport[3];
   const int* scissor = drawn.scissor;
@@ -497,19 +594,12 @@ void GlGraphRenderer::submit(const Pass& drawn) {
   glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 
   QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
-  if (!drawn.vertices.empty()) {
-    vertexBuffer.bind();
-    // New storage for every submission, so that writing does not wait for the GL to finish
-    // drawing the previous one from the same buffer.
-    vertexBuffer.allocate(drawn.vertices.data(), int(drawn.vertices.size() * sizeof(Vertex)));
-    uploaded += drawn.vertices.size() * sizeof(Vertex);
-  }
 
   enum class Mode { NONE, PLAIN, PICTURE } mode = Mode::NONE;
   auto usePlain = [&]() {
     pictureProgram.release();
     program.bind();
-    vertexBuffer.bind();
+    buffer->bind();
     program.setUniformValue("matrix", matrix);
     program.setUniformValue("atlas", 0);
     glDisableVertexAttribArray(1);
@@ -542,7 +632,10 @@ void GlGraphRenderer::submit(const Pass& drawn) {
   };
   glActiveTexture(GL_TEXTURE0);
   std::size_t sent = 0;
-  for (const DrawRange& range : drawn.ranges) {
+  // The view in the world, and the world's size of a framebuffer pixel there.
+  const BoundingBox& view = drawn.visibleBox;
+  const float pixel = float(1 / (drawn.pixelsPerUnit * drawn.devicePixelRatio));
+  for (const DrawRange& range : ranges) {
     if (range.texture != 0) {
       if (mode != Mode::PICTURE)
         usePicture();
@@ -557,10 +650,38 @@ void GlGraphRenderer::submit(const Pass& drawn) {
       if (range.atlas != 0)
         glBindTexture(GL_TEXTURE_2D, range.atlas);
     }
-    glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
-    sent += range.mode == GL_TRIANGLES ? range.count / 3
-            : range.mode == GL_LINES   ? range.count / 2
-                                       : range.count;
+    std::size_t count = range.count;
+    if (range.spanCount == 0) {
+      glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
+    } else {
+      // The spans that meet the view, those next to each other joined.
+      firsts.clear();
+      counts.clear();
+      count = 0;
+      for (std::size_t i = range.firstSpan; i < range.firstSpan + range.spanCount; ++i) {
+        const Span& span = spans[i];
+        // Half the largest point, and a pixel for lines along the border.
+        const float reach = (span.largestPoint / 2 + 1) * pixel;
+        if (span.high[0] + reach < view[0][0] || span.low[0] - reach > view[1][0] ||
+            span.high[1] + reach < view[0][1] || span.low[1] - reach > view[1][1])
+          continue;
+        if (!firsts.empty() && GLsizei(span.first) == firsts.back() + counts.back()) {
+          counts.back() += GLsizei(span.count);
+        } else {
+          firsts.push_back(GLint(span.first));
+          counts.push_back(GLsizei(span.count));
+        }
+        count += span.count;
+      }
+      if (firsts.size() == 1)
+        glDrawArrays(range.mode, firsts[0], counts[0]);
+      else if (multiDrawArrays && !firsts.empty())
+        multiDrawArrays(range.mode, firsts.data(), counts.data(), GLsizei(firsts.size()));
+      else
+        for (std::size_t i = 0; i < firsts.size(); ++i)
+          glDrawArrays(range.mode, firsts[i], counts[i]);
+    }
+    sent += range.mode == GL_TRIANGLES ? count / 3 : range.mode == GL_LINES ? count / 2 : count;
   }
   if (drawn.onScreen)
     primitives += sent;
@@ -613,6 +734,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.visible = BoundingBox(
       Coord(float((visible[0][0] - offsetX) / scale), float((visible[0][1] - offsetY) / scale), 0),
       Coord(float((visible[1][0] - offsetX) / scale), float((visible[1][1] - offsetY) / scale), 0));
+  const BoundingBox& reach = pass->reachBox.isValid() ? pass->reachBox : visible;
+  level.reach = BoundingBox(
+      Coord(float((reach[0][0] - offsetX) / scale), float((reach[0][1] - offsetY) / scale), 0),
+      Coord(float((reach[1][0] - offsetX) / scale), float((reach[1][1] - offsetY) / scale), 0));
   level.pixelsPerUnit = pass->pixelsPerUnit * scale;
   level.depth = depth;
 
@@ -662,10 +787,13 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   bool labelsPossible = pass->withLabels && level.label &&
                         (level.fontSize || level.defaultFontSize * level.pixelsPerUnit >=
                                                parameters->getMinimumLabelPixelSize());
-  // Elements grown to a pixel reach half a pixel beyond their boxes.
-  BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
+  // Elements grown to a pixel reach half a pixel beyond their boxes. How the level is drawn
+  // depends on what is visible, what is sent on all that the pass reaches.
+  const float pixel = float(1 / level.pixelsPerUnit);
+  const BoundingBox seen = grown(level.reach, pixel);
   std::vector<unsigned int> positions;
-  if (pictureThreshold > 0 && index.countNear(seen) > pictureThreshold && appendPicture(level)) {
+  if (pictureThreshold > 0 && index.countNear(grown(level.visible, pixel)) > pictureThreshold &&
+      appendPicture(level)) {
     if (labelsPossible || opacity < 1)
       index.nodesMeeting(seen, positions);
     // The picture, without the focus node, fades whole; the focus node is drawn over it.
@@ -732,10 +860,12 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
                 picture->height <= largestPictureSide;
   if (!picture || !covers) {
     if (!picture) {
-      if (pictures.size() >= largestPictureCount)
+      if (pictures.size() >= largestPictureCount) {
+        ++pictureChanges;
         pictures.erase(std::min_element(
             pictures.begin(), pictures.end(),
             [](const LevelPicture& a, const LevelPicture& b) { return a.lastUse < b.lastUse; }));
+      }
       pictures.emplace_back();
       picture = &pictures.back();
     }
@@ -747,6 +877,7 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
                                    Coord(float(drawing[0][0] - margin + width / scale),
                                          float(drawing[0][1] - margin + height / scale), 0));
     picture->framebuffer.reset();
+    ++pictureChanges;
     picture->wholeStale = true;
     picture->staleParts.clear();
   }
@@ -915,11 +1046,11 @@ void GlGraphRenderer::paintPicturePart(Level& level, const LevelPicture& picture
   std::copy(scissor, scissor + 4, pass->scissor);
   float pixel = float(1 / picture.scale);
   const Coord& origin = picture.covered[0];
-  level.visible =
+  level.reach = level.visible =
       BoundingBox(Coord(origin[0] + pixels.left() * pixel, origin[1] + pixels.top() * pixel, 0),
                   Coord(origin[0] + (pixels.right() + 1) * pixel,
                         origin[1] + (pixels.bottom() + 1) * pixel, 0));
-  pass->visibleBox = level.visible;
+  pass->visibleBox = pass->reachBox = level.visible;
   std::size_t threshold = pictureThreshold;
   pictureThreshold = 0;
   appendLevel(level);
@@ -927,6 +1058,7 @@ void GlGraphRenderer::paintPicturePart(Level& level, const LevelPicture& picture
   submit(*pass);
   pass->vertices.clear();
   pass->ranges.clear();
+  pass->spans.clear();
   pass->pointRanges = 0;
 }
 
@@ -991,6 +1123,7 @@ void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned
 
 void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
                                  double offset) {
+  beginElement();
   const Coord& from = level.layout->getNodeValue(source);
   const Coord& to = level.layout->getNodeValue(target);
   if (!finite(from) || !finite(to))
@@ -1175,6 +1308,7 @@ bool GlGraphRenderer::isFocus(const Level& level, node n) const {
 
 void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& shape,
                                  const Color& fill, double pixelsAcross) {
+  beginElement();
   bool squareRectangle =
       shape.kind() == NodeShape::Rectangle && !shape.isTurned() &&
       std::abs(shape.halfWidth() - shape.halfHeight()) <= 1e-3f * shape.halfWidth();
@@ -1419,11 +1553,36 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
   // another page than the range has.
   if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0 ||
       (atlas != 0 && ranges.back().atlas != 0 && ranges.back().atlas != atlas))
-    ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas, 1, QRectF()});
+    ranges.push_back(
+        {mode, pass->vertices.size(), 0, 0, atlas, 1, QRectF(), pass->spans.size(), 0});
   else if (atlas != 0)
     ranges.back().atlas = atlas;
+  DrawRange& range = ranges.back();
+  if (pass->onScreen) {
+    // A span ends between whole primitives, at an element's start or once it is long.
+    std::size_t primitiveSize = mode == GL_TRIANGLES ? 3 : mode == GL_LINES ? 2 : 1;
+    std::size_t shortest = mode == GL_POINTS ? shortestPointSpan : 1;
+    Span* span = range.spanCount > 0 ? &pass->spans.back() : nullptr;
+    if (!span || (span->count % primitiveSize == 0 &&
+                  (span->count >= longestSpan || (elementBegins && span->count >= shortest)))) {
+      Span started;
+      started.first = std::uint32_t(pass->vertices.size());
+      started.low[0] = started.high[0] = x;
+      started.low[1] = started.high[1] = y;
+      pass->spans.push_back(started);
+      ++range.spanCount;
+      span = &pass->spans.back();
+      elementBegins = false;
+    }
+    span->low[0] = std::min(span->low[0], x);
+    span->low[1] = std::min(span->low[1], y);
+    span->high[0] = std::max(span->high[0], x);
+    span->high[1] = std::max(span->high[1], y);
+    span->largestPoint = std::max(span->largestPoint, pointSize);
+    ++span->count;
+  }
   pass->vertices.push_back({x, y, {color[0], color[1], color[2], alpha}, pointSize, u, v, 0});
-  ++ranges.back().count;
+  ++range.count;
 }
 
 void GlGraphRenderer::appendPolygon(const std::vector<float>& points, const Color& color) {

@@ -285,6 +285,47 @@ TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) 
   }
 }
 
+// A pan keeps the scale: its steps draw again what the first of them kept on the GPU, uploading
+// nothing and showing what a renderer drawing afresh shows, until a change or the view going
+// beyond what was kept makes a new one.
+TEST_F(GraphRendering, PanStepsDrawAgainWhatWasKeptUntilSomethingChanges) {
+  fillGrid(graph, 60);
+  orv::node marked = graph.nodes()[30 * 60 + 30];
+  renderer.setPictureThreshold(0);
+  camera.setCenter(Coord(30.2f, 29.7f, 0));
+  camera.setSceneRadius(100 / 5.0);
+  auto step = [&](float dx) {
+    camera.setCenter(camera.getCenter() + Coord(dx, 0, 0));
+    return frame();
+  };
+  auto afresh = [&]() {
+    orv::GlGraphRenderer fresh;
+    EXPECT_TRUE(fresh.initialize());
+    fresh.setPictureThreshold(0);
+    return frame(fresh);
+  };
+  step(0);
+  EXPECT_GT(renderer.bytesUploaded(), 0u);
+  step(0.5f);
+  EXPECT_GT(renderer.bytesUploaded(), 0u) << "the first step of the pan keeps more than it shows";
+  const std::size_t keptStepPrimitives = renderer.primitivesDrawn();
+  QImage kept = step(0.5f);
+  EXPECT_EQ(renderer.bytesUploaded(), 0u);
+  EXPECT_LE(renderer.primitivesDrawn(), keptStepPrimitives + 200) << "only what meets the view";
+  EXPECT_EQ(kept, afresh());
+
+  color->setNodeValue(marked, red);
+  QImage changed = step(0.5f);
+  EXPECT_GT(renderer.bytesUploaded(), 0u);
+  EXPECT_EQ(changed, afresh());
+
+  step(0.5f);
+  EXPECT_EQ(renderer.bytesUploaded(), 0u);
+  QImage beyond = step(15);
+  EXPECT_GT(renderer.bytesUploaded(), 0u) << "beyond what was kept";
+  EXPECT_EQ(beyond, afresh());
+}
+
 // With a time budget, a zoom onto a new scale shows at once the nearest whole picture and draws
 // the new one over the next frames; a change made meanwhile shows in the next frame still, and
 // the finished frame is the one drawn without a budget.
