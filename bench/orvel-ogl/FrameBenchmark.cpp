@@ -283,6 +283,7 @@ void BM_ZoomAcrossScales(benchmark::State& state) {
   orv::Graph* graph = graphOf(nodes);
   double slowest = 0, total = 0;
   long frames = 0, standInFrames = 0, framesToWhole = 0;
+  double millisecondsToWhole = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto widget = std::make_unique<orv::GlMainWidget>();
@@ -318,16 +319,23 @@ void BM_ZoomAcrossScales(benchmark::State& state) {
       ++frames;
       standInFrames += widget->isFrameIncomplete();
     }
+    // The view standing still, each frame goes on with the pictures.
+    auto settling = std::chrono::steady_clock::now();
     for (int frame = 0; widget->isFrameIncomplete() && frame < 10000; ++frame) {
       widget->draw(false);
       ++framesToWhole;
     }
+    widget->makeCurrent();
+    widget->context()->functions()->glFinish();
+    widget->doneCurrent();
+    millisecondsToWhole += millisecondsSince(settling);
   }
   state.counters["slowest_frame_ms"] = slowest;
   state.counters["frame_ms"] = total / frames;
   state.counters["zoom_frames"] = double(frames) / double(state.iterations());
   state.counters["stand_in_frames"] = double(standInFrames) / double(state.iterations());
   state.counters["frames_to_whole"] = double(framesToWhole) / double(state.iterations());
+  state.counters["ms_to_whole"] = millisecondsToWhole / double(state.iterations());
 }
 
 // After the usual report, each run's frame against its target and the naive floor beside it.
@@ -353,8 +361,8 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
                        run.counters.at("first_pass_slowest_ms")};
       else if (name.rfind("BM_ZoomAcrossScales", 0) == 0)
         zooms[key] = {run.counters.at("slowest_frame_ms"), run.counters.at("frame_ms"),
-                      run.counters.at("stand_in_frames"), run.counters.at("zoom_frames"),
-                      run.counters.at("frames_to_whole")};
+                      run.counters.at("stand_in_frames"),  run.counters.at("zoom_frames"),
+                      run.counters.at("frames_to_whole"),  run.counters.at("ms_to_whole")};
       else if (name.rfind("BM_RetainedGeometry", 0) == 0)
         retained.push_back(std::string(key.second ? "update after one node moved" : "build") +
                            " at " + arguments[0] +
@@ -386,9 +394,9 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
       std::printf(
           "ratio slowest frame of a zoom across scales, 6 ms budget / whole pictures at "
           "%ld nodes: %.3f (%.1f ms against %.1f ms; mean %.1f ms against %.1f ms; %.0f of "
-          "%.0f frames showed a stand-in; %.0f more frames to whole pictures)\n",
+          "%.0f frames showed a stand-in; whole pictures %.0f frames and %.0f ms after the zoom)\n",
           key.first, budgeted[0] / whole->second[0], budgeted[0], whole->second[0], budgeted[1],
-          whole->second[1], budgeted[2], budgeted[3], budgeted[4]);
+          whole->second[1], budgeted[2], budgeted[3], budgeted[4], budgeted[5]);
     }
   }
 

@@ -78,9 +78,12 @@ constexpr double shortestDashPixels = 3;
 // Pictures are at most this many pixels on a side, and a graph keeps at most this many.
 constexpr int largestPictureSide = 4096;
 constexpr std::size_t largestPictureCount = 3;
-// The side of the tiles in which a picture at a new scale is drawn, in its pixels: small enough
-// that one takes a few milliseconds in a dense graph.
-constexpr int pictureTileSide = 256;
+// A picture at a new scale is drawn in tiles of about this many elements of the grid at most (the
+// long ones go with every tile), so that one takes a few milliseconds, and of at most this many
+// pixels a side, down to the smallest side.
+constexpr std::size_t elementsPerTile = 3000;
+constexpr int largestTileSide = 1024;
+constexpr int smallestTileSide = 16;
 // What a frame kept for the camera steps after it holds beyond the view on each side, as a share
 // of the view's size.
 constexpr double retainedReachShare = 0.25;
@@ -968,15 +971,35 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture, 
   pictureCamera.setViewport(0, 0, picture.width, picture.height);
   pictureCamera.frame(picture.covered);
   if (picture.wholeStale) {
-    // Started afresh: cleared now, drawn tile by tile, nearest the origin last.
+    // Started afresh: cleared now, drawn tile by tile, the last tile listed first.
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     picture.pendingTiles.clear();
-    for (int y = 0; y < picture.height; y += pictureTileSide)
-      for (int x = 0; x < picture.width; x += pictureTileSide)
-        picture.pendingTiles.emplace_back(x, y, std::min(pictureTileSide, picture.width - x),
-                                          std::min(pictureTileSide, picture.height - y));
-    std::reverse(picture.pendingTiles.begin(), picture.pendingTiles.end());
+    const LevelIndex& index = level.cache->getIndex();
+    std::vector<QRect> toSplit{QRect(0, 0, picture.width, picture.height)};
+    while (!toSplit.empty()) {
+      const QRect tile = toSplit.back();
+      toSplit.pop_back();
+      const float pixel = float(1 / picture.scale);
+      const Coord& origin = picture.covered[0];
+      const BoundingBox box(
+          Coord(origin[0] + tile.left() * pixel, origin[1] + tile.top() * pixel, 0),
+          Coord(origin[0] + (tile.right() + 1) * pixel, origin[1] + (tile.bottom() + 1) * pixel,
+                0));
+      const bool small = tile.width() <= smallestTileSide || tile.height() <= smallestTileSide;
+      const bool light = tile.width() <= largestTileSide && tile.height() <= largestTileSide &&
+                         index.countInCellsNear(box) <= elementsPerTile;
+      if (small || light) {
+        picture.pendingTiles.push_back(tile);
+        continue;
+      }
+      const int halfWidth = tile.width() / 2, halfHeight = tile.height() / 2;
+      toSplit.emplace_back(tile.x(), tile.y(), halfWidth, halfHeight);
+      toSplit.emplace_back(tile.x() + halfWidth, tile.y(), tile.width() - halfWidth, halfHeight);
+      toSplit.emplace_back(tile.x(), tile.y() + halfHeight, halfWidth, tile.height() - halfHeight);
+      toSplit.emplace_back(tile.x() + halfWidth, tile.y() + halfHeight, tile.width() - halfWidth,
+                           tile.height() - halfHeight);
+    }
     picture.wholeStale = false;
     picture.staleParts.clear();
   }

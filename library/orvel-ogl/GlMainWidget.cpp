@@ -16,6 +16,12 @@
 
 namespace orv {
 
+namespace {
+
+constexpr double stillPictureBudgetFactor = 4;
+
+}  // namespace
+
 GlMainWidget::GlMainWidget(QWidget* parent, View* view)
     : QOpenGLWidget(parent), view(view), pickIndex(std::make_unique<GlPickIndex>()) {
   setMouseTracking(true);
@@ -151,6 +157,10 @@ void GlMainWidget::renderFrame() {
   // fixed cost (about a tenth of it under a software renderer).
   gl->glClear(GL_COLOR_BUFFER_BIT);
   renderer->beginFrame();
+  // A frame that only goes on with the pictures, the view standing still, gives them more time:
+  // no camera step is waiting.
+  renderer->setPictureTimeBudget(key == lastFrameKey ? stillPictureBudgetFactor * pictureTimeBudget
+                                                     : pictureTimeBudget);
   for (const auto& layer : scene.getLayers()) {
     GlGraphComposite* composite = layer->getGraphComposite();
     if (!layer->isVisible() || !composite || !composite->getGraph())
