@@ -365,13 +365,15 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
   }
   // A straight short edge is held by the stretch that shows, which its entry's box and mark
-  // tell; any other by the box of its route.
+  // tell, or by an empty box when none does; any other by the box of its route.
   auto shortEntryOf = [&](unsigned int entry) -> std::pair<Box, unsigned char> {
     const edge e = edges[shortPositions[entry]];
+    if (!drawn.isStraight(e))
+      return {drawn.boxOf(e), 0};
     Point from{}, to{};
-    if (drawn.isStraight(e) && drawn.stretchOfStraight(e, from, to))
-      return {boxOfSegment(from, to), markOfSegment(from, to)};
-    return {drawn.boxOf(e), 0};
+    if (!drawn.stretchOfStraight(e, from, to))
+      return {Box::empty(), 0};
+    return {boxOfSegment(from, to), markOfSegment(from, to)};
   };
   // Both trees read the graph only, so they are built side by side.
   std::future<void> shortBuilt = std::async(std::launch::async, [&] {

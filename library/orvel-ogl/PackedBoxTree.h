@@ -1,6 +1,8 @@
 #ifndef ORVEL_OGL_PACKEDBOXTREE_H
 #define ORVEL_OGL_PACKEDBOXTREE_H
 
+#include <absl/numeric/bits.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
@@ -56,9 +58,12 @@ class PackedBoxTree {
 
  private:
   static constexpr unsigned int fanOut = 16;
+  static_assert(fanOut <= 32, "a parent's children are told apart by the bits of an unsigned int");
 
   // Orders the entries by their Hilbert keys and lays the levels out above them.
   void pack(std::vector<std::uint64_t>& keyedItems);
+  // The children first … end - 1 of one parent whose boxes meet box, as bits from first's.
+  unsigned int childrenMeeting(unsigned int first, unsigned int end, const Box& box) const;
   template <typename Visit>
   void visitChildren(unsigned int level, unsigned int first, const Box& box, Visit& visit) const;
   template <typename Accept>
@@ -127,6 +132,20 @@ void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf
     }
 }
 
+inline unsigned int PackedBoxTree::childrenMeeting(unsigned int first, unsigned int end,
+                                                   const Box& box) const {
+  // Without a branch per child: which children meet is hard to predict, and a wrong guess costs
+  // more than the four comparisons.
+  unsigned int met = 0;
+  for (unsigned int slot = first; slot < end; ++slot) {
+    const Box& child = boxes[slot];
+    const bool meets = (child.minX <= box.maxX) & (box.minX <= child.maxX) &
+                       (child.minY <= box.maxY) & (box.minY <= child.maxY);
+    met |= unsigned(meets) << (slot - first);
+  }
+  return met;
+}
+
 template <typename Visit>
 void PackedBoxTree::query(const Box& box, Visit visit) const {
   if (items.empty() || !box.meets(bounds))
@@ -140,9 +159,8 @@ template <typename Visit>
 void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const Box& box,
                                   Visit& visit) const {
   const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
-  for (unsigned int slot = first; slot < end; ++slot) {
-    if (!boxes[slot].meets(box))
-      continue;
+  for (unsigned int met = childrenMeeting(first, end, box); met != 0; met &= met - 1) {
+    const unsigned int slot = first + unsigned(absl::countr_zero(met));
     if (level == 0)
       visit(items[slot], boxes[slot], markAt(slot));
     else
@@ -165,18 +183,21 @@ template <typename Accept>
 void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first, const Box& box,
                                          long long& best, Accept& accept) const {
   const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
+  const unsigned int met = childrenMeeting(first, end, box);
   if (level == 0) {
-    for (unsigned int slot = first; slot < end; ++slot)
-      if (items[slot] > best && boxes[slot].meets(box) &&
-          accept(items[slot], boxes[slot], markAt(slot)))
+    for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
+      const unsigned int slot = first + unsigned(absl::countr_zero(bits));
+      if (items[slot] > best && accept(items[slot], boxes[slot], markAt(slot)))
         best = items[slot];
+    }
     return;
   }
   // The children that meet the box, largest items first.
   unsigned int order[fanOut];
   unsigned int count = 0;
-  for (unsigned int slot = first; slot < end; ++slot) {
-    if (!boxes[slot].meets(box) || largestItemAt(level, slot) <= best)
+  for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
+    const unsigned int slot = first + unsigned(absl::countr_zero(bits));
+    if (largestItemAt(level, slot) <= best)
       continue;
     unsigned int at = count++;
     for (; at > 0 && largestItemAt(level, order[at - 1]) < largestItemAt(level, slot); --at)
