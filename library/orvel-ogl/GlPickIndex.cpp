@@ -365,8 +365,9 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
   }
   // A straight short edge is held by the stretch that shows, which its entry's box and mark
-  // tell, or by an empty box when none does; any other by the box of its route.
-  auto shortEntryOf = [&](unsigned int entry) -> std::pair<Box, unsigned char> {
+  // tell, or by an empty box when none does; any other by the box of its route. Either lies in
+  // the box of the route, which places it in the tree.
+  auto shortEntryOf = [&](unsigned int entry) -> PackedBoxTree::MarkedBox {
     const edge e = edges[shortPositions[entry]];
     if (!drawn.isStraight(e))
       return {drawn.boxOf(e), 0};
@@ -379,9 +380,8 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
   std::future<void> shortBuilt = std::async(std::launch::async, [&] {
     shortEdges.build(
         unsigned(shortPositions.size()),
-        [&](unsigned int entry) { return shortEntryOf(entry).first; },
-        [&](unsigned int entry) { return shortPositions[entry]; },
-        [&](unsigned int entry) { return shortEntryOf(entry).second; });
+        [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
+        [&](unsigned int entry) { return shortPositions[entry]; }, shortEntryOf);
   });
   auto longEdgeOf = [&](unsigned int entry) {
     return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
@@ -421,12 +421,15 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     const Box box = stretchOf(entry, from, to).first;
     return box.isEmpty() ? drawn.boxOf(edges[longPositions[longEdgeOf(entry)]]) : box;
   };
-  auto markOf = [&](unsigned int entry) -> unsigned char {
+  auto longEntryOf = [&](unsigned int entry) -> PackedBoxTree::MarkedBox {
     Point from{}, to{};
-    if (!stretchOf(entry, from, to).second)
-      return 0;
-    const std::pair<node, node>& ends =
-        graph->endsOfOwnEdge(edges[longPositions[longEdgeOf(entry)]]);
+    const auto [box, isOneSegment] = stretchOf(entry, from, to);
+    const edge e = edges[longPositions[longEdgeOf(entry)]];
+    if (box.isEmpty())
+      return {drawn.boxOf(e), 0};
+    if (!isOneSegment)
+      return {box, 0};
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     for (const node end : {ends.first, ends.second}) {
       // Every outline lies within the circle through its rectangle's corners.
       const Coord center = layout->getNodeValue(end);
@@ -434,9 +437,9 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
       const float radius = std::hypot(extent[0], extent[1]) / 2;
       if (!drawn.shapeOf(end).isFinite() ||
           squaredDistance({center[0], center[1]}, from, to) <= radius * radius)
-        return 0;
+        return {box, 0};
     }
-    return markOfSegment(from, to);
+    return {box, markOfSegment(from, to)};
   };
   // In groups by position, so that the search for the topmost edge stops at the first group
   // with one; long edges cross much of the drawing, and wherever it is zoomed out many pass
@@ -448,7 +451,7 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     longEdges.emplace_back().build(
         firstEntry[last] - start, [&](unsigned int entry) { return boxOf(start + entry); },
         [&](unsigned int entry) { return longPositions[longEdgeOf(start + entry)]; },
-        [&](unsigned int entry) { return markOf(start + entry); });
+        [&](unsigned int entry) { return longEntryOf(start + entry); });
     longEdgesLast.push_back(longPositions[last - 1]);
   }
   shortBuilt.get();

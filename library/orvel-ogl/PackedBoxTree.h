@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 namespace orv {
@@ -27,16 +26,26 @@ class PackedBoxTree {
     }
     void expand(const Box& other);
   };
+  // An entry's box with a byte the tree keeps beside it for the caller's tests.
+  struct MarkedBox {
+    Box box;
+    unsigned char mark;
+  };
 
   // Holds count entries: entry i has the box boxOf(i) and the item itemOf(i), so that an item
   // can have several boxes (a long edge, in pieces). boxOf is called three times per entry, so
   // that the build holds no copy of the boxes besides the tree's own.
-  // markOf(i), when given, is a byte the tree keeps with the entry for the caller's tests.
-  template <typename BoxOf, typename ItemOf, typename MarkOf>
-  void build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf markOf);
   template <typename BoxOf, typename ItemOf>
   void build(unsigned int count, BoxOf boxOf, ItemOf itemOf) {
-    build(count, boxOf, itemOf, nullptr);
+    fill<false>(count, boxOf, itemOf, [&](unsigned int entry) {
+      return MarkedBox{boxOf(entry), 0};
+    });
+  }
+  // The same with a mark per entry: entry i has the box and mark markedBoxOf(i), called once,
+  // and is placed by boundOf(i), called twice, a box that holds it and may be cheaper to tell.
+  template <typename BoundOf, typename ItemOf, typename MarkedBoxOf>
+  void build(unsigned int count, BoundOf boundOf, ItemOf itemOf, MarkedBoxOf markedBoxOf) {
+    fill<true>(count, boundOf, itemOf, markedBoxOf);
   }
   // Entry i is item i.
   template <typename BoxOf>
@@ -60,6 +69,8 @@ class PackedBoxTree {
   static constexpr unsigned int fanOut = 16;
   static_assert(fanOut <= 32, "a parent's children are told apart by the bits of an unsigned int");
 
+  template <bool keepMarks, typename BoundOf, typename ItemOf, typename MarkedBoxOf>
+  void fill(unsigned int count, BoundOf boundOf, ItemOf itemOf, MarkedBoxOf markedBoxOf);
   // Orders the entries by their Hilbert keys and lays the levels out above them.
   void pack(std::vector<std::uint64_t>& keyedItems);
   // The children first … end - 1 of one parent whose boxes meet box, as bits from first's.
@@ -89,16 +100,17 @@ class PackedBoxTree {
 // the plane near each other in the order.
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y);
 
-template <typename BoxOf, typename ItemOf, typename MarkOf>
-void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf markOf) {
+template <bool keepMarks, typename BoundOf, typename ItemOf, typename MarkedBoxOf>
+void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
+                         MarkedBoxOf markedBoxOf) {
   clear();
   for (unsigned int entry = 0; entry < count; ++entry)
-    bounds.expand(boxOf(entry));
+    bounds.expand(boundOf(entry));
   std::vector<std::uint64_t> keyedItems(count);
   const float width = bounds.maxX - bounds.minX, height = bounds.maxY - bounds.minY;
   const float scaleX = width > 0 ? 65535 / width : 0, scaleY = height > 0 ? 65535 / height : 0;
   for (unsigned int entry = 0; entry < count; ++entry) {
-    const Box box = boxOf(entry);
+    const Box box = boundOf(entry);
     // Empty boxes go last, where they share nodes with each other only.
     std::uint64_t key = UINT32_MAX;
     if (!box.isEmpty()) {
@@ -109,12 +121,13 @@ void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf
     keyedItems[entry] = key << 32 | entry;
   }
   pack(keyedItems);
-  if constexpr (!std::is_null_pointer_v<MarkOf>)
+  if constexpr (keepMarks)
     marks.resize(count);
   for (unsigned int slot = 0; slot < count; ++slot) {
-    boxes[slot] = boxOf(items[slot]);
-    if constexpr (!std::is_null_pointer_v<MarkOf>)
-      marks[slot] = markOf(items[slot]);
+    const MarkedBox entry = markedBoxOf(items[slot]);
+    boxes[slot] = entry.box;
+    if constexpr (keepMarks)
+      marks[slot] = entry.mark;
     items[slot] = itemOf(items[slot]);
   }
   for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
