@@ -19,6 +19,7 @@ class GlGraphInputData;
 class Graph;
 class LayoutProperty;
 class SizeProperty;
+class StringProperty;
 
 // Finds the nodes and edges of one graph's drawing under a point or in a box, as they are
 // drawn: a node by its outline, an edge along its route from border to border, through its
@@ -27,7 +28,10 @@ class SizeProperty;
 // beyond 1e30 in magnitude) are never found and do not disturb the others.
 //
 // Candidates come from packed R-trees over the elements' boxes, built on the first pick after a
-// change and tested exactly against the current properties. Changes are learnt from
+// change. Most entries of straight edges hold the very segment that shows outside the ends (a
+// short edge's whole stretch, a long edge's pieces away from its ends) and are tested without
+// reading the graph; every other candidate is tested exactly against the current properties.
+// Changes (to the graph, layouts, sizes, rotations, shapes and widths) are learnt from
 // notifications: a few nodes or routes changed are tested beside the trees until the next
 // rebuild; anything larger (elements added or removed, all values set at once, many elements
 // changed) rebuilds them. Since notifications can be held while the graph or a property is
@@ -83,6 +87,7 @@ class GlPickIndex : public Observable {
   SizeProperty* size = nullptr;
   DoubleProperty* rotation = nullptr;
   DoubleProperty* edgeWidth = nullptr;
+  StringProperty* shape = nullptr;
   bool stale = true;
   std::vector<std::pair<unsigned int, Change>> changes;
   std::unique_ptr<Trees> trees;

@@ -59,6 +59,10 @@ class NodeShape {
   float noteFold() const;
 
   bool contains(float x, float y) const;
+  // The share of the segment from the centre to (x, y) that lies inside the outline: every
+  // outline is convex and holds its centre, so the segment leaves it there once and for all.
+  // 1 when (x, y) is inside.
+  float insideShareToward(float x, float y) const;
   // Whether the outline and the axis-aligned box share a point.
   bool meets(const BoundingBox& box) const;
   // The smallest axis-aligned box around the turned outline; its depth is the size's.
@@ -74,6 +78,9 @@ class NodeShape {
                            double& offsetX, double& offsetY);
 
  private:
+  // A world point in the node's own frame.
+  void toLocal(float x, float y, float& along, float& across) const;
+
   Kind shapeKind;
   bool turned;
   float centerX, centerY, centerZ, depth;

@@ -202,10 +202,15 @@ float NodeShape::noteFold() const {
   return foldShare * std::min(halfWidthOf, halfHeightOf);
 }
 
-bool NodeShape::contains(float x, float y) const {
+void NodeShape::toLocal(float x, float y, float& along, float& across) const {
   float dx = x - centerX, dy = y - centerY;
-  float along = turned ? dx * cosine + dy * sine : dx;
-  float across = turned ? -dx * sine + dy * cosine : dy;
+  along = turned ? dx * cosine + dy * sine : dx;
+  across = turned ? -dx * sine + dy * cosine : dy;
+}
+
+bool NodeShape::contains(float x, float y) const {
+  float along, across;
+  toLocal(x, y, along, across);
   if (!(std::abs(along) <= halfWidthOf && std::abs(across) <= halfHeightOf))
     return false;
   switch (shapeKind) {
@@ -228,6 +233,42 @@ bool NodeShape::contains(float x, float y) const {
           return false;
       }
       return true;
+    }
+  }
+}
+
+float NodeShape::insideShareToward(float x, float y) const {
+  float along, across;
+  toLocal(x, y, along, across);
+  // Where the segment leaves the node's box, which contains tests first.
+  auto slabShare = [](float offset, float half) {
+    return std::abs(offset) <= half ? 1.f : half / std::abs(offset);
+  };
+  float share = std::min(slabShare(along, halfWidthOf), slabShare(across, halfHeightOf));
+  switch (shapeKind) {
+    case Rectangle:
+      return share;
+    case Ellipse: {
+      if (halfWidthOf == 0 || halfHeightOf == 0)
+        return share;
+      float u = along / halfWidthOf, v = across / halfHeightOf;
+      float squaredReach = u * u + v * v;
+      return squaredReach <= 1 ? share : std::min(share, 1 / std::sqrt(squaredReach));
+    }
+    default: {
+      Outline local;
+      int count = localOutlineOf(shapeKind, halfWidthOf, halfHeightOf, local);
+      // The point at share t is on the left of side a b while t * ahead + atCentre >= 0;
+      // atCentre >= 0 since the centre is inside.
+      for (int i = 0; i < count; ++i) {
+        const Point& a = local[i];
+        const Point& b = local[(i + 1) % count];
+        float ahead = (b[0] - a[0]) * across - (b[1] - a[1]) * along;
+        float atCentre = (b[1] - a[1]) * a[0] - (b[0] - a[0]) * a[1];
+        if (ahead < 0)
+          share = std::min(share, std::max(0.f, -atCentre / ahead));
+      }
+      return share;
     }
   }
 }

@@ -122,11 +122,21 @@ bool clipFront(std::vector<Point>& route, const NodeShape& outline, float precis
   return true;
 }
 
-// A long edge's piece that is one straight segment away from both ends' outlines, whatever
-// their shapes: its box and these marks tell the segment, so that it is tested without
-// reading the graph. The segment runs between two opposite corners of the box.
+// An entry that is one straight segment outside both ends' outlines (a straight edge clipped by
+// its ends, or a long edge's piece away from them): its box and these marks tell the segment,
+// so that it is tested without reading the graph. The segment runs between two opposite
+// corners of the box.
 constexpr unsigned char clearStraightPiece = 1;
 constexpr unsigned char risingPiece = 2;
+
+unsigned char markOfSegment(Point from, Point to) {
+  return clearStraightPiece | ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
+}
+
+Box boxOfSegment(Point from, Point to) {
+  return {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+          std::max(from.y, to.y)};
+}
 
 bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) {
   if (!(mark & clearStraightPiece))
@@ -140,13 +150,14 @@ bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) 
 class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
-                const DoubleProperty* rotation, const DoubleProperty* edgeWidth)
+                const DoubleProperty* rotation, const DoubleProperty* edgeWidth,
+                const StringProperty* shape)
       : graph(graph),
         layout(layout),
         size(size),
         rotation(rotation),
         edgeWidth(edgeWidth),
-        shape(NodeShape::shapeProperty(graph)),
+        shape(shape),
         spline(dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE))) {}
 
   Size sizeOf(node n) const { return size->getNodeValue(n); }
@@ -204,18 +215,44 @@ class DrawnElements {
     return segmentMeetsBox({from[0], from[1]}, {to[0], to[1]}, box);
   }
 
-  // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
-  // of it shows outside its end nodes or its geometry is unusable.
-  bool routeOf(edge e, float precision, std::vector<Point>& route) const {
+  bool isStraight(edge e) const { return layout->getEdgeValue(e).empty(); }
+  // The stretch of a straight edge that shows outside its ends' outlines; false when nothing of
+  // it shows or its geometry is unusable.
+  bool stretchOfStraight(edge e, Point& from, Point& to) const {
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
     if (!source.isFinite() || !target.isFinite())
       return false;
-    const std::vector<Coord> bends = layout->getEdgeValue(e);
+    const Coord start = layout->getNodeValue(ends.first), end = layout->getNodeValue(ends.second);
+    const float leaving = source.insideShareToward(end[0], end[1]);
+    const float entering = target.insideShareToward(start[0], start[1]);
+    if (!(leaving + entering < 1))
+      return false;
+    from = {start[0] + leaving * (end[0] - start[0]), start[1] + leaving * (end[1] - start[1])};
+    to = {end[0] + entering * (start[0] - end[0]), end[1] + entering * (start[1] - end[1])};
+    return true;
+  }
+
+  // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
+  // of it shows outside its end nodes or its geometry is unusable.
+  bool routeOf(edge e, float precision, std::vector<Point>& route) const {
+    const std::vector<Coord>& bends = layout->getEdgeValue(e);
+    route.clear();
+    // A straight edge is cut exactly where the tree's entries cut it.
+    if (bends.empty()) {
+      Point from{}, to{};
+      if (!stretchOfStraight(e, from, to))
+        return false;
+      route = {from, to};
+      return true;
+    }
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
+    const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
+    if (!source.isFinite() || !target.isFinite())
+      return false;
     for (const Coord& bend : bends)
       if (!isUsable(bend))
         return false;
-    route.clear();
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     route.push_back({from[0], from[1]});
     if (spline && spline->getEdgeValue(e) && isCurve(bends)) {
@@ -327,12 +364,24 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     longPositions.push_back(position);
     firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
   }
+  // A straight short edge is held by the stretch that shows, which its entry's box and mark
+  // tell, or by an empty box when none does; any other by the box of its route. Either lies in
+  // the box of the route, which places it in the tree.
+  auto shortEntryOf = [&](unsigned int entry) -> PackedBoxTree::MarkedBox {
+    const edge e = edges[shortPositions[entry]];
+    if (!drawn.isStraight(e))
+      return {drawn.boxOf(e), 0};
+    Point from{}, to{};
+    if (!drawn.stretchOfStraight(e, from, to))
+      return {Box::empty(), 0};
+    return {boxOfSegment(from, to), markOfSegment(from, to)};
+  };
   // Both trees read the graph only, so they are built side by side.
   std::future<void> shortBuilt = std::async(std::launch::async, [&] {
     shortEdges.build(
         unsigned(shortPositions.size()),
         [&](unsigned int entry) { return drawn.boxOf(edges[shortPositions[entry]]); },
-        [&](unsigned int entry) { return shortPositions[entry]; });
+        [&](unsigned int entry) { return shortPositions[entry]; }, shortEntryOf);
   });
   auto longEdgeOf = [&](unsigned int entry) {
     return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
@@ -372,12 +421,15 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     const Box box = stretchOf(entry, from, to).first;
     return box.isEmpty() ? drawn.boxOf(edges[longPositions[longEdgeOf(entry)]]) : box;
   };
-  auto markOf = [&](unsigned int entry) -> unsigned char {
+  auto longEntryOf = [&](unsigned int entry) -> PackedBoxTree::MarkedBox {
     Point from{}, to{};
-    if (!stretchOf(entry, from, to).second)
-      return 0;
-    const std::pair<node, node>& ends =
-        graph->endsOfOwnEdge(edges[longPositions[longEdgeOf(entry)]]);
+    const auto [box, isOneSegment] = stretchOf(entry, from, to);
+    const edge e = edges[longPositions[longEdgeOf(entry)]];
+    if (box.isEmpty())
+      return {drawn.boxOf(e), 0};
+    if (!isOneSegment)
+      return {box, 0};
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     for (const node end : {ends.first, ends.second}) {
       // Every outline lies within the circle through its rectangle's corners.
       const Coord center = layout->getNodeValue(end);
@@ -385,9 +437,9 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
       const float radius = std::hypot(extent[0], extent[1]) / 2;
       if (!drawn.shapeOf(end).isFinite() ||
           squaredDistance({center[0], center[1]}, from, to) <= radius * radius)
-        return 0;
+        return {box, 0};
     }
-    return clearStraightPiece | ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
+    return {box, markOfSegment(from, to)};
   };
   // In groups by position, so that the search for the topmost edge stops at the first group
   // with one; long edges cross much of the drawing, and wherever it is zoomed out many pass
@@ -399,7 +451,7 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     longEdges.emplace_back().build(
         firstEntry[last] - start, [&](unsigned int entry) { return boxOf(start + entry); },
         [&](unsigned int entry) { return longPositions[longEdgeOf(start + entry)]; },
-        [&](unsigned int entry) { return markOf(start + entry); });
+        [&](unsigned int entry) { return longEntryOf(start + entry); });
     longEdgesLast.push_back(longPositions[last - 1]);
   }
   shortBuilt.get();
@@ -519,7 +571,7 @@ GlPickIndex::~GlPickIndex() {
 
 void GlPickIndex::stopObserving() {
   for (Observable* observed :
-       std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth})
+       std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth, shape})
     if (observed)
       observed->removeObserver(this);
   graph = nullptr;
@@ -527,6 +579,7 @@ void GlPickIndex::stopObserving() {
   size = nullptr;
   rotation = nullptr;
   edgeWidth = nullptr;
+  shape = nullptr;
 }
 
 void GlPickIndex::treatEvent(const Event& event) {
@@ -543,6 +596,8 @@ void GlPickIndex::treatEvent(const Event& event) {
       rotation = nullptr;
     if (sender == edgeWidth)
       edgeWidth = nullptr;
+    if (sender == shape)
+      shape = nullptr;
     stopObserving();
     stale = true;
     return;
@@ -602,16 +657,20 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
   DoubleProperty* shownEdgeWidth =
       shownGraph ? dynamic_cast<DoubleProperty*>(shownGraph->getProperty(VIEW_EDGE_WIDTH))
                  : nullptr;
+  // Absent, every node is a rectangle.
+  StringProperty* shownShape =
+      shownGraph ? dynamic_cast<StringProperty*>(shownGraph->getProperty(VIEW_SHAPE)) : nullptr;
   if (shownGraph != graph || shownLayout != layout || shownSize != size ||
-      shownRotation != rotation || shownEdgeWidth != edgeWidth) {
+      shownRotation != rotation || shownEdgeWidth != edgeWidth || shownShape != shape) {
     stopObserving();
     graph = shownGraph;
     layout = shownLayout;
     size = shownSize;
     rotation = shownRotation;
     edgeWidth = shownEdgeWidth;
+    shape = shownShape;
     for (Observable* observed :
-         std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth})
+         std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth, shape})
       if (observed)
         observed->addObserver(this);
     stale = true;
@@ -680,7 +739,7 @@ void GlPickIndex::rebuild() {
   if (!graph || !layout || !size || !rotation)
     return;
   Trees& t = *trees;
-  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape);
   const std::vector<node>& nodes = graph->nodes();
   const std::vector<edge>& edges = graph->edges();
   t.isLooseNode.assign(nodes.size(), false);
@@ -709,15 +768,15 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
   refresh(data);
   if (!graph || !layout || !size || !rotation || !isUsable(point))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape);
   const Point where{point[0], point[1]};
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
     const long long best =
         trees->largestNode({where.x, where.y, where.x, where.y},
                            [&](unsigned int position, const Box&, unsigned char) {
-                             const NodeShape shape = drawn.shapeOf(nodes[position]);
-                             return shape.isFinite() && shape.contains(where.x, where.y);
+                             const NodeShape outline = drawn.shapeOf(nodes[position]);
+                             return outline.isFinite() && outline.contains(where.x, where.y);
                            });
     if (best >= 0)
       foundNode = nodes[size_t(best)];
@@ -753,7 +812,7 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   if (!graph || !layout || !size || !rotation || !box.isValid() || !isUsable(box[0]) ||
       !isUsable(box[1]))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape);
   const Box query{box[0][0], box[0][1], box[1][0], box[1][1]};
   auto widened = [](const Box& box, float margin) {
     return Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
@@ -762,8 +821,8 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
     trees->visitNodes(query, [&](unsigned int position, const Box&, unsigned char) {
-      const NodeShape shape = drawn.shapeOf(nodes[position]);
-      if (shape.isFinite() && shape.meets(box))
+      const NodeShape outline = drawn.shapeOf(nodes[position]);
+      if (outline.isFinite() && outline.meets(box))
         hits.push_back(position);
     });
     std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());

@@ -1,9 +1,10 @@
 #ifndef ORVEL_OGL_PACKEDBOXTREE_H
 #define ORVEL_OGL_PACKEDBOXTREE_H
 
+#include <absl/numeric/bits.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 namespace orv {
@@ -25,16 +26,26 @@ class PackedBoxTree {
     }
     void expand(const Box& other);
   };
+  // An entry's box with a byte the tree keeps beside it for the caller's tests.
+  struct MarkedBox {
+    Box box;
+    unsigned char mark;
+  };
 
   // Holds count entries: entry i has the box boxOf(i) and the item itemOf(i), so that an item
   // can have several boxes (a long edge, in pieces). boxOf is called three times per entry, so
   // that the build holds no copy of the boxes besides the tree's own.
-  // markOf(i), when given, is a byte the tree keeps with the entry for the caller's tests.
-  template <typename BoxOf, typename ItemOf, typename MarkOf>
-  void build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf markOf);
   template <typename BoxOf, typename ItemOf>
   void build(unsigned int count, BoxOf boxOf, ItemOf itemOf) {
-    build(count, boxOf, itemOf, nullptr);
+    fill<false>(count, boxOf, itemOf, [&](unsigned int entry) {
+      return MarkedBox{boxOf(entry), 0};
+    });
+  }
+  // The same with a mark per entry: entry i has the box and mark markedBoxOf(i), called once,
+  // and is placed by boundOf(i), called twice, a box that holds it and may be cheaper to tell.
+  template <typename BoundOf, typename ItemOf, typename MarkedBoxOf>
+  void build(unsigned int count, BoundOf boundOf, ItemOf itemOf, MarkedBoxOf markedBoxOf) {
+    fill<true>(count, boundOf, itemOf, markedBoxOf);
   }
   // Entry i is item i.
   template <typename BoxOf>
@@ -56,9 +67,14 @@ class PackedBoxTree {
 
  private:
   static constexpr unsigned int fanOut = 16;
+  static_assert(fanOut <= 32, "a parent's children are told apart by the bits of an unsigned int");
 
+  template <bool keepMarks, typename BoundOf, typename ItemOf, typename MarkedBoxOf>
+  void fill(unsigned int count, BoundOf boundOf, ItemOf itemOf, MarkedBoxOf markedBoxOf);
   // Orders the entries by their Hilbert keys and lays the levels out above them.
   void pack(std::vector<std::uint64_t>& keyedItems);
+  // The children first … end - 1 of one parent whose boxes meet box, as bits from first's.
+  unsigned int childrenMeeting(unsigned int first, unsigned int end, const Box& box) const;
   template <typename Visit>
   void visitChildren(unsigned int level, unsigned int first, const Box& box, Visit& visit) const;
   template <typename Accept>
@@ -84,16 +100,17 @@ class PackedBoxTree {
 // the plane near each other in the order.
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y);
 
-template <typename BoxOf, typename ItemOf, typename MarkOf>
-void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf markOf) {
+template <bool keepMarks, typename BoundOf, typename ItemOf, typename MarkedBoxOf>
+void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
+                         MarkedBoxOf markedBoxOf) {
   clear();
   for (unsigned int entry = 0; entry < count; ++entry)
-    bounds.expand(boxOf(entry));
+    bounds.expand(boundOf(entry));
   std::vector<std::uint64_t> keyedItems(count);
   const float width = bounds.maxX - bounds.minX, height = bounds.maxY - bounds.minY;
   const float scaleX = width > 0 ? 65535 / width : 0, scaleY = height > 0 ? 65535 / height : 0;
   for (unsigned int entry = 0; entry < count; ++entry) {
-    const Box box = boxOf(entry);
+    const Box box = boundOf(entry);
     // Empty boxes go last, where they share nodes with each other only.
     std::uint64_t key = UINT32_MAX;
     if (!box.isEmpty()) {
@@ -104,12 +121,13 @@ void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf
     keyedItems[entry] = key << 32 | entry;
   }
   pack(keyedItems);
-  if constexpr (!std::is_null_pointer_v<MarkOf>)
+  if constexpr (keepMarks)
     marks.resize(count);
   for (unsigned int slot = 0; slot < count; ++slot) {
-    boxes[slot] = boxOf(items[slot]);
-    if constexpr (!std::is_null_pointer_v<MarkOf>)
-      marks[slot] = markOf(items[slot]);
+    const MarkedBox entry = markedBoxOf(items[slot]);
+    boxes[slot] = entry.box;
+    if constexpr (keepMarks)
+      marks[slot] = entry.mark;
     items[slot] = itemOf(items[slot]);
   }
   for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
@@ -127,6 +145,20 @@ void PackedBoxTree::build(unsigned int count, BoxOf boxOf, ItemOf itemOf, MarkOf
     }
 }
 
+inline unsigned int PackedBoxTree::childrenMeeting(unsigned int first, unsigned int end,
+                                                   const Box& box) const {
+  // Without a branch per child: which children meet is hard to predict, and a wrong guess costs
+  // more than the four comparisons.
+  unsigned int met = 0;
+  for (unsigned int slot = first; slot < end; ++slot) {
+    const Box& child = boxes[slot];
+    const bool meets = (child.minX <= box.maxX) & (box.minX <= child.maxX) &
+                       (child.minY <= box.maxY) & (box.minY <= child.maxY);
+    met |= unsigned(meets) << (slot - first);
+  }
+  return met;
+}
+
 template <typename Visit>
 void PackedBoxTree::query(const Box& box, Visit visit) const {
   if (items.empty() || !box.meets(bounds))
@@ -140,9 +172,8 @@ template <typename Visit>
 void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const Box& box,
                                   Visit& visit) const {
   const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
-  for (unsigned int slot = first; slot < end; ++slot) {
-    if (!boxes[slot].meets(box))
-      continue;
+  for (unsigned int met = childrenMeeting(first, end, box); met != 0; met &= met - 1) {
+    const unsigned int slot = first + unsigned(absl::countr_zero(met));
     if (level == 0)
       visit(items[slot], boxes[slot], markAt(slot));
     else
@@ -165,18 +196,21 @@ template <typename Accept>
 void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first, const Box& box,
                                          long long& best, Accept& accept) const {
   const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
+  const unsigned int met = childrenMeeting(first, end, box);
   if (level == 0) {
-    for (unsigned int slot = first; slot < end; ++slot)
-      if (items[slot] > best && boxes[slot].meets(box) &&
-          accept(items[slot], boxes[slot], markAt(slot)))
+    for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
+      const unsigned int slot = first + unsigned(absl::countr_zero(bits));
+      if (items[slot] > best && accept(items[slot], boxes[slot], markAt(slot)))
         best = items[slot];
+    }
     return;
   }
   // The children that meet the box, largest items first.
   unsigned int order[fanOut];
   unsigned int count = 0;
-  for (unsigned int slot = first; slot < end; ++slot) {
-    if (!boxes[slot].meets(box) || largestItemAt(level, slot) <= best)
+  for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
+    const unsigned int slot = first + unsigned(absl::countr_zero(bits));
+    if (largestItemAt(level, slot) <= best)
       continue;
     unsigned int at = count++;
     for (; at > 0 && largestItemAt(level, order[at - 1]) < largestItemAt(level, slot); --at)

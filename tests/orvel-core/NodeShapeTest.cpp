@@ -84,6 +84,38 @@ TEST(NodeShape, EachShapeHoldsItsTrueOutlineAndCoversItsShareOfTheBox) {
   }
 }
 
+// Where a segment from the centre leaves the outline agrees with contains, in every direction,
+// for each shape unturned and turned.
+TEST(NodeShape, SegmentsFromTheCentreLeaveWhereContainsEnds) {
+  constexpr double pi = 3.14159265358979323846;
+  constexpr float length = 5;
+  for (const ShapeCase& c : shapeCases)
+    for (double degrees : {0.0, 30.0}) {
+      SCOPED_TRACE(std::string(c.text) + (degrees == 0 ? "" : ", turned"));
+      NodeShape shape(c.kind, Coord(10, 20, 0), Size(4, 2, 1), degrees);
+      if (degrees == 0) {
+        EXPECT_EQ(shape.insideShareToward(c.inside[0], c.inside[1]), 1);
+      }
+      for (int direction = 0; direction < 48; ++direction) {
+        const float dx = length * float(std::cos(2 * pi * direction / 48));
+        const float dy = length * float(std::sin(2 * pi * direction / 48));
+        const float share = shape.insideShareToward(10 + dx, 20 + dy);
+        ASSERT_GT(share, 0.1f) << direction;
+        ASSERT_LT(share, 1) << direction;
+        EXPECT_TRUE(shape.contains(10 + (share - 1e-3f) * dx, 20 + (share - 1e-3f) * dy))
+            << direction;
+        EXPECT_FALSE(shape.contains(10 + (share + 1e-3f) * dx, 20 + (share + 1e-3f) * dy))
+            << direction;
+      }
+    }
+  // A node without height is left at once, except along its width.
+  for (NodeShape::Kind kind : {NodeShape::Rectangle, NodeShape::Ellipse, NodeShape::Hexagon}) {
+    NodeShape flat(kind, Coord(0, 0, 0), Size(4, 0, 1), 0);
+    EXPECT_EQ(flat.insideShareToward(3, 4), 0) << kind;
+    EXPECT_FLOAT_EQ(flat.insideShareToward(-5, 0), 0.4f) << kind;
+  }
+}
+
 TEST(NodeShape, NamesOutsideTheListAreRectangles) {
   for (const char* text : {"", "Ellipse", "circle", "rectangle2", "ellipse "})
     EXPECT_EQ(NodeShape::kindNamed(text), NodeShape::Rectangle) << '"' << text << '"';

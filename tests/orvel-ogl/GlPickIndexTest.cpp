@@ -187,6 +187,32 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
   }
 }
 
+// A straight edge is cut by its ends' outlines, which follow their shapes: from the corner of a
+// 40 x 40 square, or nearer the centre once the square is a circle, a diamond, then all squares.
+TEST_F(PickIndex, EdgesFollowTheShapesOfTheirEnds) {
+  orv::node a = addNode(Coord(0, 0), Size(40, 40, 1)), b = addNode(Coord(100, 100));
+  orv::edge ab = graph.addEdge(a, b);
+  const Coord probe(16, 16);
+  auto edgeInBox = [&] {
+    return inBox(index, probe - Coord(0.5f, 0.5f), probe + Coord(0.5f, 0.5f)).second;
+  };
+  EXPECT_EQ(edgeAt(probe[0], probe[1]), orv::edge());
+  // Shapes given after the first pick.
+  auto* shape = graph.getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
+  for (const auto& [kind, shown] :
+       std::vector<std::pair<const char*, bool>>{{orv::NODE_SHAPE_ELLIPSE, true},
+                                                 {orv::NODE_SHAPE_RECTANGLE, false},
+                                                 {orv::NODE_SHAPE_DIAMOND, true}}) {
+    SCOPED_TRACE(kind);
+    shape->setNodeValue(a, kind);
+    EXPECT_EQ(edgeAt(probe[0], probe[1]), shown ? ab : orv::edge());
+    EXPECT_EQ(edgeInBox(), shown ? std::vector<orv::edge>{ab} : std::vector<orv::edge>{});
+  }
+  shape->setAllNodeValue(orv::NODE_SHAPE_RECTANGLE);
+  EXPECT_EQ(edgeAt(probe[0], probe[1]), orv::edge());
+  EXPECT_TRUE(edgeInBox().empty());
+}
+
 // Corrupt geometry among sound nodes: the sound ones are found as before, the others never,
 // and nothing of theirs widens or breaks the trees.
 TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
