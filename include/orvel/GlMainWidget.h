@@ -43,7 +43,7 @@ class GlMainWidget : public QOpenGLWidget {
   unsigned long long framesDrawn() const { return drawnFrames; }
   // How long a frame may spend drawing the pictures of a graph at a scale it has not been drawn
   // at yet, in milliseconds: a zoom then shows the nearest picture for a few frames, drawn again
-  // on their own, rather than stalling; while the view stands still, they get four times as
+  // on their own, rather than stalling; while the view stands still, they get six times as
   // long. 0 (the default) draws every frame whole.
   void setPictureTimeBudget(double milliseconds);
   // Whether the frame drawn last shows a stand-in for a picture still being drawn.

@@ -81,7 +81,7 @@ constexpr std::size_t largestPictureCount = 3;
 // A picture at a new scale is drawn in tiles of about this many elements of the grid at most (the
 // long ones go with every tile), so that one takes a few milliseconds, and of at most this many
 // pixels a side, down to the smallest side.
-constexpr std::size_t elementsPerTile = 3000;
+constexpr std::size_t elementsPerTile = 10000;
 constexpr int largestTileSide = 1024;
 constexpr int smallestTileSide = 16;
 // What a frame kept for the camera steps after it holds beyond the view on each side, as a share
@@ -887,12 +887,11 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
   node leftOut = opacity < 1 && level.graph == focusGraph ? focusNode : node();
   prepare(level, *picture, signature, leftOut);
   picture->lastUse = ++pictureUses;
-  if (!picture->isWhole() || !picture->staleParts.empty())
-    repaintPicture(level, *picture, false);
-  if (!picture->isWhole()) {
-    // The whole picture nearest in scale that covers the drawing stands in, unless the drawing
-    // itself changed so much that every picture is drawn afresh.
-    LevelPicture* standIn = nullptr;
+  // While a picture is not whole, and the draw has a time budget, the whole picture nearest in
+  // scale that covers the drawing stands in; none does when the drawing itself changed so much
+  // that every picture is drawn afresh. Without a stand-in, the picture is drawn whole at once.
+  LevelPicture* standIn = nullptr;
+  if (!picture->isWhole() && pictureTimeBudget > 0) {
     auto scaleDistance = [&](const LevelPicture& candidate) {
       return std::abs(std::log2(candidate.scale / scale));
     };
@@ -903,15 +902,17 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
         standIn = &candidate;
     if (standIn)
       prepare(level, *standIn, signature, leftOut);
-    if (standIn && standIn->isWhole()) {
-      if (!standIn->staleParts.empty())
-        repaintPicture(level, *standIn, true);
-      standIn->lastUse = ++pictureUses;
-      picture = standIn;
-      standInShown = true;
-    } else {
-      repaintPicture(level, *picture, true);
-    }
+    if (standIn && !standIn->isWhole())
+      standIn = nullptr;
+  }
+  if (!picture->isWhole() || !picture->staleParts.empty())
+    repaintPicture(level, *picture, !standIn);
+  if (!picture->isWhole() && standIn) {
+    if (!standIn->staleParts.empty())
+      repaintPicture(level, *standIn, true);
+    standIn->lastUse = ++pictureUses;
+    picture = standIn;
+    standInShown = true;
   }
   if (!picture->framebuffer)
     return false;
@@ -970,8 +971,13 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture, 
   Camera pictureCamera;
   pictureCamera.setViewport(0, 0, picture.width, picture.height);
   pictureCamera.frame(picture.covered);
-  if (picture.wholeStale) {
-    // Started afresh: cleared now, drawn tile by tile, the last tile listed first.
+  if (picture.wholeStale && whole) {
+    picture.pendingTiles.assign(1, QRect(0, 0, picture.width, picture.height));
+    picture.wholeStale = false;
+    picture.staleParts.clear();
+  } else if (picture.wholeStale) {
+    // Started afresh: cleared now, drawn tile by tile over the draws to come, the last tile
+    // listed first.
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     picture.pendingTiles.clear();

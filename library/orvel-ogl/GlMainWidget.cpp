@@ -18,7 +18,7 @@ namespace orv {
 
 namespace {
 
-constexpr double stillPictureBudgetFactor = 4;
+constexpr double stillPictureBudgetFactor = 6;
 
 }  // namespace
 
