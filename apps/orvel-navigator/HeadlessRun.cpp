@@ -30,6 +30,8 @@ namespace {
 std::optional<QString> showAndDraw(NavigatorWindow& window) {
   if (!window.hierarchy())
     return QStringLiteral("there is no graph to show");
+  // What a headless run writes is the finished drawing of each frame, never a stand-in.
+  window.glWidget()->setPictureTimeBudget(0);
   window.show();
   QElapsedTimer clock;
   clock.start();

@@ -52,6 +52,11 @@ namespace navigator {
 
 namespace {
 
+// What a frame may spend on the pictures of a scale not drawn yet: a zoom across scales keeps
+// the pace of the animation (a step every 40 ms) instead of stalling while a large level is
+// drawn again.
+constexpr double pictureTimeBudgetMilliseconds = 6;
+
 // The node drawn under point of the view's widget, if any.
 orv::node nodeAt(orv::GlMainWidget* widget, const QPoint& point) {
   orv::SelectedEntity entity;
@@ -93,6 +98,7 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   nodeLinkView = std::make_unique<orv::NodeLinkDiagramComponent>(central);
   orv::GlMainWidget* viewWidget = nodeLinkView->getGlMainWidget();
   viewWidget->setMinimumSize(200, 150);
+  viewWidget->setPictureTimeBudget(pictureTimeBudgetMilliseconds);
   layout->addWidget(viewWidget, 1);
   setCentralWidget(central);
   overlay = new ViewOverlay(viewWidget);

@@ -273,6 +273,71 @@ void BM_RetainedGeometry(benchmark::State& state) {
   layout->setNodeValue(moved, origin);
 }
 
+// A zoom from the whole drawing onto its centre eighth, across three scales of pictures none of
+// which is drawn yet: the slowest frame when each picture is drawn whole at once (the baseline)
+// against a frame budget of 6 ms for pictures, as the viewer gives, with the nearest whole picture
+// standing in. Each round opens a new widget, whose first frame (not counted) draws whole.
+void BM_ZoomAcrossScales(benchmark::State& state) {
+  const long nodes = state.range(0);
+  const double budget = state.range(1) != 0 ? 6 : 0;
+  orv::Graph* graph = graphOf(nodes);
+  double slowest = 0, total = 0;
+  long frames = 0, standInFrames = 0, framesToWhole = 0;
+  double millisecondsToWhole = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto widget = std::make_unique<orv::GlMainWidget>();
+    widget->setPictureTimeBudget(budget);
+    widget->resize(viewWidth, viewHeight);
+    widget->show();
+    if (!QTest::qWaitForWindowExposed(widget.get())) {
+      state.SkipWithError("the widget was never shown");
+      return;
+    }
+    orv::GlScene* scene = widget->getScene();
+    scene->setGraph(graph);
+    const orv::BoundingBox whole = scene->getMainBoundingBox();
+    orv::Camera& camera = scene->getLayer("Main")->getCamera();
+    camera.frame(whole);
+    widget->draw(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const orv::Coord eighth = (whole[1] - whole[0]) / 16.f;
+    orv::GlSceneZoomAndPan zoomAndPan(
+        widget.get(), orv::BoundingBox(whole.center() - eighth, whole.center() + eighth));
+    state.ResumeTiming();
+    for (int step = 0; step <= zoomAndPan.getNbAnimationSteps(); ++step) {
+      auto begin = std::chrono::steady_clock::now();
+      zoomAndPan.zoomAndPanAnimationStep(step);
+      widget->draw(false);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      widget->makeCurrent();
+      widget->context()->functions()->glFinish();
+      widget->doneCurrent();
+      double milliseconds = millisecondsSince(begin);
+      slowest = std::max(slowest, milliseconds);
+      total += milliseconds;
+      ++frames;
+      standInFrames += widget->isFrameIncomplete();
+    }
+    // The view standing still, each frame goes on with the pictures.
+    auto settling = std::chrono::steady_clock::now();
+    for (int frame = 0; widget->isFrameIncomplete() && frame < 10000; ++frame) {
+      widget->draw(false);
+      ++framesToWhole;
+    }
+    widget->makeCurrent();
+    widget->context()->functions()->glFinish();
+    widget->doneCurrent();
+    millisecondsToWhole += millisecondsSince(settling);
+  }
+  state.counters["slowest_frame_ms"] = slowest;
+  state.counters["frame_ms"] = total / frames;
+  state.counters["zoom_frames"] = double(frames) / double(state.iterations());
+  state.counters["stand_in_frames"] = double(standInFrames) / double(state.iterations());
+  state.counters["frames_to_whole"] = double(framesToWhole) / double(state.iterations());
+  state.counters["ms_to_whole"] = millisecondsToWhole / double(state.iterations());
+}
+
 // After the usual report, each run's frame against its target and the naive floor beside it.
 class FrameRatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -294,6 +359,10 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
       else if (name.rfind("BM_AnimationFrame", 0) == 0 && frame != run.counters.end())
         frames[key] = {frame->second, run.counters.at("slowest_frame_ms"),
                        run.counters.at("first_pass_slowest_ms")};
+      else if (name.rfind("BM_ZoomAcrossScales", 0) == 0)
+        zooms[key] = {run.counters.at("slowest_frame_ms"), run.counters.at("frame_ms"),
+                      run.counters.at("stand_in_frames"),  run.counters.at("zoom_frames"),
+                      run.counters.at("frames_to_whole"),  run.counters.at("ms_to_whole")};
       else if (name.rfind("BM_RetainedGeometry", 0) == 0)
         retained.push_back(std::string(key.second ? "update after one node moved" : "build") +
                            " at " + arguments[0] +
@@ -318,6 +387,17 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
     }
     for (const std::string& line : retained)
       std::printf("ratio retained geometry %s\n", line.c_str());
+    for (const auto& [key, budgeted] : zooms) {
+      auto whole = zooms.find({key.first, false});
+      if (!key.second || whole == zooms.end())
+        continue;
+      std::printf(
+          "ratio slowest frame of a zoom across scales, 6 ms budget / whole pictures at "
+          "%ld nodes: %.3f (%.1f ms against %.1f ms; mean %.1f ms against %.1f ms; %.0f of "
+          "%.0f frames showed a stand-in; whole pictures %.0f frames and %.0f ms after the zoom)\n",
+          key.first, budgeted[0] / whole->second[0], budgeted[0], whole->second[0], budgeted[1],
+          whole->second[1], budgeted[2], budgeted[3], budgeted[4], budgeted[5]);
+    }
   }
 
  private:
@@ -343,6 +423,9 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::pair<long, bool>, double> floors;
   std::map<std::pair<long, bool>, std::vector<double>> frames;
   std::vector<std::string> retained;
+  // Slowest and mean frame, frames with a stand-in, frames of the zoom, and frames after the zoom
+  // until the pictures are whole.
+  std::map<std::pair<long, bool>, std::vector<double>> zooms;
 };
 
 }  // namespace
@@ -353,6 +436,11 @@ BENCHMARK(BM_AnimationFrame)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_StaticBuffersFloor)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_ZoomAcrossScales)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

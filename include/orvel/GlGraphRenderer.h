@@ -14,12 +14,15 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class QRect;
 class QSize;
 
 namespace orv {
@@ -53,12 +56,16 @@ class StringProperty;
 //
 // Each graph drawn, at any depth, keeps between frames a grid of where its elements lie, so a
 // frame builds vertices for what the camera sees only, from the current property values (a
-// change made while notifications are held, such as a fading colour, shows at once). A graph
-// with more elements in view than a pixel-sized drawing needs is drawn instead from a picture of
-// its whole drawing made at the nearest power-of-two scale, kept on the GPU: moving the camera
-// then sends one textured quad. Pictures and grids follow the changes of the graph and of the
-// view properties through their event counts; a single changed node or edge is drawn again in
-// place, anything larger rebuilds. Elements with non-finite or huge coordinates are skipped.
+// change made while notifications are held, such as a fading colour, shows at once). What a
+// frame built stays on the GPU: while the camera pans at the same scale and nothing it read
+// changes, the frames after it draw it again with new matrices only, and each range of it is
+// sent only in the spans of vertices that meet the view. A graph with more elements in view than
+// a pixel-sized drawing needs is drawn instead from a picture of its whole drawing made at the
+// nearest power-of-two scale, kept on the GPU: moving the camera then draws one quad. A picture
+// at a new scale can be drawn in tiles over several draws, the nearest whole one standing in.
+// Pictures and grids follow the changes of the graph and of the view properties through their
+// event counts; a single changed node or edge is drawn again in place, anything larger rebuilds.
+// Elements with non-finite or huge coordinates are skipped.
 class GlGraphRenderer : protected QOpenGLFunctions {
  public:
   GlGraphRenderer();
@@ -82,9 +89,20 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The points, lines and triangles that the last draw sent to the screen (a picture counts as
   // its two triangles, whatever it took to make it).
   std::size_t primitivesDrawn() const { return primitives; }
+  // The bytes of vertices that the last draw wrote to the GPU, pictures' repaints included: none
+  // when only the camera moved over pictures.
+  std::size_t bytesUploaded() const { return uploaded; }
   // Elements in view past which a graph is drawn from its picture; 0 never uses pictures.
   void setPictureThreshold(std::size_t elements) { pictureThreshold = elements; }
   std::size_t getPictureThreshold() const { return pictureThreshold; }
+  // How long a draw may spend on pictures at scales not drawn yet, in milliseconds: a zoom onto
+  // a new scale then shows the nearest whole picture, magnified or reduced, while the new one is
+  // drawn in tiles over the next draws. 0 (the default) draws every picture whole at once.
+  void setPictureTimeBudget(double milliseconds) { pictureTimeBudget = milliseconds; }
+  double getPictureTimeBudget() const { return pictureTimeBudget; }
+  // Whether the last draw showed a stand-in for a picture still being drawn: drawing again goes
+  // on with it, until a draw shows the picture itself.
+  bool isDrawingIncomplete() const { return standInShown; }
 
  private:
   struct Vertex {
@@ -97,19 +115,27 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     // The atlas page, while the vertex waits in the edges' overlay; not sent.
     GLuint atlas;
   };
-  struct PictureVertex {
-    float x, y, u, v;
-  };
-  // Consecutive vertices drawn with one mode, in the painter's order; a picture's two triangles
-  // when texture is set, else plain vertices with labels from the atlas page atlas (0 while
-  // none is needed).
+  // Consecutive vertices drawn with one mode, in the painter's order; a picture, from the
+  // renderer's one quad, when texture is set, else plain vertices with labels from the atlas
+  // page atlas (0 while none is needed).
   struct DrawRange {
     GLenum mode;
     std::size_t first, count;
     GLuint texture = 0;
     GLuint atlas = 0;
-    // The share of its alpha that a picture keeps.
+    // The share of its alpha that a picture keeps, and where it lies in the world.
     float opacity = 1;
+    QRectF placement;
+    // The range's spans in its pass, on the screen only.
+    std::size_t firstSpan = 0, spanCount = 0;
+  };
+  // A run of a range's vertices, whole primitives of one element or a few, and the box they
+  // cover in the world: a frame sends only the spans that meet its view.
+  struct Span {
+    std::uint32_t first = 0, count = 0;
+    float low[2] = {0, 0}, high[2] = {0, 0};
+    // The largest point among its vertices, in framebuffer pixels.
+    float largestPoint = 0;
   };
   // A label's quad in its level's units, centred on the origin, and its part of the atlas.
   struct PlacedLabel {
@@ -122,12 +148,15 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   struct Pass {
     const Camera* camera = nullptr;
     BoundingBox visibleBox;
+    // What the pass holds every element of: the visible box, or more when the pass is kept for
+    // the camera steps after it.
+    BoundingBox reachBox;
     double pixelsPerUnit = 1;
     double devicePixelRatio = 1;
     bool withLabels = false;
     std::vector<Vertex> vertices;
-    std::vector<PictureVertex> pictureVertices;
     std::vector<DrawRange> ranges;
+    std::vector<Span> spans;
     // Point ranges opened in this pass.
     int pointRanges = 0;
     // Where submit() draws, in framebuffer pixels: the viewport and the scissor.
@@ -161,6 +190,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     double defaultFontSize;
     double scale, offsetX, offsetY;
     BoundingBox visible;
+    BoundingBox reach;
     double pixelsPerUnit;
     unsigned int depth;
     LevelCache* cache;
@@ -171,8 +201,12 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   bool openLevel(Graph* graph, double scale, double offsetX, double offsetY, unsigned int depth,
                  Level& level);
   void appendLevel(const Level& level);
-  // The level from its picture; false when none fits this scale.
+  // The level from its picture, or from a stand-in while that one is drawn; false when none fits
+  // this scale.
   bool appendPicture(const Level& level);
+  // Marks stale what the way it is drawn now changes in the picture: the rendering switches and
+  // the node left out of it.
+  void prepare(const Level& level, LevelPicture& picture, unsigned int signature, node leftOut);
   void appendEdges(const Level& level, const std::vector<unsigned int>& positions);
   // The edge along its route, sideways offset in the level's units when it has no route of its
   // own and shares its ends with others.
@@ -222,24 +256,42 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   void appendTriangle(const float a[2], const float b[2], const float c[2], const Color& color);
 
   // Draws the pass's ranges into the bound framebuffer, in its viewport; its scissor keeps the
-  // drawing inside.
+  // drawing inside. What the frame's own pass sends is kept, piece by piece.
   void submit(const Pass& pass);
+  // Draws ranges from buffer (null when they are pictures only) as pass's camera sees them, of
+  // their spans those that meet the pass's view.
+  void drawRanges(const Pass& pass, QOpenGLBuffer* buffer, const std::vector<DrawRange>& ranges,
+                  const std::vector<Span>& spans);
+  // What follows belongs to another element: a span may end before it.
+  void beginElement() { elementBegins = true; }
+  // What besides the graphs and their properties decides what a draw sends.
+  QByteArray drawingKey(const GlGraphInputData& data, double devicePixelRatio) const;
   // Sends what the current pass holds once it holds many vertices, so that drawing a large graph
   // whole (into a picture) never keeps all of its vertices at once; called between elements.
   void sendWhenFull();
-  // Draws again the parts of a picture of the level that changed since it was last drawn.
-  void repaintPicture(const Level& level, LevelPicture& picture);
+  // Draws again the parts of a picture of the level that changed since it was last drawn, then
+  // its pending tiles while the draw's time budget lasts (all of them when whole).
+  void repaintPicture(const Level& level, LevelPicture& picture, bool whole);
+  // Clears the pixels of the bound picture and draws into them, with the current pass, everything
+  // of the picture's level that reaches them.
+  void paintPicturePart(Level& level, const LevelPicture& picture, const QRect& pixels);
+  bool isTimeBudgetSpent() const;
   LevelCache* cacheOf(Graph* graph);
 
   QOpenGLShaderProgram program;
   QOpenGLShaderProgram pictureProgram;
   QOpenGLBuffer vertexBuffer;
+  QOpenGLBuffer pictureQuad;
   QOpenGLVertexArrayObject vertexArray;
   bool ready = false;
   std::unique_ptr<GlLabelAtlas> labelAtlas;
   std::unique_ptr<LabelPlacer> labelPlacer;
   std::size_t primitives = 0;
+  std::size_t uploaded = 0;
   std::size_t pictureThreshold = 20000;
+  double pictureTimeBudget = 0;
+  std::chrono::steady_clock::time_point drawStart;
+  bool standInShown = false;
   Pass* pass = nullptr;
   // What the current draw works with.
   const GlGraphRenderingParameters* parameters = nullptr;
@@ -253,6 +305,29 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   node leftOutOfPicture;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
   std::unique_ptr<FrameSources> frameSources;
+  // What the frame before read, kept so that a frame drawn again from the retained pieces
+  // follows the same graphs and properties.
+  std::unique_ptr<FrameSources> previousFrameSources;
+  bool previousFrameUnchanged = false;
+  // What the last draw sent to the screen, kept on the GPU: a camera step that stays at its scale
+  // and within its reach, with nothing it read changed, draws it again and uploads nothing.
+  struct RetainedPiece {
+    std::unique_ptr<QOpenGLBuffer> buffer;
+    std::vector<DrawRange> ranges;
+    std::vector<Span> spans;
+  };
+  struct RetainedFrame {
+    const Graph* graph = nullptr;
+    QByteArray key;
+    BoundingBox reach;
+    double pixelsPerUnit = 0;
+    unsigned int atlasGeneration = 0;
+    unsigned long long pictureChanges = 0;
+    std::vector<RetainedPiece> pieces;
+    bool usable = false;
+  } retained;
+  // Counts the pictures dropped or made anew, whose textures retained pieces may show.
+  unsigned long long pictureChanges = 0;
   // Counts the uses of pictures, so that the least recently used one makes room.
   unsigned long long pictureUses = 0;
   // Scratch lists, kept to spare an allocation per node or per level.
@@ -263,6 +338,11 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The triangles of the level's edges, kept back while its hairlines are built.
   std::vector<Vertex> edgeOverlay;
   bool deferTriangles = false;
+  bool elementBegins = false;
+  std::vector<GLint> firsts;
+  std::vector<GLsizei> counts;
+  // glMultiDrawArrays where the GL has it: the visible spans of a range in one call.
+  void (*multiDrawArrays)(GLenum, const GLint*, const GLsizei*, GLsizei) = nullptr;
 };
 
 }  // namespace orv

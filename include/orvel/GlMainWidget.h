@@ -41,6 +41,13 @@ class GlMainWidget : public QOpenGLWidget {
   // How many frames were drawn into the framebuffer so far; a draw or a paint that would give the
   // frame already there draws none.
   unsigned long long framesDrawn() const { return drawnFrames; }
+  // How long a frame may spend drawing the pictures of a graph at a scale it has not been drawn
+  // at yet, in milliseconds: a zoom then shows the nearest picture for a few frames, drawn again
+  // on their own, rather than stalling; while the view stands still, they get four times as
+  // long. 0 (the default) draws every frame whole.
+  void setPictureTimeBudget(double milliseconds);
+  // Whether the frame drawn last shows a stand-in for a picture still being drawn.
+  bool isFrameIncomplete() const;
 
   // The widget pixel under a pointer position; none when the position is not finite or lies
   // beyond any screen (a drawing with coordinates beyond float can report it there), so that no
@@ -88,6 +95,7 @@ class GlMainWidget : public QOpenGLWidget {
   bool framebufferHoldsFrame = false;
   QByteArray lastFrameKey;
   unsigned long long drawnFrames = 0;
+  double pictureTimeBudget = 0;
 };
 
 }  // namespace orv

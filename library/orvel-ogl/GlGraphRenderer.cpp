@@ -78,6 +78,19 @@ constexpr double shortestDashPixels = 3;
 // Pictures are at most this many pixels on a side, and a graph keeps at most this many.
 constexpr int largestPictureSide = 4096;
 constexpr std::size_t largestPictureCount = 3;
+// A picture at a new scale is drawn in tiles of about this many elements of the grid at most (the
+// long ones go with every tile), so that one takes a few milliseconds, and of at most this many
+// pixels a side, down to the smallest side.
+constexpr std::size_t elementsPerTile = 3000;
+constexpr int largestTileSide = 1024;
+constexpr int smallestTileSide = 16;
+// What a frame kept for the camera steps after it holds beyond the view on each side, as a share
+// of the view's size.
+constexpr double retainedReachShare = 0.25;
+// The vertices of a span: points, one a node, go by this many at least; every other element has
+// spans of its own, of at most longestSpan vertices.
+constexpr std::uint32_t shortestPointSpan = 32;
+constexpr std::uint32_t longestSpan = 192;
 // What a picture covers reaches this many of its pixels beyond the graph's elements: grown
 // nodes and borders.
 constexpr int pictureMarginPixels = 4;
@@ -100,14 +113,15 @@ void main() {
 }
 )";
 
+// The unit square, stretched over where the picture lies in the world (x, y, width, height).
 const char* const pictureVertexShader = R"(
-ATTRIBUTE vec2 position;
-ATTRIBUTE vec2 textureCoordinates;
+ATTRIBUTE vec2 corner;
 uniform mat4 matrix;
+uniform vec4 placement;
 VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
-  gl_Position = matrix * vec4(position, 0.0, 1.0);
-  fragmentTextureCoordinates = textureCoordinates;
+  gl_Position = matrix * vec4(placement.xy + corner * placement.zw, 0.0, 1.0);
+  fragmentTextureCoordinates = corner;
 }
 )";
 
@@ -309,6 +323,11 @@ class FrameSources : public Observable {
         add(graph->getProperty(name));
     }
   }
+  // Follows what other followed too.
+  void adopt(const FrameSources& other) {
+    for (const auto& [object, count] : other.read)
+      add(object);
+  }
   void takeCounts() {
     for (auto& [object, count] : read)
       count = object->eventCount();
@@ -333,7 +352,9 @@ class FrameSources : public Observable {
   bool gone = false;
 };
 
-GlGraphRenderer::GlGraphRenderer() : frameSources(std::make_unique<FrameSources>()) {}
+GlGraphRenderer::GlGraphRenderer()
+    : frameSources(std::make_unique<FrameSources>()),
+      previousFrameSources(std::make_unique<FrameSources>()) {}
 
 // The pictures' framebuffers go with the caches, in the context still current.
 GlGraphRenderer::~GlGraphRenderer() = default;
@@ -366,8 +387,7 @@ bool GlGraphRenderer::initialize() {
              qPrintable(program.log()));
     return false;
   }
-  pictureProgram.bindAttributeLocation("position", 0);
-  pictureProgram.bindAttributeLocation("textureCoordinates", 1);
+  pictureProgram.bindAttributeLocation("corner", 0);
   if (!pictureProgram.addShaderFromSourceCode(QOpenGLShader::Vertex,
                                               vertexHeader + pictureVertexShader) ||
       !pictureProgram.addShaderFromSourceCode(QOpenGLShader::Fragment,
@@ -379,7 +399,15 @@ bool GlGraphRenderer::initialize() {
   }
   vertexBuffer.create();
   vertexBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
+  // Every picture is drawn from this one quad: showing one uploads nothing but uniforms.
+  const float unitSquare[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+  pictureQuad.create();
+  pictureQuad.bind();
+  pictureQuad.allocate(unitSquare, int(sizeof unitSquare));
+  pictureQuad.release();
   vertexArray.create();
+  multiDrawArrays =
+      reinterpret_cast<decltype(multiDrawArrays)>(context->getProcAddress("glMultiDrawArrays"));
   labelAtlas = std::make_unique<GlLabelAtlas>();
   labelAtlas->initialize();
   labelPlacer = std::make_unique<LabelPlacer>(*labelAtlas);
@@ -390,16 +418,27 @@ bool GlGraphRenderer::initialize() {
 void GlGraphRenderer::beginFrame() {
   if (labelAtlas)
     labelAtlas->beginFrame();
+  previousFrameUnchanged = !frameSources->changed();
+  std::swap(frameSources, previousFrameSources);
   frameSources->forget();
 }
 
 bool GlGraphRenderer::hasFrameChanged() const {
-  return frameSources->changed();
+  return standInShown || frameSources->changed();
+}
+
+bool GlGraphRenderer::isTimeBudgetSpent() const {
+  return pictureTimeBudget > 0 &&
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
+                 .count() >= pictureTimeBudget;
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamera,
                            int surfaceHeight, double pixelRatio) {
   primitives = 0;
+  uploaded = 0;
+  standInShown = false;
+  drawStart = std::chrono::steady_clock::now();
   Graph* graph = data.getGraph();
   const GlGraphRenderingParameters* drawingParameters = data.getRenderingParameters();
   if (!ready || !graph || !drawingParameters)
@@ -429,6 +468,28 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
     box[2] = width;
     box[3] = height;
   }
+
+  const QByteArray key = drawingKey(data, pixelRatio);
+  const bool sameScale = retained.graph == graph && retained.key == key &&
+                         retained.pixelsPerUnit == frame.pixelsPerUnit;
+  if (sameScale && retained.usable && previousFrameUnchanged &&
+      retained.atlasGeneration == labelAtlas->generation() &&
+      retained.pictureChanges == pictureChanges && retained.reach.contains(frame.visibleBox[0]) &&
+      retained.reach.contains(frame.visibleBox[1])) {
+    frameSources->adopt(*previousFrameSources);
+    for (const RetainedPiece& piece : retained.pieces)
+      drawRanges(frame, piece.buffer.get(), piece.ranges, piece.spans);
+    frameSources->takeCounts();
+    return;
+  }
+  // A frame at the scale of the one before is most likely a step of a pan: it holds a share
+  // of the view more on every side, so that the steps after it can be drawn again as they are.
+  retained.pieces.clear();
+  frame.reachBox = frame.visibleBox;
+  if (sameScale) {
+    const Coord extra = (frame.visibleBox[1] - frame.visibleBox[0]) * float(retainedReachShare);
+    frame.reachBox = BoundingBox(frame.visibleBox[0] - extra, frame.visibleBox[1] + extra);
+  }
   pass = &frame;
   focusNode = parameters->getFocusNode();
   float surroundings = surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
@@ -442,6 +503,34 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   focusGraph = nullptr;
   submit(frame);
   frameSources->takeCounts();
+  retained.graph = graph;
+  retained.key = key;
+  retained.reach = frame.reachBox;
+  retained.pixelsPerUnit = frame.pixelsPerUnit;
+  retained.atlasGeneration = labelAtlas->generation();
+  retained.pictureChanges = pictureChanges;
+  retained.usable = !standInShown;
+}
+
+QByteArray GlGraphRenderer::drawingKey(const GlGraphInputData& data,
+                                       double devicePixelRatio) const {
+  QByteArray key;
+  auto append = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  const GlGraphRenderingParameters& drawing = *data.getRenderingParameters();
+  append(data.getMetaNodeRenderer());
+  append(devicePixelRatio);
+  append(pictureThreshold);
+  append(drawing.isDisplayNodes());
+  append(drawing.isDisplayEdges());
+  append(drawing.isViewNodeLabel());
+  append(drawing.isDisplayMetaNodes());
+  append(drawing.getMinimumLabelPixelSize());
+  append(drawing.getMetaNodeDepth());
+  append(drawing.getFocusNode().id);
+  append(drawing.getFocusReferenceAlpha());
+  return key;
 }
 
 void GlGraphRenderer::sendWhenFull() {
@@ -449,14 +538,42 @@ void GlGraphRenderer::sendWhenFull() {
     return;
   submit(*pass);
   pass->vertices.clear();
-  pass->pictureVertices.clear();
   pass->ranges.clear();
+  pass->spans.clear();
   pass->pointRanges = 0;
 }
 
 void GlGraphRenderer::submit(const Pass& drawn) {
   if (drawn.ranges.empty())
     return;
+  QOpenGLBuffer* buffer = nullptr;
+  const int bytes = int(drawn.vertices.size() * sizeof(Vertex));
+  if (drawn.onScreen) {
+    RetainedPiece& piece = retained.pieces.emplace_back();
+    piece.ranges = drawn.ranges;
+    piece.spans = drawn.spans;
+    if (bytes > 0) {
+      piece.buffer = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+      piece.buffer->create();
+      piece.buffer->setUsagePattern(QOpenGLBuffer::StaticDraw);
+      piece.buffer->bind();
+      piece.buffer->allocate(drawn.vertices.data(), bytes);
+      buffer = piece.buffer.get();
+    }
+  } else if (bytes > 0) {
+    vertexBuffer.bind();
+    // New storage for every submission, so that writing does not wait for the GL to finish
+    // drawing the previous one from the same buffer.
+    vertexBuffer.allocate(drawn.vertices.data(), bytes);
+    buffer = &vertexBuffer;
+  }
+  uploaded += std::size_t(bytes);
+  drawRanges(drawn, buffer, drawn.ranges, drawn.spans);
+}
+
+void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
+                                 const std::vector<DrawRange>& ranges,
+                                 const std::vector<Span>& spans) {
   const int x = drawn.viewport[0], y = drawn.viewport[1];
   const int width = drawn.viewport[2], height = drawn.viewport[3];
   const int* scissor = drawn.scissor;
@@ -480,22 +597,12 @@ void GlGraphRenderer::submit(const Pass& drawn) {
   glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 
   QOpenGLVertexArrayObject::Binder bindVertexArray(&vertexArray);
-  vertexBuffer.bind();
-  // Plain vertices first in the buffer, the pictures' after them.
-  int plainBytes = int(drawn.vertices.size() * sizeof(Vertex));
-  int pictureBytes = int(drawn.pictureVertices.size() * sizeof(PictureVertex));
-  // New storage for every submission, so that writing does not wait for the GL to finish
-  // drawing the previous one from the same buffer.
-  vertexBuffer.allocate(plainBytes + pictureBytes);
-  if (plainBytes > 0)
-    vertexBuffer.write(0, drawn.vertices.data(), plainBytes);
-  if (pictureBytes > 0)
-    vertexBuffer.write(plainBytes, drawn.pictureVertices.data(), pictureBytes);
 
-  bool pictureMode = false;
+  enum class Mode { NONE, PLAIN, PICTURE } mode = Mode::NONE;
   auto usePlain = [&]() {
     pictureProgram.release();
     program.bind();
+    buffer->bind();
     program.setUniformValue("matrix", matrix);
     program.setUniformValue("atlas", 0);
     glDisableVertexAttribArray(1);
@@ -510,52 +617,81 @@ void GlGraphRenderer::submit(const Pass& drawn) {
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     // Colours blend by their alpha; the frame's own alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    pictureMode = false;
+    mode = Mode::PLAIN;
   };
   auto usePicture = [&]() {
     program.release();
     pictureProgram.bind();
     pictureProgram.setUniformValue("matrix", matrix);
     pictureProgram.setUniformValue("picture", 0);
-    glDisableVertexAttribArray(2);
-    glDisableVertexAttribArray(3);
-    for (GLuint attribute : {0, 1})
-      glEnableVertexAttribArray(attribute);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
-                          reinterpret_cast<const void*>(std::size_t(plainBytes)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PictureVertex),
-                          reinterpret_cast<const void*>(plainBytes + offsetof(PictureVertex, u)));
+    for (GLuint attribute : {1, 2, 3})
+      glDisableVertexAttribArray(attribute);
+    glEnableVertexAttribArray(0);
+    pictureQuad.bind();
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     // Pictures hold premultiplied colours.
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    pictureMode = true;
+    mode = Mode::PICTURE;
   };
   glActiveTexture(GL_TEXTURE0);
-  usePlain();
   std::size_t sent = 0;
-  for (const DrawRange& range : drawn.ranges) {
+  // The view in the world, and the world's size of a framebuffer pixel there.
+  const BoundingBox& view = drawn.visibleBox;
+  const float pixel = float(1 / (drawn.pixelsPerUnit * drawn.devicePixelRatio));
+  for (const DrawRange& range : ranges) {
     if (range.texture != 0) {
-      if (!pictureMode)
+      if (mode != Mode::PICTURE)
         usePicture();
       glBindTexture(GL_TEXTURE_2D, range.texture);
       pictureProgram.setUniformValue("opacity", range.opacity);
+      const QRectF& placed = range.placement;
+      pictureProgram.setUniformValue("placement", float(placed.x()), float(placed.y()),
+                                     float(placed.width()), float(placed.height()));
     } else {
-      if (pictureMode)
+      if (mode != Mode::PLAIN)
         usePlain();
       if (range.atlas != 0)
         glBindTexture(GL_TEXTURE_2D, range.atlas);
     }
-    glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
-    sent += range.mode == GL_TRIANGLES ? range.count / 3
-            : range.mode == GL_LINES   ? range.count / 2
-                                       : range.count;
+    std::size_t count = range.count;
+    if (range.spanCount == 0) {
+      glDrawArrays(range.mode, GLint(range.first), GLsizei(range.count));
+    } else {
+      // The spans that meet the view, those next to each other joined.
+      firsts.clear();
+      counts.clear();
+      count = 0;
+      for (std::size_t i = range.firstSpan; i < range.firstSpan + range.spanCount; ++i) {
+        const Span& span = spans[i];
+        // Half the largest point, and a pixel for lines along the border.
+        const float reach = (span.largestPoint / 2 + 1) * pixel;
+        if (span.high[0] + reach < view[0][0] || span.low[0] - reach > view[1][0] ||
+            span.high[1] + reach < view[0][1] || span.low[1] - reach > view[1][1])
+          continue;
+        if (!firsts.empty() && GLsizei(span.first) == firsts.back() + counts.back()) {
+          counts.back() += GLsizei(span.count);
+        } else {
+          firsts.push_back(GLint(span.first));
+          counts.push_back(GLsizei(span.count));
+        }
+        count += span.count;
+      }
+      if (firsts.size() == 1)
+        glDrawArrays(range.mode, firsts[0], counts[0]);
+      else if (multiDrawArrays && !firsts.empty())
+        multiDrawArrays(range.mode, firsts.data(), counts.data(), GLsizei(firsts.size()));
+      else
+        for (std::size_t i = 0; i < firsts.size(); ++i)
+          glDrawArrays(range.mode, firsts[i], counts[i]);
+    }
+    sent += range.mode == GL_TRIANGLES ? count / 3 : range.mode == GL_LINES ? count / 2 : count;
   }
   if (drawn.onScreen)
     primitives += sent;
   glBindTexture(GL_TEXTURE_2D, 0);
   for (GLuint attribute : {0, 1, 2, 3})
     glDisableVertexAttribArray(attribute);
-  vertexBuffer.release();
+  QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
   program.release();
   pictureProgram.release();
   glDisable(GL_SCISSOR_TEST);
@@ -601,6 +737,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.visible = BoundingBox(
       Coord(float((visible[0][0] - offsetX) / scale), float((visible[0][1] - offsetY) / scale), 0),
       Coord(float((visible[1][0] - offsetX) / scale), float((visible[1][1] - offsetY) / scale), 0));
+  const BoundingBox& reach = pass->reachBox.isValid() ? pass->reachBox : visible;
+  level.reach = BoundingBox(
+      Coord(float((reach[0][0] - offsetX) / scale), float((reach[0][1] - offsetY) / scale), 0),
+      Coord(float((reach[1][0] - offsetX) / scale), float((reach[1][1] - offsetY) / scale), 0));
   level.pixelsPerUnit = pass->pixelsPerUnit * scale;
   level.depth = depth;
 
@@ -650,10 +790,13 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   bool labelsPossible = pass->withLabels && level.label &&
                         (level.fontSize || level.defaultFontSize * level.pixelsPerUnit >=
                                                parameters->getMinimumLabelPixelSize());
-  // Elements grown to a pixel reach half a pixel beyond their boxes.
-  BoundingBox seen = grown(level.visible, float(1 / level.pixelsPerUnit));
+  // Elements grown to a pixel reach half a pixel beyond their boxes. How the level is drawn
+  // depends on what is visible, what is sent on all that the pass reaches.
+  const float pixel = float(1 / level.pixelsPerUnit);
+  const BoundingBox seen = grown(level.reach, pixel);
   std::vector<unsigned int> positions;
-  if (pictureThreshold > 0 && index.countNear(seen) > pictureThreshold && appendPicture(level)) {
+  if (pictureThreshold > 0 && index.countNear(grown(level.visible, pixel)) > pictureThreshold &&
+      appendPicture(level)) {
     if (labelsPossible || opacity < 1)
       index.nodesMeeting(seen, positions);
     // The picture, without the focus node, fades whole; the focus node is drawn over it.
@@ -720,10 +863,12 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
                 picture->height <= largestPictureSide;
   if (!picture || !covers) {
     if (!picture) {
-      if (pictures.size() >= largestPictureCount)
+      if (pictures.size() >= largestPictureCount) {
+        ++pictureChanges;
         pictures.erase(std::min_element(
             pictures.begin(), pictures.end(),
             [](const LevelPicture& a, const LevelPicture& b) { return a.lastUse < b.lastUse; }));
+      }
       pictures.emplace_back();
       picture = &pictures.back();
     }
@@ -735,44 +880,70 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
                                    Coord(float(drawing[0][0] - margin + width / scale),
                                          float(drawing[0][1] - margin + height / scale), 0));
     picture->framebuffer.reset();
+    ++pictureChanges;
     picture->wholeStale = true;
     picture->staleParts.clear();
   }
-  if (picture->signature != signature) {
-    picture->signature = signature;
-    picture->wholeStale = true;
-  }
   node leftOut = opacity < 1 && level.graph == focusGraph ? focusNode : node();
-  if (picture->leftOut != leftOut) {
-    for (node n : {picture->leftOut, leftOut})
-      if (n.isValid()) {
-        if (level.graph->contains(n))
-          picture->staleParts.push_back(outlineBox(level, n));
-        else
-          picture->wholeStale = true;
-      }
-    picture->leftOut = leftOut;
-  }
+  prepare(level, *picture, signature, leftOut);
   picture->lastUse = ++pictureUses;
-  if (picture->wholeStale || !picture->staleParts.empty())
-    repaintPicture(level, *picture);
+  if (!picture->isWhole() || !picture->staleParts.empty())
+    repaintPicture(level, *picture, false);
+  if (!picture->isWhole()) {
+    // The whole picture nearest in scale that covers the drawing stands in, unless the drawing
+    // itself changed so much that every picture is drawn afresh.
+    LevelPicture* standIn = nullptr;
+    auto scaleDistance = [&](const LevelPicture& candidate) {
+      return std::abs(std::log2(candidate.scale / scale));
+    };
+    for (LevelPicture& candidate : pictures)
+      if (&candidate != picture && candidate.isWhole() && candidate.signature == signature &&
+          candidate.covered.contains(drawing[0]) && candidate.covered.contains(drawing[1]) &&
+          (!standIn || scaleDistance(candidate) < scaleDistance(*standIn)))
+        standIn = &candidate;
+    if (standIn)
+      prepare(level, *standIn, signature, leftOut);
+    if (standIn && standIn->isWhole()) {
+      if (!standIn->staleParts.empty())
+        repaintPicture(level, *standIn, true);
+      standIn->lastUse = ++pictureUses;
+      picture = standIn;
+      standInShown = true;
+    } else {
+      repaintPicture(level, *picture, true);
+    }
+  }
   if (!picture->framebuffer)
     return false;
 
   const BoundingBox& covered = picture->covered;
-  auto corner = [&](int i, float u, float v) {
-    float x = covered[i % 2][0], y = covered[i / 2][1];
-    pass->pictureVertices.push_back(
-        {float(level.offsetX + x * level.scale), float(level.offsetY + y * level.scale), u, v});
-  };
-  std::size_t first = pass->pictureVertices.size();
-  for (int i : {0, 1, 3, 0, 3, 2})
-    corner(i, float(i % 2), float(i / 2));
-  pass->ranges.push_back({GL_TRIANGLES, first, 6, picture->framebuffer->texture(), 0, opacity});
+  const QRectF placement(level.offsetX + covered[0][0] * level.scale,
+                         level.offsetY + covered[0][1] * level.scale, covered.width() * level.scale,
+                         covered.height() * level.scale);
+  pass->ranges.push_back(
+      {GL_TRIANGLES, 0, 6, picture->framebuffer->texture(), 0, opacity, placement});
   return true;
 }
 
-void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) {
+void GlGraphRenderer::prepare(const Level& level, LevelPicture& picture, unsigned int signature,
+                              node leftOut) {
+  if (picture.signature != signature) {
+    picture.signature = signature;
+    picture.wholeStale = true;
+  }
+  if (picture.leftOut != leftOut) {
+    for (node n : {picture.leftOut, leftOut})
+      if (n.isValid()) {
+        if (level.graph->contains(n))
+          picture.staleParts.push_back(outlineBox(level, n));
+        else
+          picture.wholeStale = true;
+      }
+    picture.leftOut = leftOut;
+  }
+}
+
+void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture, bool whole) {
   GLint previousFramebuffer = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
   GLint previousViewport[4];
@@ -799,20 +970,41 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
   Camera pictureCamera;
   pictureCamera.setViewport(0, 0, picture.width, picture.height);
   pictureCamera.frame(picture.covered);
-  std::vector<BoundingBox> parts;
-  if (picture.wholeStale)
-    parts.push_back(picture.covered);
-  else
-    parts = picture.staleParts;
-  picture.wholeStale = false;
-  picture.staleParts.clear();
-
-  Pass* outer = pass;
-  // A picture is kept whole; the frame that shows it fades it.
-  const float frameOpacity = opacity;
-  opacity = 1;
-  leftOutOfPicture = picture.leftOut;
-  for (const BoundingBox& stale : parts) {
+  if (picture.wholeStale) {
+    // Started afresh: cleared now, drawn tile by tile, the last tile listed first.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    picture.pendingTiles.clear();
+    const LevelIndex& index = level.cache->getIndex();
+    std::vector<QRect> toSplit{QRect(0, 0, picture.width, picture.height)};
+    while (!toSplit.empty()) {
+      const QRect tile = toSplit.back();
+      toSplit.pop_back();
+      const float pixel = float(1 / picture.scale);
+      const Coord& origin = picture.covered[0];
+      const BoundingBox box(
+          Coord(origin[0] + tile.left() * pixel, origin[1] + tile.top() * pixel, 0),
+          Coord(origin[0] + (tile.right() + 1) * pixel, origin[1] + (tile.bottom() + 1) * pixel,
+                0));
+      const bool small = tile.width() <= smallestTileSide || tile.height() <= smallestTileSide;
+      const bool light = tile.width() <= largestTileSide && tile.height() <= largestTileSide &&
+                         index.countInCellsNear(box) <= elementsPerTile;
+      if (small || light) {
+        picture.pendingTiles.push_back(tile);
+        continue;
+      }
+      const int halfWidth = tile.width() / 2, halfHeight = tile.height() / 2;
+      toSplit.emplace_back(tile.x(), tile.y(), halfWidth, halfHeight);
+      toSplit.emplace_back(tile.x() + halfWidth, tile.y(), tile.width() - halfWidth, halfHeight);
+      toSplit.emplace_back(tile.x(), tile.y() + halfHeight, halfWidth, tile.height() - halfHeight);
+      toSplit.emplace_back(tile.x() + halfWidth, tile.y() + halfHeight, tile.width() - halfWidth,
+                           tile.height() - halfHeight);
+    }
+    picture.wholeStale = false;
+    picture.staleParts.clear();
+  }
+  std::vector<QRect> parts;
+  for (const BoundingBox& stale : picture.staleParts) {
     // What a change covers, grown by what borders and grown nodes reach, in whole pixels.
     BoundingBox part =
         intersection(grown(stale, float(pictureMarginPixels / picture.scale)), picture.covered);
@@ -824,44 +1016,73 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture) 
                       int(std::ceil((part[1][0] - picture.covered[0][0]) * picture.scale)));
     int y1 = std::min(picture.height,
                       int(std::ceil((part[1][1] - picture.covered[0][1]) * picture.scale)));
-    if (x1 <= x0 || y1 <= y0)
-      continue;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, x1 - x0, y1 - y0);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-
-    // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
-    Pass repaint;
-    repaint.camera = &pictureCamera;
-    repaint.pixelsPerUnit = picture.scale;
-    repaint.devicePixelRatio = 1;
-    repaint.withLabels = false;
-    const int viewport[4] = {0, 0, picture.width, picture.height};
-    const int scissor[4] = {x0, y0, x1 - x0, y1 - y0};
-    std::copy(viewport, viewport + 4, repaint.viewport);
-    std::copy(scissor, scissor + 4, repaint.scissor);
-    float pixel = float(1 / picture.scale);
-    repaint.visibleBox = BoundingBox(
-        Coord(picture.covered[0][0] + x0 * pixel, picture.covered[0][1] + y0 * pixel, 0),
-        Coord(picture.covered[0][0] + x1 * pixel, picture.covered[0][1] + y1 * pixel, 0));
-    pass = &repaint;
-    Level drawn;
-    if (openLevel(level.graph, 1, 0, 0, level.depth, drawn)) {
-      // The picture's own level is drawn element by element.
-      std::size_t threshold = pictureThreshold;
-      pictureThreshold = 0;
-      appendLevel(drawn);
-      pictureThreshold = threshold;
-    }
-    submit(repaint);
-    pass = outer;
+    if (x1 > x0 && y1 > y0)
+      parts.emplace_back(x0, y0, x1 - x0, y1 - y0);
   }
+  picture.staleParts.clear();
+
+  Pass* outer = pass;
+  // A picture is kept whole; the frame that shows it fades it.
+  const float frameOpacity = opacity;
+  opacity = 1;
+  leftOutOfPicture = picture.leftOut;
+  // The picture's own level, drawn element by element, seen whole by the picture's camera.
+  Pass repaint;
+  repaint.camera = &pictureCamera;
+  repaint.pixelsPerUnit = picture.scale;
+  repaint.devicePixelRatio = 1;
+  repaint.withLabels = false;
+  repaint.visibleBox = picture.covered;
+  const int viewport[4] = {0, 0, picture.width, picture.height};
+  std::copy(viewport, viewport + 4, repaint.viewport);
+  pass = &repaint;
+  Level drawn;
+  if (openLevel(level.graph, 1, 0, 0, level.depth, drawn)) {
+    // Changed parts are drawn at once, so that a change shows in the next frame; a tile at
+    // least goes on with the picture, whatever the budget.
+    for (const QRect& part : parts)
+      paintPicturePart(drawn, picture, part);
+    while (!picture.pendingTiles.empty()) {
+      paintPicturePart(drawn, picture, picture.pendingTiles.back());
+      picture.pendingTiles.pop_back();
+      if (!whole && isTimeBudgetSpent())
+        break;
+    }
+  }
+  pass = outer;
   opacity = frameOpacity;
   leftOutOfPicture = node();
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+}
+
+void GlGraphRenderer::paintPicturePart(Level& level, const LevelPicture& picture,
+                                       const QRect& pixels) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(pixels.x(), pixels.y(), pixels.width(), pixels.height());
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
+  const int scissor[4] = {pixels.x(), pixels.y(), pixels.width(), pixels.height()};
+  std::copy(scissor, scissor + 4, pass->scissor);
+  float pixel = float(1 / picture.scale);
+  const Coord& origin = picture.covered[0];
+  level.reach = level.visible =
+      BoundingBox(Coord(origin[0] + pixels.left() * pixel, origin[1] + pixels.top() * pixel, 0),
+                  Coord(origin[0] + (pixels.right() + 1) * pixel,
+                        origin[1] + (pixels.bottom() + 1) * pixel, 0));
+  pass->visibleBox = pass->reachBox = level.visible;
+  std::size_t threshold = pictureThreshold;
+  pictureThreshold = 0;
+  appendLevel(level);
+  pictureThreshold = threshold;
+  submit(*pass);
+  pass->vertices.clear();
+  pass->ranges.clear();
+  pass->spans.clear();
+  pass->pointRanges = 0;
 }
 
 void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
@@ -925,6 +1146,7 @@ void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned
 
 void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node target,
                                  double offset) {
+  beginElement();
   const Coord& from = level.layout->getNodeValue(source);
   const Coord& to = level.layout->getNodeValue(target);
   if (!finite(from) || !finite(to))
@@ -1109,6 +1331,7 @@ bool GlGraphRenderer::isFocus(const Level& level, node n) const {
 
 void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& shape,
                                  const Color& fill, double pixelsAcross) {
+  beginElement();
   bool squareRectangle =
       shape.kind() == NodeShape::Rectangle && !shape.isTurned() &&
       std::abs(shape.halfWidth() - shape.halfHeight()) <= 1e-3f * shape.halfWidth();
@@ -1353,11 +1576,36 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
   // another page than the range has.
   if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0 ||
       (atlas != 0 && ranges.back().atlas != 0 && ranges.back().atlas != atlas))
-    ranges.push_back({mode, pass->vertices.size(), 0, 0, atlas});
+    ranges.push_back(
+        {mode, pass->vertices.size(), 0, 0, atlas, 1, QRectF(), pass->spans.size(), 0});
   else if (atlas != 0)
     ranges.back().atlas = atlas;
+  DrawRange& range = ranges.back();
+  if (pass->onScreen) {
+    // A span ends between whole primitives, at an element's start or once it is long.
+    std::size_t primitiveSize = mode == GL_TRIANGLES ? 3 : mode == GL_LINES ? 2 : 1;
+    std::size_t shortest = mode == GL_POINTS ? shortestPointSpan : 1;
+    Span* span = range.spanCount > 0 ? &pass->spans.back() : nullptr;
+    if (!span || (span->count % primitiveSize == 0 &&
+                  (span->count >= longestSpan || (elementBegins && span->count >= shortest)))) {
+      Span started;
+      started.first = std::uint32_t(pass->vertices.size());
+      started.low[0] = started.high[0] = x;
+      started.low[1] = started.high[1] = y;
+      pass->spans.push_back(started);
+      ++range.spanCount;
+      span = &pass->spans.back();
+      elementBegins = false;
+    }
+    span->low[0] = std::min(span->low[0], x);
+    span->low[1] = std::min(span->low[1], y);
+    span->high[0] = std::max(span->high[0], x);
+    span->high[1] = std::max(span->high[1], y);
+    span->largestPoint = std::max(span->largestPoint, pointSize);
+    ++span->count;
+  }
   pass->vertices.push_back({x, y, {color[0], color[1], color[2], alpha}, pointSize, u, v, 0});
-  ++ranges.back().count;
+  ++range.count;
 }
 
 void GlGraphRenderer::appendPolygon(const std::vector<float>& points, const Color& color) {

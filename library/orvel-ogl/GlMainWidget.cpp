@@ -16,6 +16,12 @@
 
 namespace orv {
 
+namespace {
+
+constexpr double stillPictureBudgetFactor = 4;
+
+}  // namespace
+
 GlMainWidget::GlMainWidget(QWidget* parent, View* view)
     : QOpenGLWidget(parent), view(view), pickIndex(std::make_unique<GlPickIndex>()) {
   setMouseTracking(true);
@@ -29,6 +35,11 @@ GlMainWidget::GlMainWidget(QWidget* parent, View* view)
   surfaceFormat.setSamples(4);
   setFormat(surfaceFormat);
   scene.setViewport(0, 0, width(), height());
+  // A frame that showed a stand-in is followed by another until the pictures are whole.
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    if (isFrameIncomplete())
+      update();
+  });
 }
 
 GlMainWidget::~GlMainWidget() {
@@ -58,6 +69,17 @@ void GlMainWidget::draw(bool graphChanged) {
 void GlMainWidget::initializeGL() {
   renderer = std::make_unique<GlGraphRenderer>();
   renderer->initialize();
+  renderer->setPictureTimeBudget(pictureTimeBudget);
+}
+
+void GlMainWidget::setPictureTimeBudget(double milliseconds) {
+  pictureTimeBudget = milliseconds;
+  if (renderer)
+    renderer->setPictureTimeBudget(milliseconds);
+}
+
+bool GlMainWidget::isFrameIncomplete() const {
+  return renderer && renderer->isDrawingIncomplete();
 }
 
 void GlMainWidget::resizeEvent(QResizeEvent* event) {
@@ -135,6 +157,10 @@ void GlMainWidget::renderFrame() {
   // fixed cost (about a tenth of it under a software renderer).
   gl->glClear(GL_COLOR_BUFFER_BIT);
   renderer->beginFrame();
+  // A frame that only goes on with the pictures, the view standing still, gives them more time:
+  // no camera step is waiting.
+  renderer->setPictureTimeBudget(key == lastFrameKey ? stillPictureBudgetFactor * pictureTimeBudget
+                                                     : pictureTimeBudget);
   for (const auto& layer : scene.getLayers()) {
     GlGraphComposite* composite = layer->getGraphComposite();
     if (!layer->isVisible() || !composite || !composite->getGraph())

@@ -7,6 +7,7 @@
 #include <orvel/Observable.h>
 
 #include <QOpenGLFramebufferObject>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -37,7 +38,12 @@ class LevelPicture {
   // Parts of the graph's coordinates to draw again, or all of it.
   std::vector<BoundingBox> staleParts;
   bool wholeStale = true;
+  // Tiles, in the picture's pixels, still to be drawn since it was started afresh: a picture
+  // at a new scale is drawn over several frames, and the nearest whole one stands in meanwhile.
+  std::vector<QRect> pendingTiles;
   unsigned long long lastUse = 0;
+
+  bool isWhole() const { return framebuffer && !wholeStale && pendingTiles.empty(); }
 };
 
 // What the renderer keeps of one graph between frames: the index of where its elements lie and

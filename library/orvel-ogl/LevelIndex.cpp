@@ -287,7 +287,11 @@ void LevelIndex::edgesMeeting(const BoundingBox& box, std::vector<unsigned int>&
 }
 
 std::size_t LevelIndex::countNear(const BoundingBox& box) const {
-  std::size_t count = looseNodes.size() + looseEdges.size();
+  return looseNodes.size() + looseEdges.size() + countInCellsNear(box);
+}
+
+std::size_t LevelIndex::countInCellsNear(const BoundingBox& box) const {
+  std::size_t count = 0;
   visitCells(box, [&](std::size_t firstCell, std::size_t endCell) {
     count += nodeCellStart[endCell] - nodeCellStart[firstCell];
     count += edgeCellStart[endCell] - edgeCellStart[firstCell];

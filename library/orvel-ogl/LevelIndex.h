@@ -44,6 +44,8 @@ class LevelIndex {
   void edgesMeeting(const BoundingBox& box, std::vector<unsigned int>& positions) const;
   // An upper bound of the number of elements meeting the box, from the grid cells alone.
   std::size_t countNear(const BoundingBox& box) const;
+  // The same without the short lists: what of the box's elements the grid holds.
+  std::size_t countInCellsNear(const BoundingBox& box) const;
 
   // Around every indexed node and edge; invalid when there are none.
   const BoundingBox& drawingBox() const { return wholeBox; }

@@ -139,16 +139,14 @@ TEST_F(NavigationInput, AClickGivesTheViewTheKeysArrowsPanAndPlusMinusZoom) {
 
   const orv::Coord centre = camera().getCenter();
   x.type(XK_Right);
-  settle();
-  EXPECT_GT(camera().getCenter().getX(), centre.getX()) << "Right moves the view right";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return camera().getCenter().getX() > centre.getX(); }))
+      << "Right moves the view right";
   const double zoom = camera().getZoomFactor();
   x.type(XK_KP_Add);
-  settle();
-  EXPECT_GT(camera().getZoomFactor(), zoom * 1.1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return camera().getZoomFactor() > zoom * 1.1; }));
   x.type(XK_minus);
   x.type(XK_minus);
-  settle();
-  EXPECT_LT(camera().getZoomFactor(), zoom);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return camera().getZoomFactor() < zoom; }));
 }
 
 TEST_F(NavigationInput, TabReachesTheViewFromTheFindBox) {
@@ -193,19 +191,30 @@ TEST_F(NavigationInput, LeaveKeysGoUpOneLevelWithTheLeavingAnimation) {
 TEST_F(NavigationInput, HomeAndFFitTheLevelWithAnAnimation) {
   enter("render");
   const orv::Camera framed = camera();
+  const double framedRadius = framed.getSceneRadius() / framed.getZoomFactor();
+  auto isFramed = [&] {
+    const double radius = camera().getSceneRadius() / camera().getZoomFactor();
+    return std::abs(radius - framedRadius) <= radius * 0.01 &&
+           std::abs(camera().getCenter().getX() - framed.getCenter().getX()) <= radius * 0.01 &&
+           std::abs(camera().getCenter().getY() - framed.getCenter().getY()) <= radius * 0.01;
+  };
   for (XTestInput::Key fit : {XK_Home, XK_f}) {
     x.type(XK_equal);
     x.type(XK_equal);
     x.type(XK_Up);
+    // Up comes last: once the view has moved up, all three keys are handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera().getCenter() != framed.getCenter(); }));
     settle();
-    ASSERT_GT(camera().getZoomFactor() * framed.getSceneRadius(), 0);
-    ASSERT_NE(camera().getCenter(), framed.getCenter());
-    const int frames = framesDrawnBy([&] { x.type(fit); });
-    EXPECT_GE(frames, 20);
-    const double radius = camera().getSceneRadius() / camera().getZoomFactor();
-    EXPECT_NEAR(radius, framed.getSceneRadius() / framed.getZoomFactor(), radius * 0.01);
-    EXPECT_NEAR(camera().getCenter().getX(), framed.getCenter().getX(), radius * 0.01);
-    EXPECT_NEAR(camera().getCenter().getY(), framed.getCenter().getY(), radius * 0.01);
+    ASSERT_FALSE(isFramed());
+    QSignalSpy frames(view(), &orv::GlMainWidget::viewDrawn);
+    x.type(fit);
+    EXPECT_TRUE(QTest::qWaitFor(isFramed, 10000));
+    // Keys made while the view glides are dropped: the next ones wait until no frame comes.
+    for (int drawn = -1; drawn != frames.count();) {
+      drawn = frames.count();
+      settle(150);
+    }
+    EXPECT_GE(frames.count(), 20) << "an animation, not a jump";
   }
 }
 

@@ -277,11 +277,94 @@ TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) 
     // Hairlines shown at 0.7 to 1.4 pixels wide make up to about 5 % of the scale.
     EXPECT_LT(total / expected.size(), 15) << "mean difference of the blocks";
     EXPECT_LT(largest, 40) << "largest difference of a block";
-    // A camera step sends the picture again without drawing it anew.
+    // A camera step sends the picture again without drawing it anew, and uploads no vertex.
     camera.setCenter(Coord(103, 97, 0));
     frame();
     EXPECT_LE(renderer.primitivesDrawn(), 2u);
+    EXPECT_EQ(renderer.bytesUploaded(), 0u);
   }
+}
+
+// A pan keeps the scale: its steps draw again what the first of them kept on the GPU, uploading
+// nothing and showing what a renderer drawing afresh shows, until a change or the view going
+// beyond what was kept makes a new one.
+TEST_F(GraphRendering, PanStepsDrawAgainWhatWasKeptUntilSomethingChanges) {
+  fillGrid(graph, 60);
+  orv::node marked = graph.nodes()[30 * 60 + 30];
+  renderer.setPictureThreshold(0);
+  camera.setCenter(Coord(30.2f, 29.7f, 0));
+  camera.setSceneRadius(100 / 5.0);
+  auto step = [&](float dx) {
+    camera.setCenter(camera.getCenter() + Coord(dx, 0, 0));
+    return frame();
+  };
+  auto afresh = [&]() {
+    orv::GlGraphRenderer fresh;
+    EXPECT_TRUE(fresh.initialize());
+    fresh.setPictureThreshold(0);
+    return frame(fresh);
+  };
+  step(0);
+  EXPECT_GT(renderer.bytesUploaded(), 0u);
+  step(0.5f);
+  EXPECT_GT(renderer.bytesUploaded(), 0u) << "the first step of the pan keeps more than it shows";
+  const std::size_t keptStepPrimitives = renderer.primitivesDrawn();
+  QImage kept = step(0.5f);
+  EXPECT_EQ(renderer.bytesUploaded(), 0u);
+  EXPECT_LE(renderer.primitivesDrawn(), keptStepPrimitives + 200) << "only what meets the view";
+  EXPECT_EQ(kept, afresh());
+
+  color->setNodeValue(marked, red);
+  QImage changed = step(0.5f);
+  EXPECT_GT(renderer.bytesUploaded(), 0u);
+  EXPECT_EQ(changed, afresh());
+
+  step(0.5f);
+  EXPECT_EQ(renderer.bytesUploaded(), 0u);
+  QImage beyond = step(15);
+  EXPECT_GT(renderer.bytesUploaded(), 0u) << "beyond what was kept";
+  EXPECT_EQ(beyond, afresh());
+}
+
+// With a time budget, a zoom onto a new scale shows at once the nearest whole picture and draws
+// the new one over the next frames; a change made meanwhile shows in the next frame still, and
+// the finished frame is the one drawn without a budget.
+TEST_F(GraphRendering, APictureAtANewScaleIsDrawnOverSeveralFramesBehindAStandIn) {
+  fillGrid(graph, 200);
+  orv::node marker = addNode(Coord(90, 90), Size(3, 3), red);
+  renderer.setPictureThreshold(1);
+  // Spent before the first tile: each draw paints one tile of the new picture.
+  renderer.setPictureTimeBudget(1e-6);
+  camera.setCenter(Coord(100.37f, 99.71f, 0));
+  camera.setSceneRadius(100 / 2.0);
+  frame();
+  EXPECT_FALSE(renderer.isDrawingIncomplete()) << "with no stand-in, the first picture is whole";
+
+  camera.setSceneRadius(100 / 4.0);
+  QImage standIn = frame();
+  ASSERT_TRUE(renderer.isDrawingIncomplete());
+  EXPECT_TRUE(renderer.hasFrameChanged()) << "the frame is to be drawn again";
+  EXPECT_LE(renderer.primitivesDrawn(), 2u);
+  EXPECT_TRUE(pixelIs(standIn, 58, 139, red)) << "the marker, magnified from the stand-in";
+
+  layout->setNodeValue(marker, Coord(110, 110, 0));
+  QImage moved = frame();
+  EXPECT_TRUE(pixelIs(moved, 138, 59, red)) << "the moved marker, in the next frame";
+  EXPECT_FALSE(pixelIs(moved, 58, 139, red)) << "and not where it was";
+
+  int draws = 1;
+  QImage finished;
+  while (renderer.isDrawingIncomplete() && draws < 100) {
+    finished = frame();
+    ++draws;
+  }
+  EXPECT_FALSE(renderer.isDrawingIncomplete());
+  EXPECT_GT(draws, 4) << "the picture took several frames";
+
+  orv::GlGraphRenderer fresh;
+  ASSERT_TRUE(fresh.initialize());
+  fresh.setPictureThreshold(1);
+  EXPECT_EQ(frame(fresh), finished) << "the tiles make up the picture drawn at once";
 }
 
 // Large nodes off the pixel grid: a picture puts every edge of them where the drawing does.
