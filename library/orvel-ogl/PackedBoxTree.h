@@ -75,6 +75,12 @@ class PackedBoxTree {
   void pack(std::vector<std::uint64_t>& keyedItems);
   // The children first … end - 1 of one parent whose boxes meet box, as bits from first's.
   unsigned int childrenMeeting(unsigned int first, unsigned int end, const Box& box) const;
+  // The first child of the box at slot of level, above the leaves.
+  unsigned int firstChild(unsigned int level, unsigned int slot) const {
+    return levelStart[level - 1] + (slot - levelStart[level]) * fanOut;
+  }
+  // Asks for what the children of slot will be tested on, without waiting for it.
+  void prefetchChildren(unsigned int level, unsigned int slot) const;
   template <typename Visit>
   void visitChildren(unsigned int level, unsigned int first, const Box& box, Visit& visit) const;
   template <typename Accept>
@@ -132,7 +138,7 @@ void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
   }
   for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
     for (unsigned int slot = levelStart[level]; slot < levelStart[level + 1]; ++slot) {
-      const unsigned int child = levelStart[level - 1] + (slot - levelStart[level]) * fanOut;
+      const unsigned int child = firstChild(level, slot);
       const unsigned int end = std::min(child + fanOut, levelStart[level]);
       Box box = Box::empty();
       unsigned int largest = 0;
@@ -159,6 +165,21 @@ inline unsigned int PackedBoxTree::childrenMeeting(unsigned int first, unsigned 
   return met;
 }
 
+// A descent waits on memory at each level, and a large tree is mostly out of the caches: asking
+// for every subtree to be visited at once lets their fetches overlap.
+inline void PackedBoxTree::prefetchChildren(unsigned int level, unsigned int slot) const {
+  constexpr unsigned int boxesPerLine = 64 / sizeof(Box);
+  const unsigned int first = firstChild(level, slot);
+  const unsigned int end = std::min(first + fanOut, levelStart[level]);
+  for (unsigned int child = first; child < end; child += boxesPerLine)
+    __builtin_prefetch(&boxes[child]);
+  if (level == 1) {
+    __builtin_prefetch(&items[first]);
+    if (!marks.empty())
+      __builtin_prefetch(&marks[first]);
+  }
+}
+
 template <typename Visit>
 void PackedBoxTree::query(const Box& box, Visit visit) const {
   if (items.empty() || !box.meets(bounds))
@@ -172,13 +193,16 @@ template <typename Visit>
 void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const Box& box,
                                   Visit& visit) const {
   const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
-  for (unsigned int met = childrenMeeting(first, end, box); met != 0; met &= met - 1) {
-    const unsigned int slot = first + unsigned(absl::countr_zero(met));
+  const unsigned int met = childrenMeeting(first, end, box);
+  if (level > 0)
+    for (unsigned int bits = met; bits != 0; bits &= bits - 1)
+      prefetchChildren(level, first + unsigned(absl::countr_zero(bits)));
+  for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
+    const unsigned int slot = first + unsigned(absl::countr_zero(bits));
     if (level == 0)
       visit(items[slot], boxes[slot], markAt(slot));
     else
-      visitChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut, box,
-                    visit);
+      visitChildren(level - 1, firstChild(level, slot), box, visit);
   }
 }
 
@@ -217,12 +241,13 @@ void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first,
       order[at] = order[at - 1];
     order[at] = slot;
   }
+  for (unsigned int i = 0; i < count; ++i)
+    prefetchChildren(level, order[i]);
   for (unsigned int i = 0; i < count; ++i) {
     const unsigned int slot = order[i];
     if (largestItemAt(level, slot) <= best)
       break;
-    largestAmongChildren(level - 1, levelStart[level - 1] + (slot - levelStart[level]) * fanOut,
-                         box, best, accept);
+    largestAmongChildren(level - 1, firstChild(level, slot), box, best, accept);
   }
 }
 
