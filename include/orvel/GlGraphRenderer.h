@@ -324,6 +324,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     unsigned int atlasGeneration = 0;
     unsigned long long pictureChanges = 0;
     std::vector<RetainedPiece> pieces;
+    std::size_t vertexCount = 0;
+    // Whether the pieces hold the whole frame: it was not too large and showed no stand-in.
     bool usable = false;
   } retained;
   // Counts the pictures dropped or made anew, whose textures retained pieces may show.

@@ -87,6 +87,9 @@ constexpr int smallestTileSide = 16;
 // What a frame kept for the camera steps after it holds beyond the view on each side, as a share
 // of the view's size.
 constexpr double retainedReachShare = 0.25;
+// A frame of more vertices than this (about 28 MB) is not kept: it is sent and let go, as a
+// frame that is not kept is.
+constexpr std::size_t largestRetainedVertexCount = std::size_t(1) << 20;
 // The vertices of a span: points, one a node, go by this many at least; every other element has
 // spans of its own, of at most longestSpan vertices.
 constexpr std::uint32_t shortestPointSpan = 32;
@@ -484,9 +487,12 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   }
   // A frame at the scale of the one before is most likely a step of a pan: it holds a share
   // of the view more on every side, so that the steps after it can be drawn again as they are.
+  const bool grow = sameScale && retained.usable;
   retained.pieces.clear();
+  retained.vertexCount = 0;
+  retained.usable = true;
   frame.reachBox = frame.visibleBox;
-  if (sameScale) {
+  if (grow) {
     const Coord extra = (frame.visibleBox[1] - frame.visibleBox[0]) * float(retainedReachShare);
     frame.reachBox = BoundingBox(frame.visibleBox[0] - extra, frame.visibleBox[1] + extra);
   }
@@ -509,7 +515,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   retained.pixelsPerUnit = frame.pixelsPerUnit;
   retained.atlasGeneration = labelAtlas->generation();
   retained.pictureChanges = pictureChanges;
-  retained.usable = !standInShown;
+  retained.usable = retained.usable && !standInShown;
 }
 
 QByteArray GlGraphRenderer::drawingKey(const GlGraphInputData& data,
@@ -548,7 +554,13 @@ void GlGraphRenderer::submit(const Pass& drawn) {
     return;
   QOpenGLBuffer* buffer = nullptr;
   const int bytes = int(drawn.vertices.size() * sizeof(Vertex));
-  if (drawn.onScreen) {
+  if (drawn.onScreen && retained.usable &&
+      retained.vertexCount + drawn.vertices.size() > largestRetainedVertexCount) {
+    retained.usable = false;
+    retained.pieces.clear();
+  }
+  if (drawn.onScreen && retained.usable) {
+    retained.vertexCount += drawn.vertices.size();
     RetainedPiece& piece = retained.pieces.emplace_back();
     piece.ranges = drawn.ranges;
     piece.spans = drawn.spans;
