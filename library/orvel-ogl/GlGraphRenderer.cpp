@@ -169,6 +169,15 @@ BoundingBox intersection(const BoundingBox& a, const BoundingBox& b) {
   return BoundingBox(low, high);
 }
 
+// What pixels of a picture cover in its graph's coordinates.
+BoundingBox areaOf(const LevelPicture& picture, const QRect& pixels) {
+  const float pixel = float(1 / picture.scale);
+  const Coord& origin = picture.covered[0];
+  return BoundingBox(Coord(origin[0] + pixels.left() * pixel, origin[1] + pixels.top() * pixel, 0),
+                     Coord(origin[0] + (pixels.right() + 1) * pixel,
+                           origin[1] + (pixels.bottom() + 1) * pixel, 0));
+}
+
 bool finite(const Coord& point) {
   constexpr float largest = 1e30f;
   return std::isfinite(point[0]) && std::isfinite(point[1]) && std::abs(point[0]) <= largest &&
@@ -998,12 +1007,7 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture, 
     while (!toSplit.empty()) {
       const QRect tile = toSplit.back();
       toSplit.pop_back();
-      const float pixel = float(1 / picture.scale);
-      const Coord& origin = picture.covered[0];
-      const BoundingBox box(
-          Coord(origin[0] + tile.left() * pixel, origin[1] + tile.top() * pixel, 0),
-          Coord(origin[0] + (tile.right() + 1) * pixel, origin[1] + (tile.bottom() + 1) * pixel,
-                0));
+      const BoundingBox box = areaOf(picture, tile);
       const bool small = tile.width() <= smallestTileSide || tile.height() <= smallestTileSide;
       const bool light = tile.width() <= largestTileSide && tile.height() <= largestTileSide &&
                          index.countInCellsNear(box) <= elementsPerTile;
@@ -1085,12 +1089,7 @@ void GlGraphRenderer::paintPicturePart(Level& level, const LevelPicture& picture
   // Everything that reaches into the part, drawn whole in the graph's order, clipped to it.
   const int scissor[4] = {pixels.x(), pixels.y(), pixels.width(), pixels.height()};
   std::copy(scissor, scissor + 4, pass->scissor);
-  float pixel = float(1 / picture.scale);
-  const Coord& origin = picture.covered[0];
-  level.reach = level.visible =
-      BoundingBox(Coord(origin[0] + pixels.left() * pixel, origin[1] + pixels.top() * pixel, 0),
-                  Coord(origin[0] + (pixels.right() + 1) * pixel,
-                        origin[1] + (pixels.bottom() + 1) * pixel, 0));
+  level.reach = level.visible = areaOf(picture, pixels);
   pass->visibleBox = pass->reachBox = level.visible;
   std::size_t threshold = pictureThreshold;
   pictureThreshold = 0;
