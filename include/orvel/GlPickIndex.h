@@ -23,19 +23,21 @@ class StringProperty;
 
 // Finds the nodes and edges of one graph's drawing under a point or in a box, as they are
 // drawn: a node by its outline, an edge along its route from border to border, through its
-// bends or along its curve, as wide as its line. Metanode contents are not seen, nor what the
-// rendering parameters leave undrawn. Elements whose position, size or route is not finite (or
+// bends, along its curve or, for one of several edges joining the same two nodes without bends,
+// along the arc it is bowed aside on, as wide as its line. Metanode contents are not seen, nor what
+// the rendering parameters leave undrawn. Elements whose position, size or route is not finite (or
 // beyond 1e30 in magnitude) are never found and do not disturb the others.
 //
 // Candidates come from packed R-trees over the elements' boxes, built on the first pick after a
 // change. Most entries of straight edges hold the very segment that shows outside the ends (a
 // short edge's whole stretch, a long edge's pieces away from its ends) and are tested without
 // reading the graph; every other candidate is tested exactly against the current properties.
-// Changes (to the graph, layouts, sizes, rotations, shapes and widths) are learnt from
-// notifications: a few nodes or routes changed are tested beside the trees until the next
-// rebuild; anything larger (elements added or removed, all values set at once, many elements
-// changed) rebuilds them. Since notifications can be held while the graph or a property is
-// replaced, every pick also compares the graph and the properties in use with those indexed.
+// Changes (to the graph, layouts, sizes, rotations, shapes, widths and the font sizes that space
+// parallel edges) are learnt from notifications: a few nodes or routes changed are tested beside
+// the trees until the next rebuild; anything larger (elements added or removed, an edge joining
+// or leaving parallel edges, all values set at once, many elements changed) rebuilds them. Since
+// notifications can be held while the graph or a property is replaced, every pick also compares the
+// graph and the properties in use with those indexed.
 class GlPickIndex : public Observable {
  public:
   // How far from its route, in pixels, an edge can be picked.
@@ -80,6 +82,9 @@ class GlPickIndex : public Observable {
   void rebuild();
   // False when the element is not indexed: only a rebuild can add it.
   bool applyChange(unsigned int id, Change change);
+  // Takes a new default font size, which moves the parallel edges; false when a rebuild is
+  // needed.
+  bool followFontSize();
   void stopObserving();
 
   Graph* graph = nullptr;
@@ -88,7 +93,9 @@ class GlPickIndex : public Observable {
   DoubleProperty* rotation = nullptr;
   DoubleProperty* edgeWidth = nullptr;
   StringProperty* shape = nullptr;
+  DoubleProperty* fontSize = nullptr;
   bool stale = true;
+  bool fontSizeMayChange = false;
   std::vector<std::pair<unsigned int, Change>> changes;
   std::unique_ptr<Trees> trees;
 };

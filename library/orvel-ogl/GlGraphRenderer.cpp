@@ -1,9 +1,11 @@
 #include <orvel/GlGraphRenderer.h>
 
+#include "DefaultFontSize.h"
 #include "EdgeFigure.h"
 #include "GlLabelAtlas.h"
 #include "LabelPlacer.h"
 #include "LevelCache.h"
+#include "ParallelEdges.h"
 
 #include <orvel/BooleanProperty.h>
 #include <orvel/Camera.h>
@@ -24,8 +26,6 @@
 #include <QPolygonF>
 #include <QScopedValueRollback>
 
-#include <absl/container/flat_hash_map.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -45,11 +45,6 @@ constexpr double contentPixels = 4;
 // past the maximum, nodes stay triangles so that mixed sizes cannot multiply the draw calls.
 constexpr double pointPixels = 3;
 constexpr int maximumPointRanges = 64;
-// Labels without a size of their own take the size most labels of their level have in the file
-// (the median), or else this share of the height of the level's typical (median) plain node;
-// medians of this many nodes at most, spread over the level.
-constexpr double defaultFontShare = 0.3;
-constexpr size_t fontSampleNodes = 255;
 // Edge labels are a little smaller than node labels; arrowheads are as long as this share of
 // the level's font size, and at least this many line widths.
 constexpr double edgeLabelShare = 0.85;
@@ -57,8 +52,6 @@ constexpr double edgeLabelShare = 0.85;
 constexpr double edgeLabelWidths = 16;
 constexpr double arrowFontShare = 0.9;
 constexpr double arrowLineWidths = 3;
-// Edges joining the same two nodes without a route of their own bow this many font sizes apart.
-constexpr double parallelEdgeFontSizes = 2.5;
 // Outlines of nodes under 8 pixels across keep at most this many corners, under 24 twice as
 // many.
 constexpr size_t smallNodeCorners = 8;
@@ -213,44 +206,6 @@ std::pair<double, double> labelSpace(NodeShape::Kind kind) {
     default:
       return {0.9, 0.9};
   }
-}
-
-// The typical font size its file gives the level's labels, 0 when it gives none.
-double typicalFontSize(const Graph* graph, const DoubleProperty* fontSize) {
-  if (!fontSize)
-    return 0;
-  const std::vector<node>& nodes = graph->nodes();
-  std::vector<double> sizes;
-  size_t step = std::max<size_t>(1, nodes.size() / fontSampleNodes);
-  for (size_t i = 0; i < nodes.size(); i += step) {
-    double value = fontSize->getNodeValue(nodes[i]);
-    if (std::isfinite(value) && value > 0)
-      sizes.push_back(value);
-  }
-  if (sizes.empty())
-    return 0;
-  auto middle = sizes.begin() + sizes.size() / 2;
-  std::nth_element(sizes.begin(), middle, sizes.end());
-  return *middle;
-}
-
-// The typical height of the level's plain nodes (all of its nodes when it has only metanodes).
-double typicalNodeHeight(const Graph* graph, const SizeProperty* size) {
-  const std::vector<node>& nodes = graph->nodes();
-  std::vector<float> heights, metaNodeHeights;
-  size_t step = std::max<size_t>(1, nodes.size() / fontSampleNodes);
-  for (size_t i = 0; i < nodes.size(); i += step) {
-    float height = std::abs(size->getNodeValue(nodes[i])[1]);
-    if (std::isfinite(height) && height > 0)
-      (graph->hasMetaGraph(nodes[i]) ? metaNodeHeights : heights).push_back(height);
-  }
-  if (heights.empty())
-    heights.swap(metaNodeHeights);
-  if (heights.empty())
-    return 1;
-  auto middle = heights.begin() + heights.size() / 2;
-  std::nth_element(heights.begin(), middle, heights.end());
-  return *middle;
 }
 
 QPolygonF toPolygon(const std::vector<Coord>& points) {
@@ -747,9 +702,7 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
   level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
   // The size the file gives most labels, else a share of the typical node's height.
-  level.defaultFontSize = typicalFontSize(graph, level.fontSize);
-  if (!(level.defaultFontSize > 0))
-    level.defaultFontSize = defaultFontShare * typicalNodeHeight(graph, level.size);
+  level.defaultFontSize = defaultFontSize(graph, level.fontSize, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
   level.offsetY = offsetY;
@@ -1103,50 +1056,23 @@ void GlGraphRenderer::paintPicturePart(Level& level, const LevelPicture& picture
 }
 
 void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned int>& positions) {
-  // Edges without a route of their own between the same two nodes, either way round, by their
-  // pair of ends and then their place in the list: sorting finds them at the cost of one pass,
-  // where a table of every pair would miss the cache on each of a large graph's edges.
   const LevelIndex& index = level.cache->getIndex();
-  // The pair of ends, lower id first, and the place in positions.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> edgePairs;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(index.edgeAt(positions[i]));
-    if (ends.first != ends.second && level.layout->getEdgeValue(index.edgeAt(positions[i])).empty())
-      edgePairs.emplace_back((std::uint64_t(std::min(ends.first.id, ends.second.id)) << 32) |
-                                 std::max(ends.first.id, ends.second.id),
-                             std::uint32_t(i));
-  }
-  std::sort(edgePairs.begin(), edgePairs.end());
-  // Each parallel edge's place among its pair's edges, and their number.
-  absl::flat_hash_map<std::uint32_t, std::pair<int, int>> parallels;
-  for (std::size_t first = 0, last = 0; first < edgePairs.size(); first = last) {
-    while (last < edgePairs.size() && edgePairs[last].first == edgePairs[first].first)
-      ++last;
-    if (last - first > 1)
-      for (std::size_t k = first; k < last; ++k)
-        parallels[edgePairs[k].second] = {int(k - first), int(last - first)};
-  }
-  double spacing = parallelEdgeFontSizes * level.defaultFontSize;
+  std::vector<edge> edges(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    edges[i] = index.edgeAt(positions[i]);
+  std::vector<ParallelEdge> parallels;
+  findParallelEdges(level.graph, level.layout, edges, parallels);
   // Hairlines go first and the edges' triangles (wide lines, heads, labels) after them all, so
   // that a level's edges take two draw ranges instead of two per edge.
   edgeOverlay.clear();
   deferTriangles = true;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    edge e = index.edgeAt(positions[i]);
-    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
+  auto parallel = parallels.begin();
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(edges[i]);
     double offset = 0;
-    if (!parallels.empty()) {
-      auto parallel = parallels.find(std::uint32_t(i));
-      if (parallel != parallels.end()) {
-        // Offsets run across the direction from the lower id to the higher one, so that an
-        // edge the other way round takes the negated offset to keep its place.
-        offset =
-            EdgeRoute::parallelOffset(parallel->second.first, parallel->second.second, spacing);
-        if (ends.first.id > ends.second.id)
-          offset = -offset;
-      }
-    }
-    appendEdge(level, e, ends.first, ends.second, offset);
+    if (parallel != parallels.end() && parallel->place == i)
+      offset = (parallel++)->offset(level.defaultFontSize);
+    appendEdge(level, edges[i], ends.first, ends.second, offset);
     // The triangles kept back go after every hairline, whatever is sent meanwhile.
     sendWhenFull();
   }

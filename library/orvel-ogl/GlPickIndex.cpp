@@ -12,7 +12,12 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
+#include "DefaultFontSize.h"
+#include "EdgeRoute.h"
 #include "PackedBoxTree.h"
+#include "ParallelEdges.h"
+
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <climits>
@@ -146,19 +151,26 @@ bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) 
   return true;
 }
 
+// The edges drawn bowed aside, by id, and the default font size that spaces them.
+struct BowedEdges {
+  absl::flat_hash_map<unsigned int, ParallelEdge> byId;
+  double fontSize = 0;
+};
+
 // What the exact tests read, looked up once per pick. Edges are always edges of the graph.
 class DrawnElements {
  public:
   DrawnElements(const Graph* graph, const LayoutProperty* layout, const SizeProperty* size,
                 const DoubleProperty* rotation, const DoubleProperty* edgeWidth,
-                const StringProperty* shape)
+                const StringProperty* shape, const BowedEdges& bowed)
       : graph(graph),
         layout(layout),
         size(size),
         rotation(rotation),
         edgeWidth(edgeWidth),
         shape(shape),
-        spline(dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE))) {}
+        spline(dynamic_cast<const BooleanProperty*>(graph->getProperty(VIEW_EDGE_SPLINE))),
+        bowed(bowed) {}
 
   Size sizeOf(node n) const { return size->getNodeValue(n); }
 
@@ -183,7 +195,33 @@ class DrawnElements {
     return {box[0][0], box[0][1], box[1][0], box[1][1]};
   }
 
-  // Holds the whole drawn route: both centres and every bend or control point.
+  // How far aside a parallel edge bows; 0 for a route of its own or a straight line.
+  double offsetOf(edge e) const {
+    if (bowed.byId.empty())
+      return 0;
+    const auto found = bowed.byId.find(e.id);
+    return found == bowed.byId.end() ? 0 : found->second.offset(bowed.fontSize);
+  }
+
+  // The arc of a parallel edge from centre to centre, as the renderer draws it before its ends
+  // cut it; false when its geometry is unusable.
+  bool bowedRouteOf(edge e, double offset, std::vector<Point>& route) const {
+    route.clear();
+    const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
+    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
+    if (!isUsable(from) || !isUsable(to) || !isUsable(offset))
+      return false;
+    const EdgeRoute arc =
+        EdgeRoute::bowed(QPointF(from[0], from[1]), QPointF(to[0], to[1]), offset);
+    for (const QPointF& point : arc.points()) {
+      if (!isUsable(point.x()) || !isUsable(point.y()))
+        return false;
+      route.push_back({float(point.x()), float(point.y())});
+    }
+    return true;
+  }
+
+  // Holds the whole drawn route: both centres and every bend or control point, or the arc.
   Box boxOf(edge e) const {
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
@@ -191,6 +229,14 @@ class DrawnElements {
       return Box::empty();
     Box box{std::min(from[0], to[0]), std::min(from[1], to[1]), std::max(from[0], to[0]),
             std::max(from[1], to[1])};
+    if (const double offset = offsetOf(e); offset != 0) {
+      std::vector<Point> arc;
+      if (!bowedRouteOf(e, offset, arc))
+        return Box::empty();
+      for (const Point point : arc)
+        box.expand({point.x, point.y, point.x, point.y});
+      return box;
+    }
     for (const Coord& bend : layout->getEdgeValue(e)) {
       if (!isUsable(bend))
         return Box::empty();
@@ -209,13 +255,14 @@ class DrawnElements {
   // between its ends' centres, so one test against that segment spares building its route.
   bool mayMeet(edge e, const Box& box) const {
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
-    if (!layout->getEdgeValue(e).empty())
+    if (!isStraight(e))
       return true;
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     return segmentMeetsBox({from[0], from[1]}, {to[0], to[1]}, box);
   }
 
-  bool isStraight(edge e) const { return layout->getEdgeValue(e).empty(); }
+  // Drawn as the segment between its ends' centres.
+  bool isStraight(edge e) const { return layout->getEdgeValue(e).empty() && offsetOf(e) == 0; }
   // The stretch of a straight edge that shows outside its ends' outlines; false when nothing of
   // it shows or its geometry is unusable.
   bool stretchOfStraight(edge e, Point& from, Point& to) const {
@@ -238,8 +285,9 @@ class DrawnElements {
   bool routeOf(edge e, float precision, std::vector<Point>& route) const {
     const std::vector<Coord>& bends = layout->getEdgeValue(e);
     route.clear();
+    const double offset = bends.empty() ? offsetOf(e) : 0;
     // A straight edge is cut exactly where the tree's entries cut it.
-    if (bends.empty()) {
+    if (bends.empty() && offset == 0) {
       Point from{}, to{};
       if (!stretchOfStraight(e, from, to))
         return false;
@@ -254,21 +302,26 @@ class DrawnElements {
       if (!isUsable(bend))
         return false;
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
-    route.push_back({from[0], from[1]});
-    if (spline && spline->getEdgeValue(e) && isCurve(bends)) {
-      route.push_back({bends[0][0], bends[0][1]});
-      size_t i = 0;
-      for (; i + 3 < bends.size(); i += 3)
-        appendFlattenedCubic(route.back(), {bends[i + 1][0], bends[i + 1][1]},
-                             {bends[i + 2][0], bends[i + 2][1]}, {bends[i + 3][0], bends[i + 3][1]},
-                             precision, route);
-      for (++i; i < bends.size(); ++i)
-        route.push_back({bends[i][0], bends[i][1]});
+    if (offset != 0) {
+      if (!bowedRouteOf(e, offset, route))
+        return false;
     } else {
-      for (const Coord& bend : bends)
-        route.push_back({bend[0], bend[1]});
+      route.push_back({from[0], from[1]});
+      if (spline && spline->getEdgeValue(e) && isCurve(bends)) {
+        route.push_back({bends[0][0], bends[0][1]});
+        size_t i = 0;
+        for (; i + 3 < bends.size(); i += 3)
+          appendFlattenedCubic(route.back(), {bends[i + 1][0], bends[i + 1][1]},
+                               {bends[i + 2][0], bends[i + 2][1]},
+                               {bends[i + 3][0], bends[i + 3][1]}, precision, route);
+        for (++i; i < bends.size(); ++i)
+          route.push_back({bends[i][0], bends[i][1]});
+      } else {
+        for (const Coord& bend : bends)
+          route.push_back({bend[0], bend[1]});
+      }
+      route.push_back({to[0], to[1]});
     }
-    route.push_back({to[0], to[1]});
     if (!clipFront(route, source, precision))
       return false;
     std::reverse(route.begin(), route.end());
@@ -284,6 +337,7 @@ class DrawnElements {
   const DoubleProperty* edgeWidth;
   const StringProperty* shape;
   const BooleanProperty* spline;
+  const BowedEdges& bowed;
 };
 
 bool routeNearPoint(const std::vector<Point>& route, Point point, float tolerance) {
@@ -313,11 +367,16 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
                     std::vector<unsigned int>& longEdgesLast) {
   const std::vector<edge>& edges = graph->edges();
   std::vector<Point> route;
-  // The route through both centres, unclipped; empty when curved or unusable.
+  // The route through both centres, unclipped; empty when curved or unusable. A parallel
+  // edge's arc is held as the polyline it is drawn as.
   auto controlRouteOf = [&](edge e, std::vector<Point>& points) {
     points.clear();
     if (drawn.isCurved(e) || drawn.boxOf(e).isEmpty())
       return;
+    if (const double offset = drawn.offsetOf(e); offset != 0) {
+      drawn.bowedRouteOf(e, offset, points);
+      return;
+    }
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
     points.push_back({from[0], from[1]});
@@ -457,6 +516,20 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
   shortBuilt.get();
 }
 
+// Another edge without bends joins the edge's two distinct ends, either way round.
+bool hasStraightSibling(const Graph* graph, const LayoutProperty* layout, edge e) {
+  const std::pair<node, node> ends = graph->endsOfOwnEdge(e);
+  if (ends.first == ends.second)
+    return false;
+  for (const edge other : graph->incidentEdges(ends.first)) {
+    const std::pair<node, node>& otherEnds = graph->endsOfOwnEdge(other);
+    if (other != e && (otherEnds.first == ends.second || otherEnds.second == ends.second) &&
+        layout->getEdgeValue(other).empty())
+      return true;
+  }
+  return false;
+}
+
 // What is not drawn cannot be picked.
 void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pickEdges) {
   if (const GlGraphRenderingParameters* parameters = data->getRenderingParameters()) {
@@ -476,6 +549,8 @@ struct GlPickIndex::Trees {
   std::vector<unsigned int> longEdgesLast;
   // Half the widest line, by which queries reach out for edges.
   float widestHalfLine = 0;
+  // The parallel edges, each with its position as its place.
+  BowedEdges bowed;
   // Each element's position by id (UINT_MAX: none), mapped at the first change only: a drawing
   // that never changes does not pay for them.
   bool positionsMapped = false;
@@ -489,6 +564,11 @@ struct GlPickIndex::Trees {
   std::vector<unsigned int> looseEdges;
 
   void clear() { *this = Trees(); }
+  // Marks the element changed, to be tested one by one beside the trees.
+  void loosenNode(unsigned int position) { loosen(position, isLooseNode, looseNodes); }
+  void loosenEdge(unsigned int position) { loosen(position, isLooseEdge, looseEdges); }
+  // Not too many changed elements to test one by one at every pick.
+  bool fewLoose() const { return looseNodes.size() + looseEdges.size() <= looseElementLimit; }
   void mapPositions(const Graph* graph) {
     positionsMapped = true;
     const std::vector<node>& nodeList = graph->nodes();
@@ -534,6 +614,13 @@ struct GlPickIndex::Trees {
   }
 
  private:
+  static void loosen(unsigned int position, std::vector<bool>& isLoose,
+                     std::vector<unsigned int>& loose) {
+    if (!isLoose[position]) {
+      isLoose[position] = true;
+      loose.push_back(position);
+    }
+  }
   template <typename Visit>
   static void visitEach(std::initializer_list<const PackedBoxTree*> trees,
                         const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
@@ -570,8 +657,8 @@ GlPickIndex::~GlPickIndex() {
 }
 
 void GlPickIndex::stopObserving() {
-  for (Observable* observed :
-       std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth, shape})
+  for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation,
+                                                                 edgeWidth, shape, fontSize})
     if (observed)
       observed->removeObserver(this);
   graph = nullptr;
@@ -580,6 +667,7 @@ void GlPickIndex::stopObserving() {
   rotation = nullptr;
   edgeWidth = nullptr;
   shape = nullptr;
+  fontSize = nullptr;
 }
 
 void GlPickIndex::treatEvent(const Event& event) {
@@ -598,11 +686,22 @@ void GlPickIndex::treatEvent(const Event& event) {
       edgeWidth = nullptr;
     if (sender == shape)
       shape = nullptr;
+    if (sender == fontSize)
+      fontSize = nullptr;
     stopObserving();
     stale = true;
     return;
   }
-  if (event.sender() == edgeWidth && edgeWidth != nullptr) {
+  // The default font size, which spaces parallel edges, is a median of the nodes' font sizes or
+  // of their heights (those of plain nodes).
+  if ((event.sender() == size && event.detail() == Event::AFTER_SET_NODE_VALUE) ||
+      event.detail() == Event::SET_META_GRAPH)
+    fontSizeMayChange = true;
+  if (event.sender() == fontSize && fontSize != nullptr) {
+    if (event.detail() == Event::AFTER_SET_NODE_VALUE ||
+        event.detail() == Event::AFTER_SET_ALL_NODE_VALUE)
+      fontSizeMayChange = true;
+  } else if (event.sender() == edgeWidth && edgeWidth != nullptr) {
     // Only edges have widths; a new width matters when it is the widest.
     if (event.detail() == Event::AFTER_SET_EDGE_VALUE && !stale)
       changes.emplace_back(event.elementId(), Change::EDGE_WIDENED);
@@ -660,8 +759,12 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
   // Absent, every node is a rectangle.
   StringProperty* shownShape =
       shownGraph ? dynamic_cast<StringProperty*>(shownGraph->getProperty(VIEW_SHAPE)) : nullptr;
+  // Absent, the default font size comes from the nodes' heights.
+  DoubleProperty* shownFontSize =
+      shownGraph ? dynamic_cast<DoubleProperty*>(shownGraph->getProperty(VIEW_FONT_SIZE)) : nullptr;
   if (shownGraph != graph || shownLayout != layout || shownSize != size ||
-      shownRotation != rotation || shownEdgeWidth != edgeWidth || shownShape != shape) {
+      shownRotation != rotation || shownEdgeWidth != edgeWidth || shownShape != shape ||
+      shownFontSize != fontSize) {
     stopObserving();
     graph = shownGraph;
     layout = shownLayout;
@@ -669,8 +772,9 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
     rotation = shownRotation;
     edgeWidth = shownEdgeWidth;
     shape = shownShape;
-    for (Observable* observed :
-         std::initializer_list<Observable*>{graph, layout, size, rotation, edgeWidth, shape})
+    fontSize = shownFontSize;
+    for (Observable* observed : std::initializer_list<Observable*>{graph, layout, size, rotation,
+                                                                   edgeWidth, shape, fontSize})
       if (observed)
         observed->addObserver(this);
     stale = true;
@@ -686,21 +790,31 @@ void GlPickIndex::refresh(GlGraphInputData* data) {
         break;
       }
   changes.clear();
+  if (!stale && fontSizeMayChange && !followFontSize())
+    stale = true;
   if (stale)
     rebuild();
+}
+
+bool GlPickIndex::followFontSize() {
+  fontSizeMayChange = false;
+  BowedEdges& bowed = trees->bowed;
+  if (bowed.byId.empty())
+    return true;
+  const double current = defaultFontSize(graph, fontSize, size);
+  if (current == bowed.fontSize)
+    return true;
+  // Every parallel edge moves: until the next build they are tested one by one.
+  bowed.fontSize = current;
+  for (const auto& [id, parallel] : bowed.byId)
+    trees->loosenEdge(parallel.place);
+  return trees->fewLoose();
 }
 
 bool GlPickIndex::applyChange(unsigned int id, Change change) {
   Trees& t = *trees;
   if (!t.positionsMapped)
     t.mapPositions(graph);
-  auto loosen = [](unsigned int position, std::vector<bool>& isLoose,
-                   std::vector<unsigned int>& loose) {
-    if (!isLoose[position]) {
-      isLoose[position] = true;
-      loose.push_back(position);
-    }
-  };
   if (change == Change::EDGE_WIDENED) {
     if (graph->contains(edge(id)) && edgeWidth) {
       const double width = edgeWidth->getEdgeValue(edge(id));
@@ -715,22 +829,27 @@ bool GlPickIndex::applyChange(unsigned int id, Change change) {
       return true;
     if (id >= t.edgePosition.size() || t.edgePosition[id] == UINT_MAX)
       return false;
-    loosen(t.edgePosition[id], t.isLooseEdge, t.looseEdges);
+    // Gaining or losing bends, an edge may join or leave the parallel edges of its ends, whose
+    // places and offsets change with their number.
+    if (t.bowed.byId.contains(id) ||
+        (layout->getEdgeValue(e).empty() && hasStraightSibling(graph, layout, e)))
+      return false;
+    t.loosenEdge(t.edgePosition[id]);
   } else {
     const node n(id);
     if (!graph->contains(n))
       return true;
     if (id >= t.nodePosition.size() || t.nodePosition[id] == UINT_MAX)
       return false;
-    loosen(t.nodePosition[id], t.isLooseNode, t.looseNodes);
+    t.loosenNode(t.nodePosition[id]);
     // A move changes the boxes of the node's edges, a new size where they are clipped.
     for (const edge e : graph->incidentEdges(n)) {
       if (e.id >= t.edgePosition.size() || t.edgePosition[e.id] == UINT_MAX)
         return false;
-      loosen(t.edgePosition[e.id], t.isLooseEdge, t.looseEdges);
+      t.loosenEdge(t.edgePosition[e.id]);
     }
   }
-  return t.looseNodes.size() + t.looseEdges.size() <= looseElementLimit;
+  return t.fewLoose();
 }
 
 void GlPickIndex::rebuild() {
@@ -739,7 +858,7 @@ void GlPickIndex::rebuild() {
   if (!graph || !layout || !size || !rotation)
     return;
   Trees& t = *trees;
-  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape, trees->bowed);
   const std::vector<node>& nodes = graph->nodes();
   const std::vector<edge>& edges = graph->edges();
   t.isLooseNode.assign(nodes.size(), false);
@@ -748,6 +867,14 @@ void GlPickIndex::rebuild() {
     t.nodes.build(unsigned(nodes.size()),
                   [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
   });
+  // The edge trees hold parallel edges by their arcs.
+  std::vector<ParallelEdge> parallels;
+  findParallelEdges(graph, layout, edges, parallels);
+  if (!parallels.empty())
+    t.bowed.fontSize = defaultFontSize(graph, fontSize, size);
+  for (const ParallelEdge& parallel : parallels)
+    t.bowed.byId.emplace(edges[parallel.place].id, parallel);
+  fontSizeMayChange = false;
   buildEdgeTrees(graph, layout, drawn, t.edges, t.longEdges, t.longEdgesLast);
   nodesBuilt.get();
   if (edgeWidth)
@@ -768,7 +895,7 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
   refresh(data);
   if (!graph || !layout || !size || !rotation || !isUsable(point))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape, trees->bowed);
   const Point where{point[0], point[1]};
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
@@ -812,7 +939,7 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   if (!graph || !layout || !size || !rotation || !box.isValid() || !isUsable(box[0]) ||
       !isUsable(box[1]))
     return;
-  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape);
+  const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape, trees->bowed);
   const Box query{box[0][0], box[0][1], box[1][0], box[1][1]};
   auto widened = [](const Box& box, float margin) {
     return Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -258,6 +259,151 @@ TEST_F(Picking, SurvivesTheDeletionOfTheGraphShown) {
   EXPECT_FALSE(widget->pickNodesEdges(50, 50, entity));
   std::vector<SelectedEntity> nodes, edges;
   EXPECT_FALSE(widget->pickNodesEdges(0, 0, 200, 200, nodes, edges));
+}
+
+// Nodes a and b, 120 pixels apart on row 99 of a black ground, joined by edges without bends:
+// several of them are drawn bowed apart, 2.5 default font sizes (0.3 of the typical node's
+// height, so 15 pixels) from one another. Edge k is drawn in pure channel k (red, green, blue).
+class ParallelEdgePicking : public DrawnGraph {
+ protected:
+  void SetUp() override {
+    DrawnGraph::SetUp();
+    widget->getScene()->setBackgroundColor(Color(0, 0, 0));
+    a = addNode(shown, Coord(40, 100.5f), Size(20, 20), Color(128, 128, 128));
+    b = addNode(shown, Coord(160, 100.5f), Size(20, 20), Color(128, 128, 128));
+  }
+
+  // Edges removed stay in the list, invalid, so that the others keep their colours.
+  orv::edge addParallel(orv::node from, orv::node to) {
+    const Color channels[] = {Color(255, 0, 0), Color(0, 255, 0), Color(0, 0, 255)};
+    edges.push_back(addEdge(shown, from, to, channels[edges.size()]));
+    return edges.back();
+  }
+
+  // Over columns between the nodes of a fresh frame: every pixel that mostly shows one edge's
+  // colour picks that edge, each edge showing in every column, and every pixel with nothing
+  // drawn within 4 pixels picks nothing.
+  void expectPicksWhereDrawn() {
+    const QImage image = frame();
+    auto shownEdge = [&](int x, int y) {
+      const QColor pixel = image.pixelColor(x, y);
+      const int channel[] = {pixel.red(), pixel.green(), pixel.blue()};
+      for (int k = 0; k < 3; ++k)
+        if (channel[k] >= 64 && channel[(k + 1) % 3] <= 16 && channel[(k + 2) % 3] <= 16)
+          return k;
+      return -1;
+    };
+    auto isBlank = [&](int x, int y) {
+      const QColor pixel = image.pixelColor(x, y);
+      return pixel.red() <= 8 && pixel.green() <= 8 && pixel.blue() <= 8;
+    };
+    auto blankAround = [&](int x, int y) {
+      for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+          if (!isBlank(x + dx, y + dy))
+            return false;
+      return true;
+    };
+    // "x, y: drawn / picked" for each pick that disagrees with the drawing.
+    std::vector<std::string> wrongPicks;
+    auto describe = [&](const SelectedEntity& entity) {
+      return entity.getEntityType() == SelectedEntity::EDGE_SELECTED
+                 ? "edge " + std::to_string(entity.getComplexEntityId())
+                 : std::string(entity.getEntityType() == SelectedEntity::UNKNOW_SELECTED
+                                   ? "nothing"
+                                   : "a node");
+    };
+    for (int x : {70, 100, 130}) {
+      std::vector<int> shownPixels(edges.size(), 0);
+      for (int y = 4; y < 196; ++y) {
+        const int k = shownEdge(x, y);
+        const bool drawn = k >= 0 && size_t(k) < edges.size();
+        if (!drawn && !blankAround(x, y))
+          continue;
+        const SelectedEntity expected =
+            drawn ? SelectedEntity(shown, edges[size_t(k)].id, SelectedEntity::EDGE_SELECTED)
+                  : SelectedEntity();
+        const SelectedEntity picked = pickAt(x, y);
+        if (drawn)
+          ++shownPixels[size_t(k)];
+        if (!(picked == expected))
+          wrongPicks.push_back(std::to_string(x) + ", " + std::to_string(y) + ": " +
+                               describe(expected) + " drawn, " + describe(picked) + " picked");
+      }
+      for (size_t k = 0; k < edges.size(); ++k)
+        if (edges[k].isValid()) {
+          EXPECT_GE(shownPixels[k], 1) << "edge " << edges[k].id << " in column " << x;
+        }
+    }
+    EXPECT_TRUE(wrongPicks.empty())
+        << wrongPicks.size() << " wrong picks, the first " << wrongPicks.front();
+  }
+
+  SelectedEntity pickAt(int x, int y) {
+    SelectedEntity entity;
+    widget->pickNodesEdges(x, y, entity);
+    return entity;
+  }
+
+  orv::node a, b;
+  std::vector<orv::edge> edges;
+};
+
+TEST_F(ParallelEdgePicking, PicksEachEdgeAlongItsBow) {
+  struct Case {
+    std::string name;
+    // Per edge: it runs from b to a.
+    std::vector<bool> reversed;
+  };
+  for (const Case& k : {Case{"two", {false, false}}, Case{"three", {false, false, false}},
+                        Case{"two either way", {false, true}},
+                        Case{"three, the middle one the other way", {false, true, false}}}) {
+    SCOPED_TRACE(k.name);
+    for (bool reversed : k.reversed)
+      addParallel(reversed ? b : a, reversed ? a : b);
+    expectPicksWhereDrawn();
+    // Two bow either side of the straight line between the nodes, where nothing is drawn.
+    if (edges.size() == 2) {
+      EXPECT_TRUE(frame().pixelColor(100, 99) == QColor(0, 0, 0));
+      EXPECT_EQ(pickAt(100, 99).getEntityType(), SelectedEntity::UNKNOW_SELECTED);
+    }
+    for (orv::edge e : edges)
+      shown->delEdge(e);
+    edges.clear();
+  }
+}
+
+// An edge joining or leaving the others, and a new font size, move all of them: the picks
+// follow at once.
+TEST_F(ParallelEdgePicking, PicksFollowTheEdgesWhenTheyMove) {
+  auto* fontSize = root->getProperty<orv::DoubleProperty>(orv::VIEW_FONT_SIZE);
+  addParallel(a, b);
+  addParallel(a, b);
+  struct Step {
+    std::string name;
+    std::function<void()> change;
+  };
+  for (const Step& step : std::vector<Step>{
+           {"two", [] {}},
+           {"a third one added", [&] { addParallel(b, a); }},
+           // Through (100, 20): drawn near the bottom, and the other two close up.
+           {"the third one bent away", [&] { layout->setEdgeValue(edges[2], {Coord(100, 20)}); }},
+           // 2.5 font sizes of 12: 30 pixels apart.
+           {"labels of 12",
+            [&] {
+              fontSize->setNodeValue(a, 12);
+              fontSize->setNodeValue(b, 12);
+            }},
+           {"the first one removed, the second alone and straight",
+            [&] {
+              shown->delEdge(edges[0]);
+              edges[0] = orv::edge();
+            }},
+       }) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    expectPicksWhereDrawn();
+  }
 }
 
 }  // namespace
