@@ -275,12 +275,24 @@ TEST_F(PickIndex, AnswersAfterChangesAsAFreshIndex) {
     nodes.push_back(addNode(Coord(coordinate(random), coordinate(random)), Size(8, 5, 1)));
   for (int i = 0; i + 1 < 400; ++i)
     graph.addEdge(nodes[i], nodes[(i * 7 + 1) % 400]);
-  for (int changed : {0, 3, 40, 700}) {
-    SCOPED_TRACE(std::to_string(changed) + " changes");
+  // Parallel edges, either way round, bowed apart by the default font size.
+  for (int i = 0; i < 60; ++i)
+    graph.addEdge(nodes[(i * 7 + 1) % 400], nodes[i]);
+  for (int i = 0; i < 60; i += 3)
+    graph.addEdge(nodes[i], nodes[(i * 7 + 1) % 400]);
+  auto* fontSize = graph.getProperty<orv::DoubleProperty>(orv::VIEW_FONT_SIZE);
+  // So many changes of the first kinds: the last two route edges, which may join or leave
+  // parallel edges.
+  struct Round {
+    int changed, kinds;
+  };
+  for (const auto& [changed, kinds] :
+       {Round{0, 6}, Round{3, 6}, Round{40, 6}, Round{700, 6}, Round{30, 4}}) {
+    SCOPED_TRACE(std::to_string(changed) + " changes of " + std::to_string(kinds) + " kinds");
     inBox(index, Coord(0, 0), Coord(1, 1));
     for (int i = 0; i < changed; ++i) {
       orv::node n = nodes[random() % nodes.size()];
-      switch (i % 4) {
+      switch (i % kinds) {
         case 0:
           layout->setNodeValue(n, Coord(coordinate(random), coordinate(random)));
           break;
@@ -289,6 +301,12 @@ TEST_F(PickIndex, AnswersAfterChangesAsAFreshIndex) {
           break;
         case 2:
           rotation->setNodeValue(n, coordinate(random));
+          break;
+        case 3:
+          fontSize->setNodeValue(n, coordinate(random) / 10);
+          break;
+        case 4:
+          layout->setEdgeValue(graph.edges()[random() % graph.numberOfEdges()], {});
           break;
         default:
           layout->setEdgeValue(graph.edges()[random() % graph.numberOfEdges()],
