@@ -1,13 +1,21 @@
 #include "ArrowHead.h"
 #include "EdgeFigure.h"
 #include "EdgeRoute.h"
+#include "ParallelEdges.h"
+
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/ViewProperties.h>
 
 #include <QPolygonF>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using orv::ArrowHead;
@@ -144,6 +152,61 @@ TEST(EdgeRoute, ParallelEdgesBowApartSymmetrically) {
   ASSERT_EQ(middles.size(), expectedMiddles.size());
   for (size_t i = 0; i < middles.size(); ++i)
     EXPECT_NEAR(middles[i], expectedMiddles[i], 1e-9);
+}
+
+// Among many edges, most of them single, the parallel ones are those a count of every pair of
+// ends finds: loops and edges with bends have no part, either direction counts, and each edge's
+// place among its pair's is its order in the list.
+TEST(ParallelEdges, AreThoseEveryPairsCountFinds) {
+  orv::Graph graph;
+  auto* layout = graph.getProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT);
+  std::vector<orv::node> nodes;
+  for (int i = 0; i < 3000; ++i)
+    nodes.push_back(graph.addNode());
+  std::mt19937 random(5);
+  std::uniform_int_distribution<size_t> anyNode(0, nodes.size() - 1);
+  for (int i = 0; i < 20000; ++i) {
+    const orv::node from = nodes[anyNode(random)];
+    const orv::node to = random() % 50 == 0 ? from : nodes[anyNode(random)];
+    const orv::edge e = graph.addEdge(from, to);
+    if (random() % 20 == 0)
+      layout->setEdgeValue(e, {orv::Coord(1, 1)});
+    // Another edge between the same ends, either way round, now and then.
+    if (random() % 10 == 0)
+      graph.addEdge(random() % 2 ? from : to, random() % 2 ? to : from);
+  }
+  // The list in an order of its own: every other edge, then the rest.
+  std::vector<orv::edge> edges;
+  for (size_t start : {1, 0})
+    for (size_t i = start; i < graph.edges().size(); i += 2)
+      edges.push_back(graph.edges()[i]);
+
+  std::map<std::pair<unsigned int, unsigned int>, std::vector<uint32_t>> placesByPair;
+  for (uint32_t place = 0; place < edges.size(); ++place) {
+    const auto& ends = graph.ends(edges[place]);
+    if (ends.first != ends.second && layout->getEdgeValue(edges[place]).empty())
+      placesByPair[std::minmax(ends.first.id, ends.second.id)].push_back(place);
+  }
+  std::map<uint32_t, orv::ParallelEdge> expected;
+  for (const auto& [pair, places] : placesByPair)
+    if (places.size() > 1)
+      for (size_t k = 0; k < places.size(); ++k)
+        expected[places[k]] = {places[k], int(k), int(places.size()),
+                               graph.source(edges[places[k]]).id > pair.first};
+
+  std::vector<orv::ParallelEdge> found;
+  orv::findParallelEdges(&graph, layout, edges, found);
+  ASSERT_GT(expected.size(), 1000u);
+  ASSERT_EQ(found.size(), expected.size());
+  auto next = expected.begin();
+  for (const orv::ParallelEdge& parallel : found) {
+    SCOPED_TRACE(parallel.place);
+    const orv::ParallelEdge& wanted = (next++)->second;
+    EXPECT_EQ(parallel.place, wanted.place);
+    EXPECT_EQ(parallel.index, wanted.index);
+    EXPECT_EQ(parallel.count, wanted.count);
+    EXPECT_EQ(parallel.reversed, wanted.reversed);
+  }
 }
 
 TEST(EdgeRoute, TrimmingAndDashingKeepTheLengths) {
