@@ -17,6 +17,14 @@ namespace {
 constexpr double defaultFontShare = 0.3;
 constexpr size_t fontSampleNodes = 255;
 
+// The middle one of values, not empty, which it reorders.
+template <typename T>
+T median(std::vector<T>& values) {
+  auto middle = values.begin() + values.size() / 2;
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
 // The typical font size the file gives the labels, 0 when it gives none.
 double typicalFontSize(const Graph* graph, const DoubleProperty* fontSize) {
   if (!fontSize)
@@ -29,11 +37,7 @@ double typicalFontSize(const Graph* graph, const DoubleProperty* fontSize) {
     if (std::isfinite(value) && value > 0)
       sizes.push_back(value);
   }
-  if (sizes.empty())
-    return 0;
-  auto middle = sizes.begin() + sizes.size() / 2;
-  std::nth_element(sizes.begin(), middle, sizes.end());
-  return *middle;
+  return sizes.empty() ? 0 : median(sizes);
 }
 
 // The typical height of the plain nodes (all of the nodes when there are only metanodes).
@@ -48,11 +52,7 @@ double typicalNodeHeight(const Graph* graph, const SizeProperty* size) {
   }
   if (heights.empty())
     heights.swap(metaNodeHeights);
-  if (heights.empty())
-    return 1;
-  auto middle = heights.begin() + heights.size() / 2;
-  std::nth_element(heights.begin(), middle, heights.end());
-  return *middle;
+  return heights.empty() ? 1 : median(heights);
 }
 
 }  // namespace

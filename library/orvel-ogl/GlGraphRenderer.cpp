@@ -701,7 +701,6 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.edgeWidth = existingProperty<DoubleProperty>(graph, VIEW_EDGE_WIDTH);
   level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
   level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
-  // The size the file gives most labels, else a share of the typical node's height.
   level.defaultFontSize = defaultFontSize(graph, level.fontSize, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
