@@ -1,5 +1,7 @@
 #include "EdgeRoute.h"
 
+#include <orvel/NodeShape.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -116,6 +118,18 @@ EdgeRoute EdgeRoute::bowed(QPointF source, QPointF target, double offset) {
     points.push_back(u * u * source + 2 * u * t * control + t * t * target);
   }
   return EdgeRoute(std::move(points));
+}
+
+bool EdgeRoute::straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route) {
+  const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
+  const float leaving = source.insideShareToward(to[0], to[1]);
+  const float entering = target.insideShareToward(from[0], from[1]);
+  route.vertices.clear();
+  if (!(leaving + entering < 1))
+    return false;
+  const QPointF start(from[0], from[1]), end(to[0], to[1]);
+  route.vertices = {start + leaving * (end - start), end + entering * (start - end)};
+  return true;
 }
 
 double EdgeRoute::parallelOffset(int index, int count, double spacing) {

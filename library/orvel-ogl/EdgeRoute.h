@@ -8,6 +8,8 @@
 
 namespace orv {
 
+class NodeShape;
+
 // The path an edge is drawn along, as a polyline in the plane of its graph: built from the
 // layout's bends or spline control points (or bowed aside when several edges join the same two
 // nodes), cut where it leaves its source's outline and enters its target's, shortened for the
@@ -26,6 +28,11 @@ class EdgeRoute {
   // An arc from centre to centre whose middle lies offset to the left of the direction from
   // source to target (to the right when negative); straight when the offset is 0.
   static EdgeRoute bowed(QPointF source, QPointF target, double offset);
+  // The straight line from the source's centre to the target's, already cut where it leaves
+  // the one and enters the other, exactly for every outline (the true ellipse, not its
+  // polygon): what clip() gives a straight route, without building the outlines. False, with no
+  // points, when nothing of it lies outside both.
+  static bool straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route);
   // The sideways offset of edge number index among count edges joining the same two nodes,
   // spacing apart and centred on the straight line; edges running the other way take the
   // negated offset so that all of them bow relative to one direction.

@@ -1103,22 +1103,34 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
     edgeBends.emplace_back(bend[0], bend[1]);
   }
 
-  auto outlineOf = [&](node n, std::vector<Coord>& points) {
+  auto shapeOf = [&](node n) {
     NodeShape::Kind kind =
         level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
-    NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
-              level.rotation->getNodeValue(n))
-        .outline(points);
-    return toPolygon(points);
+    return NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
+                     level.rotation->getNodeValue(n));
   };
-  QPointF start(from[0], from[1]), end(to[0], to[1]);
+  const NodeShape sourceShape = shapeOf(source), targetShape = shapeOf(target);
   EdgeRoute route;
-  if (!edgeBends.empty())
-    route = level.edgeSpline && level.edgeSpline->getEdgeValue(e)
-                ? EdgeRoute::spline(start, edgeBends, end)
-                : EdgeRoute::polyline(start, edgeBends, end);
-  else
-    route = EdgeRoute::bowed(start, end, offset);
+  QPolygonF sourceCut, targetCut;
+  if (edgeBends.empty() && offset == 0 && sourceShape.kind() != NodeShape::Ellipse &&
+      targetShape.kind() != NodeShape::Ellipse) {
+    // A straight line between polygons is cut without building them; an ellipse is drawn as a
+    // polygon, where the line must stop.
+    if (!EdgeRoute::straight(sourceShape, targetShape, route))
+      return;
+  } else {
+    const QPointF start(from[0], from[1]), end(to[0], to[1]);
+    if (!edgeBends.empty())
+      route = level.edgeSpline && level.edgeSpline->getEdgeValue(e)
+                  ? EdgeRoute::spline(start, edgeBends, end)
+                  : EdgeRoute::polyline(start, edgeBends, end);
+    else
+      route = EdgeRoute::bowed(start, end, offset);
+    sourceShape.outline(sourceOutline);
+    targetShape.outline(targetOutline);
+    sourceCut = toPolygon(sourceOutline);
+    targetCut = toPolygon(targetOutline);
+  }
 
   double pixel = 1 / level.pixelsPerUnit;
   double width = level.edgeWidth ? level.edgeWidth->getEdgeValue(e) : 0;
@@ -1137,8 +1149,7 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   // Heads too small to tell apart are left out.
   if (style.arrowLength * level.pixelsPerUnit < smallestArrowPixels)
     style.sourceArrow = style.targetArrow = ArrowHead::Kind::None;
-  EdgeFigure figure(std::move(route), outlineOf(source, sourceOutline),
-                    outlineOf(target, targetOutline), style);
+  EdgeFigure figure(std::move(route), sourceCut, targetCut, style);
   if (figure.isEmpty())
     return;
   // An edge shorter than a pixel lets through what it does not cover, as small nodes do, so that

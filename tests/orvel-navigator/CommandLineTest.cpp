@@ -24,7 +24,9 @@ ViewerRun runViewer(const QStringList& arguments, const QProcessEnvironment& env
   process.setProcessEnvironment(environment);
   process.start(ORVEL_NAVIGATOR_EXECUTABLE, arguments);
   ViewerRun run;
-  if (!process.waitForFinished(120000)) {
+  // Only a guard against a viewer that never ends, kept below ctest's own timeout: a sanitizer
+  // build's layout of thousands of nodes takes two minutes on a loaded machine.
+  if (!process.waitForFinished(480000)) {
     process.kill();
     process.waitForFinished();
     ADD_FAILURE() << "the viewer did not finish: " << arguments.join(' ').toStdString();

@@ -7,6 +7,8 @@
 #include <orvel/LayoutProperty.h>
 #include <orvel/ViewProperties.h>
 
+#include <orvel/NodeShape.h>
+
 #include <QPolygonF>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 using orv::ArrowHead;
 using orv::EdgeFigure;
 using orv::EdgeRoute;
+using orv::NodeShape;
 
 namespace {
 
@@ -107,6 +110,42 @@ TEST(EdgeRoute, NothingIsLeftBetweenOverlappingEnds) {
   EXPECT_TRUE(route.isEmpty());
   EdgeRoute inside = EdgeRoute::polyline(QPointF(0, 0), {}, QPointF(1, 0));
   EXPECT_FALSE(inside.clip(square(QPointF(0, 0), 8), QPolygonF()));
+}
+
+// The renderer cuts a straight edge between polygons without building them: it must stop where
+// clipping the line by the drawn outlines stops it, for every kind and turn, and show nothing
+// where the outlines overlap.
+TEST(EdgeRoute, AStraightLineIsCutWhereTheOutlinesClipIt) {
+  auto polygonOf = [](const NodeShape& shape) {
+    std::vector<orv::Coord> points;
+    shape.outline(points);
+    QPolygonF polygon;
+    for (const orv::Coord& p : points)
+      polygon << QPointF(p[0], p[1]);
+    return polygon;
+  };
+  const NodeShape::Kind kinds[] = {
+      NodeShape::Rectangle,     NodeShape::RoundRectangle, NodeShape::Diamond,
+      NodeShape::Triangle,      NodeShape::Hexagon,        NodeShape::Octagon,
+      NodeShape::Parallelogram, NodeShape::Trapezium,      NodeShape::Note};
+  const orv::Coord targets[] = {orv::Coord(100, 0, 0), orv::Coord(60, 70, 0),
+                                orv::Coord(-30, -90, 0), orv::Coord(12, 5, 0)};
+  for (NodeShape::Kind kind : kinds)
+    for (double turn : {0.0, 30.0})
+      for (const orv::Coord& at : targets) {
+        SCOPED_TRACE(std::to_string(int(kind)) + " turned " + std::to_string(turn) + " towards " +
+                     std::to_string(at[0]) + ", " + std::to_string(at[1]));
+        const NodeShape source(kind, orv::Coord(0, 0, 0), orv::Size(40, 24, 1), turn);
+        const NodeShape target(kind, at, orv::Size(30, 50, 1), -turn);
+        EdgeRoute clipped = EdgeRoute::polyline(QPointF(0, 0), {}, QPointF(at[0], at[1]));
+        EdgeRoute cut;
+        const bool shows = clipped.clip(polygonOf(source), polygonOf(target));
+        ASSERT_EQ(EdgeRoute::straight(source, target, cut), shows);
+        if (!shows)
+          continue;
+        EXPECT_TRUE(near(cut.points().front(), clipped.points().front(), 1e-3));
+        EXPECT_TRUE(near(cut.points().back(), clipped.points().back(), 1e-3));
+      }
 }
 
 TEST(EdgeRoute, SplineFollowsTheCubicPiecesThroughTheirEnds) {
