@@ -4,6 +4,8 @@
 #include <orvel/Color.h>
 #include <orvel/Node.h>
 
+#include <QByteArray>
+
 namespace orv {
 
 // How a graph is drawn; a plain value, copied freely.
@@ -37,6 +39,23 @@ class GlGraphRenderingParameters {
     focusReferenceAlpha = referenceAlpha;
   }
   void clearFadingFocus() { setFadingFocus(node(), 0.f); }
+
+  // The bytes of every setting, so that a drawing kept between frames can tell that one changed.
+  QByteArray key() const {
+    QByteArray bytes;
+    auto append = [&bytes](const auto& value) {
+      bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    append(displayNodes);
+    append(displayEdges);
+    append(viewNodeLabel);
+    append(displayMetaNodes);
+    append(minimumLabelPixelSize);
+    append(metaNodeDepth);
+    append(focusNode.id);
+    append(focusReferenceAlpha);
+    return bytes;
+  }
 
  private:
   bool displayNodes = true;

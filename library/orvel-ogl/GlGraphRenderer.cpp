@@ -488,18 +488,10 @@ QByteArray GlGraphRenderer::drawingKey(const GlGraphInputData& data,
   auto append = [&key](const auto& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
   };
-  const GlGraphRenderingParameters& drawing = *data.getRenderingParameters();
   append(data.getMetaNodeRenderer());
   append(devicePixelRatio);
   append(pictureThreshold);
-  append(drawing.isDisplayNodes());
-  append(drawing.isDisplayEdges());
-  append(drawing.isViewNodeLabel());
-  append(drawing.isDisplayMetaNodes());
-  append(drawing.getMinimumLabelPixelSize());
-  append(drawing.getMetaNodeDepth());
-  append(drawing.getFocusNode().id);
-  append(drawing.getFocusReferenceAlpha());
+  key.append(data.getRenderingParameters()->key());
   return key;
 }
 

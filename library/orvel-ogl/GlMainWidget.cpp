@@ -120,14 +120,7 @@ QByteArray GlMainWidget::frameKey() const {
       const GlGraphRenderingParameters& parameters = data->getRenderingParameters()
                                                          ? *data->getRenderingParameters()
                                                          : composite->getRenderingParameters();
-      append(parameters.isDisplayNodes());
-      append(parameters.isDisplayEdges());
-      append(parameters.isViewNodeLabel());
-      append(parameters.isDisplayMetaNodes());
-      append(parameters.getMinimumLabelPixelSize());
-      append(parameters.getMetaNodeDepth());
-      append(parameters.getFocusNode().id);
-      append(parameters.getFocusReferenceAlpha());
+      key.append(parameters.key());
     }
     const Camera& camera = layer->getCamera();
     for (const Coord& point : {camera.getCenter(), camera.getEyes(), camera.getUp(),
