@@ -6,6 +6,7 @@
 #include <orvel/GlPickIndex.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
+#include <orvel/NodeShape.h>
 #include <orvel/Observable.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
@@ -264,6 +265,53 @@ TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
     size->setAllNodeValue(Size(20, 20, 1));
     size->setNodeValue(corrupt[3], Size(nan, 10, 1));
     size->setNodeValue(corrupt[4], Size(1e35f, 1e35f, 1));
+  }
+}
+
+// Thousands of nodes of every shape, some turned, many overlapping, with a few spans of empty
+// boxes among them: a pick at a point and in a box find what a scan of every outline finds.
+TEST_F(PickIndex, FindsNodesAsAScanOfEveryOutline) {
+  auto* shape = graph.getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
+  const char* kinds[] = {orv::NODE_SHAPE_RECTANGLE, orv::NODE_SHAPE_ELLIPSE,
+                         orv::NODE_SHAPE_DIAMOND, orv::NODE_SHAPE_TRIANGLE, orv::NODE_SHAPE_NOTE};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> coordinate(0, 500), extent(2, 30);
+  std::vector<orv::node> nodes;
+  for (int i = 0; i < 5000; ++i) {
+    const bool unusable = i % 997 < 3;
+    nodes.push_back(
+        addNode(Coord(unusable ? std::numeric_limits<float>::quiet_NaN() : coordinate(random),
+                      coordinate(random)),
+                Size(extent(random), extent(random), 1)));
+    shape->setNodeValue(nodes.back(), kinds[i % 5]);
+    if (i % 3 == 0)
+      rotation->setNodeValue(nodes.back(), coordinate(random));
+  }
+  auto outlineOf = [&](orv::node n) {
+    return orv::NodeShape(orv::NodeShape::kindNamed(shape->getNodeValue(n)),
+                          layout->getNodeValue(n), size->getNodeValue(n),
+                          rotation->getNodeValue(n));
+  };
+  for (int probe = 0; probe < 500; ++probe) {
+    const float x = coordinate(random), y = coordinate(random);
+    orv::node topmost;
+    std::vector<orv::node> met;
+    const orv::BoundingBox box(Coord(x, y), Coord(x + extent(random), y + extent(random) / 4));
+    for (const orv::node n : graph.nodes()) {
+      const orv::NodeShape outline = outlineOf(n);
+      if (!outline.isFinite())
+        continue;
+      if (outline.contains(x, y))
+        topmost = n;
+      if (outline.meets(box))
+        met.insert(met.begin(), n);
+    }
+    SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    ASSERT_EQ(nodeAt(x, y), topmost);
+    std::vector<orv::node> found;
+    std::vector<orv::edge> noEdges;
+    index.pickBox(&data, box, true, false, found, noEdges);
+    ASSERT_EQ(found, met);
   }
 }
 
