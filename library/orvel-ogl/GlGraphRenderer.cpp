@@ -762,19 +762,16 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   std::vector<unsigned int> positions;
   if (pictureThreshold > 0 && index.countNear(grown(level.visible, pixel)) > pictureThreshold &&
       appendPicture(level)) {
-    if (labelsPossible || opacity < 1)
+    if (labelsPossible)
       index.nodesMeeting(seen, positions);
-    // The picture, without the focus node, fades whole; the focus node is drawn over it.
+    // The picture, without the focus node, fades whole; the focus node is drawn over it. A fade
+    // step looks for that one node only, not among every node in view.
     std::vector<unsigned int> focusPositions;
-    if (opacity < 1) {
-      for (unsigned int position : positions)
-        if (isFocus(level, index.nodeAt(position)))
-          focusPositions.push_back(position);
-      positions.erase(std::remove_if(positions.begin(), positions.end(),
-                                     [&](unsigned int position) {
-                                       return isFocus(level, index.nodeAt(position));
-                                     }),
-                      positions.end());
+    if (opacity < 1 && isFocus(level, focusNode)) {
+      const unsigned int focus = index.positionOf(focusNode);
+      positions.erase(std::remove(positions.begin(), positions.end(), focus), positions.end());
+      if (focus != UINT_MAX && index.nodeMeets(focus, seen))
+        focusPositions.push_back(focus);
     }
     if (labelsPossible)
       appendNodes(level, positions, true);

@@ -108,11 +108,11 @@ void LevelCache::markAllStale() {
   }
 }
 
-void LevelCache::markStale(const BoundingBox& part) {
+void LevelCache::markStale(const BoundingBox& part, node skipped) {
   if (!part.isValid())
     return;
   for (LevelPicture& picture : pictures) {
-    if (picture.wholeStale)
+    if (picture.wholeStale || (skipped.isValid() && picture.leftOut == skipped))
       continue;
     // Parts that overlap much are drawn again as one.
     auto area = [](const BoundingBox& box) { return double(box.width()) * box.height(); };
@@ -155,10 +155,10 @@ void LevelCache::markStaleAlong(edge e) {
   }
 }
 
-void LevelCache::markStaleWhereShown(node n) {
+void LevelCache::markStaleWhereShown(node n, bool appearanceOnly) {
   unsigned int position = index.positionOf(n);
   if (position != UINT_MAX && graph->contains(n))
-    markStale(index.nodeBox(position));
+    markStale(index.nodeBox(position), appearanceOnly ? n : node());
   markStaleMetaNodesShowing([n](const Graph* content) { return content->contains(n); });
 }
 
@@ -234,7 +234,7 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
       continue;
     }
     if (detail == Event::AFTER_SET_NODE_VALUE)
-      markStaleWhereShown(node(element));
+      markStaleWhereShown(node(element), true);
     else
       markStaleAlong(edge(element));
   }

@@ -83,13 +83,16 @@ class LevelCache : public Observable {
   };
 
   void rebuild(const Sources& sources, const LevelIndex::Properties& properties);
-  void markStale(const BoundingBox& part);
+  // In the pictures other than those that leave out the node skipped, when it is valid.
+  void markStale(const BoundingBox& part, node skipped = node());
   void markAllStale();
   // Marks stale where a change of the element shows: the pieces of the edge's segment or the
   // node's box when it is drawn in this level, and every metanode whose content holds it (an
   // element may be both).
   void markStaleAlong(edge e);
-  void markStaleWhereShown(node n);
+  // A change of how the node looks, not of where it lies, does not show in a picture that leaves
+  // it out: appearanceOnly spares those.
+  void markStaleWhereShown(node n, bool appearanceOnly = false);
   void markStaleMetaNodesShowing(const std::function<bool(const Graph*)>& shows);
   void watch(const Sources& sources);
   void forgetSources();

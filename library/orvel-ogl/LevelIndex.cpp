@@ -246,9 +246,7 @@ void LevelIndex::collect(const BoundingBox& box, const std::vector<Box>& boxes,
   positions.clear();
   if (!box.isValid())
     return;
-  auto meets = [&](const Box& b) {
-    return b[0] <= box[1][0] && b[2] >= box[0][0] && b[1] <= box[1][1] && b[3] >= box[0][1];
-  };
+  auto meets = [&](const Box& b) { return boxMeets(b, box); };
   visitCells(box, [&](std::size_t firstCell, std::size_t endCell) {
     for (unsigned int k = starts[firstCell]; k < starts[endCell]; ++k) {
       unsigned int i = items[k];

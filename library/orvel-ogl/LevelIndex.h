@@ -58,6 +58,10 @@ class LevelIndex {
     return n.id < nodePosition.size() ? nodePosition[n.id] : UINT_MAX;
   }
   BoundingBox nodeBox(unsigned int position) const;
+  // Whether the indexed node's box meets the box, as nodesMeeting() tells it.
+  bool nodeMeets(unsigned int position, const BoundingBox& box) const {
+    return box.isValid() && boxMeets(nodeBoxes[position], box);
+  }
   BoundingBox edgeBox(unsigned int position) const;
   // Positions of the metanodes, ascending.
   const std::vector<unsigned int>& metaNodes() const { return metaNodePositions; }
@@ -67,6 +71,9 @@ class LevelIndex {
  private:
   using Box = std::array<float, 4>;  // minX, minY, maxX, maxY
 
+  static bool boxMeets(const Box& b, const BoundingBox& box) {
+    return b[0] <= box[1][0] && b[2] >= box[0][0] && b[1] <= box[1][1] && b[3] >= box[0][1];
+  }
   bool nodeBoxOf(node n, Box& box) const;
   bool edgeBoxOf(edge e, Box& box) const;
   int cellX(float x) const;

@@ -469,6 +469,52 @@ TEST_F(GraphRendering, TheRestOfTheGraphFadesWithTheFocusNode) {
   }
 }
 
+// A fade step over the level's picture draws the focus node alone: the picture leaves the focus
+// out, so the focus's new alpha draws nothing of the picture again, however much lies under it.
+// What lies under it shows through, and once the fade ends the picture shows the focus's colour.
+TEST_F(GraphRendering, AFadeStepOverAPictureDrawsTheFocusNodeAlone) {
+  renderer.setPictureThreshold(1);
+  std::vector<std::size_t> stepBytes;
+  std::vector<QColor> halfWay;
+  for (int nodesUnderFocus : {0, 400}) {
+    SCOPED_TRACE(std::to_string(nodesUnderFocus) + " nodes under the focus");
+    removeAllNodes();
+    // A solid green square behind the focus.
+    for (int i = 0; i < nodesUnderFocus; ++i)
+      addNode(Coord(41 + float(i % 20) * 2, 81 + float(i / 20) * 2), Size(2, 2), green);
+    addNode(Coord(160, 100), Size(40, 40), red);
+    orv::node focus = addNode(Coord(60, 100), Size(60, 60), blue);
+    parameters.setFadingFocus(focus, 255);
+    frame();
+    // The first step below the reference draws the picture again without the focus, once.
+    color->setNodeValue(focus, Color(0, 0, 255, 230));
+    frame();
+    std::size_t largest = 0;
+    for (unsigned char alpha : {200, 128, 50, 0}) {
+      color->setNodeValue(focus, Color(0, 0, 255, alpha));
+      QImage image = frame();
+      largest = std::max(largest, renderer.bytesUploaded());
+      if (alpha == 128)
+        halfWay.push_back(image.pixelColor(60, 100));
+      if (alpha == 0) {
+        EXPECT_TRUE(pixelIs(image, 160, 100, white)) << "the rest fades with the focus";
+        EXPECT_TRUE(pixelIs(image, 60, 100, white));
+      }
+    }
+    stepBytes.push_back(largest);
+    color->setNodeValue(focus, red);
+    frame();
+    parameters.clearFadingFocus();
+    QImage after = frame();
+    EXPECT_TRUE(pixelIs(after, 60, 100, red)) << "the focus, back in the picture";
+    EXPECT_TRUE(pixelIs(after, 160, 100, red));
+  }
+  EXPECT_GT(stepBytes[0], 0u) << "the focus node itself";
+  EXPECT_EQ(stepBytes[1], stepBytes[0]);
+  EXPECT_GT(std::abs(halfWay[1].red() - halfWay[0].red()), 30)
+      << "the green square shows through the half-faded focus";
+}
+
 int differingPixels(const QImage& a, const QImage& b) {
   int differing = 0;
   for (int y = 0; y < a.height(); ++y)
