@@ -30,6 +30,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace orv {
@@ -263,59 +265,103 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 }  // namespace
 
 // The graphs and properties a frame read, with their event counts once it was drawn; it
-// observes them to learn of their deletion.
+// observes them to learn of their deletion. What the frame before read stays observed while the
+// next frame reads it again, so that frames of the same graphs leave the observer lists alone:
+// those are searched and shifted on every change, which costs a frame of a graph with many
+// metanodes the square of their number.
 class FrameSources : public Observable {
  public:
-  ~FrameSources() override { forget(); }
+  ~FrameSources() override {
+    for (const Source& source : read)
+      source.object->removeObserver(this);
+  }
 
+  // Starts what a new frame reads.
   void forget() {
-    for (const auto& [object, count] : read)
-      object->removeObserver(this);
-    read.clear();
+    ++frame;
+    countsTaken = false;
     gone = false;
   }
   void add(Observable* object) {
-    if (!object || std::any_of(read.begin(), read.end(),
-                               [&](const auto& entry) { return entry.first == object; }))
+    if (!object)
       return;
-    object->addObserver(this);
-    read.emplace_back(object, 0);
+    const auto [found, added] = positions.try_emplace(object, read.size());
+    if (added) {
+      object->addObserver(this);
+      read.push_back({object, 0, frame});
+    } else {
+      read[found->second].frame = frame;
+    }
   }
-  // The graph and every property visible from it, its own and its ancestors'.
+  // The graph and every property visible from it: the local ones of the graph and of its
+  // ancestors, shadowed or not. A graph read already in this frame has them all read.
   void addGraph(Graph* graph) {
-    add(graph);
     for (Graph* ancestor = graph; ancestor; ancestor = ancestor->getSuperGraph()) {
+      const auto found = positions.find(ancestor);
+      if (found != positions.end() && read[found->second].frame == frame)
+        return;
       add(ancestor);
       for (const std::string& name : ancestor->getLocalPropertyNames())
-        add(graph->getProperty(name));
+        add(ancestor->getProperty(name));
     }
   }
   // Follows what other followed too.
   void adopt(const FrameSources& other) {
-    for (const auto& [object, count] : other.read)
-      add(object);
+    for (const Source& source : other.read)
+      if (source.frame == other.frame)
+        add(source.object);
   }
+  // Ends the frame: what it did not read is no longer observed.
   void takeCounts() {
-    for (auto& [object, count] : read)
-      count = object->eventCount();
+    for (std::size_t i = 0; i < read.size();) {
+      if (read[i].frame == frame) {
+        read[i].count = read[i].object->eventCount();
+        ++i;
+        continue;
+      }
+      read[i].object->removeObserver(this);
+      drop(i);
+    }
+    countsTaken = true;
   }
   bool changed() const {
-    return gone || read.empty() || std::any_of(read.begin(), read.end(), [](const auto& entry) {
-             return entry.first->eventCount() != entry.second;
+    return gone || !countsTaken || read.empty() ||
+           std::any_of(read.begin(), read.end(), [](const Source& source) {
+             return source.object->eventCount() != source.count;
            });
   }
   void treatEvent(const Event& event) override {
     if (event.type() != Event::DELETE)
       return;
     // The sender is half destroyed: drop it without calling it.
-    read.erase(std::remove_if(read.begin(), read.end(),
-                              [&](const auto& entry) { return entry.first == event.sender(); }),
-               read.end());
+    const auto found = positions.find(event.sender());
+    if (found != positions.end())
+      drop(found->second);
     gone = true;
   }
 
  private:
-  std::vector<std::pair<Observable*, unsigned long long>> read;
+  struct Source {
+    Observable* object;
+    unsigned long long count;
+    // The frame that last read it.
+    unsigned long long frame;
+  };
+
+  // Forgets read[i], the last source taking its place.
+  void drop(std::size_t i) {
+    positions.erase(read[i].object);
+    if (i + 1 != read.size()) {
+      read[i] = read.back();
+      positions[read[i].object] = i;
+    }
+    read.pop_back();
+  }
+
+  std::vector<Source> read;
+  std::unordered_map<const Observable*, std::size_t> positions;
+  unsigned long long frame = 0;
+  bool countsTaken = false;
   bool gone = false;
 };
 
@@ -712,17 +758,14 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
   level.cache = cacheOf(graph);
   LevelCache::Sources sources;
   sources.indexed = {graph, level.layout, level.size, level.rotation};
-  auto addDrawn = [&](const Observable* object) {
-    Observable* source = const_cast<Observable*>(object);
-    if (source &&
-        std::find(sources.indexed.begin(), sources.indexed.end(), source) ==
-            sources.indexed.end() &&
-        std::find(sources.drawnOnly.begin(), sources.drawnOnly.end(), source) ==
-            sources.drawnOnly.end())
-      sources.drawnOnly.push_back(source);
-  };
   if (level.shape)
     sources.indexed.push_back(const_cast<StringProperty*>(level.shape));
+  // A level may show thousands of contents: each source is told from the others by a set.
+  std::unordered_set<const Observable*> listed(sources.indexed.begin(), sources.indexed.end());
+  auto addDrawn = [&](const Observable* object) {
+    if (object && listed.insert(object).second)
+      sources.drawnOnly.push_back(const_cast<Observable*>(object));
+  };
   for (const Observable* object : {static_cast<const Observable*>(level.color),
                                    static_cast<const Observable*>(level.borderColor),
                                    static_cast<const Observable*>(level.borderWidth),

@@ -31,8 +31,10 @@ void LevelIndex::clear() {
   graph = nullptr;
   wholeBox = BoundingBox();
   tallest = 0;
-  for (auto* list : {&nodePosition, &edgePosition, &metaNodePositions, &nodeCellStart,
-                     &nodeCellItems, &looseNodes, &edgeCellStart, &edgeCellItems, &looseEdges})
+  nodePosition.clear();
+  edgePosition.clear();
+  for (auto* list : {&metaNodePositions, &nodeCellStart, &nodeCellItems, &looseNodes,
+                     &edgeCellStart, &edgeCellItems, &looseEdges})
     list->clear();
   looseSegments.clear();
   nodeOrder.clear();
@@ -98,16 +100,21 @@ void LevelIndex::rebuild(const Graph* indexedGraph, const Properties& indexedPro
   if (!graph || !properties.layout || !properties.size || !properties.rotation)
     return;
 
+  auto largestId = [](const auto& elements) {
+    unsigned int largest = 0;
+    for (const auto& element : elements)
+      largest = std::max(largest, element.id);
+    return largest;
+  };
   const std::vector<node>& nodes = graph->nodes();
   nodeOrder.reserve(nodes.size());
   nodeBoxes.reserve(nodes.size());
+  nodePosition.prepare(largestId(nodes), nodes.size());
   for (node n : nodes) {
     Box box;
     if (!nodeBoxOf(n, box))
       continue;
-    if (n.id >= nodePosition.size())
-      nodePosition.resize(n.id + 1, UINT_MAX);
-    nodePosition[n.id] = unsigned(nodeOrder.size());
+    nodePosition.set(n.id, unsigned(nodeOrder.size()));
     if (graph->hasMetaGraph(n))
       metaNodePositions.push_back(unsigned(nodeOrder.size()));
     nodeOrder.push_back(n);
@@ -119,13 +126,12 @@ void LevelIndex::rebuild(const Graph* indexedGraph, const Properties& indexedPro
   const std::vector<edge>& edges = graph->edges();
   edgeOrder.reserve(edges.size());
   edgeBoxes.reserve(edges.size());
+  edgePosition.prepare(largestId(edges), edges.size());
   for (edge e : edges) {
     Box box;
     if (!edgeBoxOf(e, box))
       continue;
-    if (e.id >= edgePosition.size())
-      edgePosition.resize(e.id + 1, UINT_MAX);
-    edgePosition[e.id] = unsigned(edgeOrder.size());
+    edgePosition.set(e.id, unsigned(edgeOrder.size()));
     edgeOrder.push_back(e);
     edgeBoxes.push_back(box);
     wholeBox.expand(Coord(box[0], box[1], 0));
@@ -202,7 +208,7 @@ bool LevelIndex::updateNode(node n) {
   wholeBox.expand(Coord(box[2], box[3], 0));
   tallest = std::max(tallest, box[3] - box[1]);
   for (edge e : graph->incidentEdges(n)) {
-    unsigned int edgeIndex = e.id < edgePosition.size() ? edgePosition[e.id] : UINT_MAX;
+    unsigned int edgeIndex = edgePosition.at(e.id);
     if (edgeIndex == UINT_MAX)
       continue;
     if (!edgeBoxOf(e, edgeBoxes[edgeIndex]))

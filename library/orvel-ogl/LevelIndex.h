@@ -1,6 +1,8 @@
 #ifndef ORVEL_OGL_LEVELINDEX_H
 #define ORVEL_OGL_LEVELINDEX_H
 
+#include "ElementPositions.h"
+
 #include <orvel/BoundingBox.h>
 #include <orvel/Edge.h>
 #include <orvel/Node.h>
@@ -54,9 +56,7 @@ class LevelIndex {
   node nodeAt(unsigned int position) const { return nodeOrder[position]; }
   edge edgeAt(unsigned int position) const { return edgeOrder[position]; }
   // UINT_MAX when the node is not indexed.
-  unsigned int positionOf(node n) const {
-    return n.id < nodePosition.size() ? nodePosition[n.id] : UINT_MAX;
-  }
+  unsigned int positionOf(node n) const { return nodePosition.at(n.id); }
   BoundingBox nodeBox(unsigned int position) const;
   // Whether the indexed node's box meets the box, as nodesMeeting() tells it.
   bool nodeMeets(unsigned int position, const BoundingBox& box) const {
@@ -97,10 +97,10 @@ class LevelIndex {
 
   std::vector<node> nodeOrder;
   std::vector<Box> nodeBoxes;
-  std::vector<unsigned int> nodePosition;
+  ElementPositions nodePosition;
   std::vector<edge> edgeOrder;
   std::vector<Box> edgeBoxes;
-  std::vector<unsigned int> edgePosition;
+  ElementPositions edgePosition;
   std::vector<unsigned int> metaNodePositions;
 
   float originX = 0, originY = 0, cellSize = 1;

@@ -1,0 +1,289 @@
+// A level of many small metanodes, as a clustered graph shows at its top: the frames of a zoom
+// (the scale changes at every step, so every frame is built from the graph) and the memory that
+// drawing keeps, against the same nodes and edges drawn flat, each cluster's nodes inside the box
+// of a plain node where its metanode shows them. Drawn with the renderer on an offscreen surface
+// at 1024 x 768 under the machine's OpenGL; the memory is measured in a process of its own.
+#include <orvel/Camera.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/GlGraphInputData.h>
+#include <orvel/GlGraphRenderer.h>
+#include <orvel/GlGraphRenderingParameters.h>
+#include <orvel/GlMetaNodeRenderer.h>
+#include <orvel/Graph.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int viewWidth = 1024, viewHeight = 768;
+// Clusters lie on a jittered grid this far apart, in boxes this wide; each holds a square of
+// four nodes joined in a ring.
+constexpr float clusterSpacing = 10, clusterSide = 8;
+constexpr int nodesPerCluster = 4;
+constexpr char measureOption[] = "--measure-clusters";
+
+// The graph shown and the hierarchy that owns it.
+struct Clustered {
+  std::unique_ptr<orv::Graph> root;
+  orv::Graph* shown = nullptr;
+};
+
+// clusters clusters, each the neighbour of the next on its row and of the one above, 2 % of
+// those links crossing the drawing instead; a cluster is a metanode with its own meta-graph, or,
+// flat, a plain node with the cluster's nodes laid over its box in the level itself.
+Clustered makeClustered(unsigned int clusters, bool metaNodes) {
+  Clustered made;
+  made.root = std::make_unique<orv::Graph>("clusters");
+  orv::Graph* root = made.root.get();
+  auto* layout = root->getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT);
+  auto* size = root->getLocalProperty<orv::SizeProperty>(orv::VIEW_SIZE);
+  auto* color = root->getLocalProperty<orv::ColorProperty>(orv::VIEW_COLOR);
+  auto* label = root->getLocalProperty<orv::StringProperty>(orv::VIEW_LABEL);
+  root->getLocalProperty<orv::DoubleProperty>(orv::VIEW_ROTATION);
+  made.shown = root->addSubGraph("top");
+  orv::Graph* top = made.shown;
+  const auto side = static_cast<unsigned int>(std::ceil(std::sqrt(double(clusters))));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> jitter(-0.5f, 0.5f);
+  std::uniform_int_distribution<unsigned int> anyCluster(0, clusters - 1);
+  std::bernoulli_distribution isLong(0.02);
+  std::vector<orv::node> clusterNodes;
+  for (unsigned int i = 0; i < clusters; ++i) {
+    const orv::Coord centre(clusterSpacing * float(i % side) + jitter(random),
+                            clusterSpacing * float(i / side) + jitter(random), 0);
+    const orv::node cluster = top->addNode();
+    layout->setNodeValue(cluster, centre);
+    size->setNodeValue(cluster, orv::Size(clusterSide, clusterSide, 1));
+    color->setNodeValue(cluster, orv::Color((i * 37) % 256, (i * 91) % 256, 200, 255));
+    label->setNodeValue(cluster, "cluster " + std::to_string(i));
+    clusterNodes.push_back(cluster);
+    orv::Graph* members = metaNodes ? root->addSubGraph("cluster " + std::to_string(i)) : top;
+    // Where a metanode's content shows its nodes: the square of four inside the box.
+    const float offset = metaNodes ? 0 : 1.5f;
+    const orv::Coord origin = metaNodes ? orv::Coord(0, 0, 0) : centre;
+    std::vector<orv::node> ring;
+    for (int k = 0; k < nodesPerCluster; ++k) {
+      const orv::node member = members->addNode();
+      const float x = k % 2 == 0 ? -1 : 1, y = k < 2 ? -1 : 1;
+      layout->setNodeValue(member, origin + orv::Coord(x * (metaNodes ? 3 : offset),
+                                                       y * (metaNodes ? 3 : offset), 0));
+      size->setNodeValue(member, metaNodes ? orv::Size(2, 2, 1) : orv::Size(1, 1, 1));
+      color->setNodeValue(member, orv::Color(250, 180, 60, 255));
+      label->setNodeValue(member, "m" + std::to_string(k));
+      ring.push_back(member);
+    }
+    for (int k = 0; k < nodesPerCluster; ++k)
+      members->addEdge(ring[k], ring[(k + 1) % nodesPerCluster]);
+    if (metaNodes)
+      top->setMetaGraph(cluster, members);
+  }
+  for (unsigned int i = 0; i < clusters; ++i)
+    for (unsigned int neighbour : {i + 1, i + side}) {
+      if (neighbour >= clusters || isLong(random) || (neighbour == i + 1 && neighbour % side == 0))
+        neighbour = anyCluster(random);
+      if (neighbour != i)
+        top->addEdge(clusterNodes[i], clusterNodes[neighbour]);
+    }
+  return made;
+}
+
+// The clusters drawn by a renderer into an offscreen framebuffer, along a zoom from the whole
+// drawing onto its centre quarter in 26 steps.
+class ZoomOverClusters {
+ public:
+  static constexpr int steps = 26;
+
+  ZoomOverClusters(unsigned int clusters, bool metaNodes)
+      : graph(makeClustered(clusters, metaNodes)),
+        data(graph.shown, &parameters, &metaNodeRenderer) {
+    surface.create();
+    if (!context.create() || !context.makeCurrent(&surface))
+      return;
+    framebuffer = std::make_unique<QOpenGLFramebufferObject>(viewWidth, viewHeight);
+    framebuffer->bind();
+    auto* layout = graph.shown->getProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT);
+    for (orv::node n : graph.shown->nodes())
+      whole.expand(layout->getNodeValue(n));
+    camera.setViewport(0, 0, viewWidth, viewHeight);
+    ready = renderer.initialize();
+  }
+
+  bool isReady() const { return ready; }
+  // Draws the step's frame and waits for the GL to finish it.
+  void drawStep(int step) {
+    const orv::Coord half = (whole[1] - whole[0]) * float(0.5 - 0.375 * step / steps);
+    camera.frame(orv::BoundingBox(whole.center() - half, whole.center() + half));
+    renderer.beginFrame();
+    renderer.draw(data, camera, viewHeight, 1);
+    context.functions()->glFinish();
+  }
+
+ private:
+  Clustered graph;
+  orv::GlGraphRenderingParameters parameters;
+  orv::GlMetaNodeRenderer metaNodeRenderer;
+  orv::GlGraphInputData data;
+  QOffscreenSurface surface;
+  QOpenGLContext context;
+  std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
+  orv::BoundingBox whole;
+  orv::Camera camera;
+  bool ready = false;
+  // Declared last: its pictures go while the context and the framebuffer are still there.
+  orv::GlGraphRenderer renderer;
+};
+
+double peakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) * 1024;
+}
+
+// The child of BM_ZoomOverClusters: the peak resident memory once the graph is built, and once
+// a whole zoom over it is drawn.
+int measureMemory(int argc, char** argv, unsigned int clusters, bool metaNodes) {
+  QGuiApplication app(argc, argv);
+  auto zoom = std::make_unique<ZoomOverClusters>(clusters, metaNodes);
+  std::printf("graph %.0f\n", peakResidentBytes());
+  if (!zoom->isReady())
+    return 1;
+  for (int step = 0; step <= ZoomOverClusters::steps; ++step)
+    zoom->drawStep(step);
+  std::printf("drawn %.0f\n", peakResidentBytes());
+  return 0;
+}
+
+// The mean frame of the zoom, once a first zoom has built what the renderer keeps at every
+// depth, and the growth of the peak resident memory that drawing it costs, measured in a
+// process of its own so that no other run's peak hides it.
+void BM_ZoomOverClusters(benchmark::State& state) {
+  const auto clusters = static_cast<unsigned int>(state.range(0));
+  const bool metaNodes = state.range(1) != 0;
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {measureOption, QString::number(clusters), metaNodes ? "1" : "0"});
+  std::map<std::string, double> peaks;
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+      child.exitCode() != 0) {
+    state.SkipWithError("the measuring process failed");
+    return;
+  }
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() == 2)
+      peaks[fields[0].toStdString()] = fields[1].toDouble();
+  }
+
+  ZoomOverClusters zoom(clusters, metaNodes);
+  if (!zoom.isReady()) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  for (int step = 0; step <= ZoomOverClusters::steps; ++step)
+    zoom.drawStep(step);
+  double total = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    for (int step = 0; step <= ZoomOverClusters::steps; ++step) {
+      const auto begin = std::chrono::steady_clock::now();
+      zoom.drawStep(step);
+      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                   .count();
+      ++frames;
+    }
+  }
+  state.counters["frame_ms"] = total / double(frames);
+  state.counters["drawing_MB"] = (peaks["drawn"] - peaks["graph"]) / 1e6;
+}
+
+// After the usual report, the clusters as metanodes against the same drawn flat.
+class ClustersRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Without colours, so that the ratio lines start clean.
+  ClustersRatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred)
+        continue;
+      // "BM_ZoomOverClusters/1000/1/iterations:3/real_time" gives 1000 and 1.
+      const std::string& args = run.run_name.args;
+      const std::size_t slash = args.find('/');
+      const long clusters = std::stol(args.substr(0, slash));
+      const bool metaNodes = args.substr(slash + 1, 1) == "1";
+      const auto frame = run.counters.find("frame_ms");
+      const auto memory = run.counters.find("drawing_MB");
+      if (frame != run.counters.end() && memory != run.counters.end())
+        results[clusters][metaNodes] = {frame->second, memory->second};
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [clusters, byKind] : results) {
+      const auto metaNodes = byKind.find(true), flat = byKind.find(false);
+      if (metaNodes == byKind.end() || flat == byKind.end())
+        continue;
+      std::printf(
+          "ratio zoom frame over %ld clusters, metanodes / flat: %.2f (%.1f ms against "
+          "%.1f ms)\n",
+          clusters, metaNodes->second.first / flat->second.first, metaNodes->second.first,
+          flat->second.first);
+      std::printf(
+          "ratio memory the drawing keeps, %ld clusters, metanodes / flat: %.2f (%.0f MB "
+          "against %.0f MB)\n",
+          clusters, metaNodes->second.second / std::max(flat->second.second, 1.0),
+          metaNodes->second.second, flat->second.second);
+    }
+  }
+
+ private:
+  // Mean frame and kept memory, by cluster count and by whether clusters are metanodes.
+  std::map<long, std::map<bool, std::pair<double, double>>> results;
+};
+
+}  // namespace
+
+BENCHMARK(BM_ZoomOverClusters)
+    ->ArgsProduct({{1000, 5000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], measureOption) == 0)
+    return measureMemory(argc, argv, unsigned(std::stoul(argv[2])), std::strcmp(argv[3], "1") == 0);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  ClustersRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
