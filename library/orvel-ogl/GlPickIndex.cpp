@@ -600,16 +600,22 @@ struct GlPickIndex::Trees {
   // accept(position, box, mark) takes; -1 when none.
   template <typename Accept>
   long long largestNode(const Box& box, Accept accept) const {
-    return largest({&nodes}, isLooseNode, looseNodes, box, accept);
+    return largest({&nodes}, isLooseNode, looseNodes, box, -1, accept);
   }
   template <typename Accept>
   long long largestEdge(const Box& box, Accept accept) const {
-    long long best = largest({&edges}, isLooseEdge, looseEdges, box, accept);
-    for (size_t group = longEdges.size(); group-- > 0 && longEdgesLast[group] > best;)
-      best = longEdges[group].queryLargest(
-          box, best, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-            return !isLooseEdge[position] && accept(position, entryBox, mark);
-          });
+    auto acceptHeld = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+      return !isLooseEdge[position] && accept(position, entryBox, mark);
+    };
+    // The last group holds the last long edges, and long edges pass near many points: an edge
+    // found there first prunes most of the larger tree of short edges.
+    long long best = -1;
+    size_t group = longEdges.size();
+    if (group > 0)
+      best = longEdges[--group].queryLargest(box, best, acceptHeld);
+    best = largest({&edges}, isLooseEdge, looseEdges, box, best, accept);
+    while (group-- > 0 && longEdgesLast[group] > best)
+      best = longEdges[group].queryLargest(box, best, acceptHeld);
     return best;
   }
 
@@ -636,8 +642,8 @@ struct GlPickIndex::Trees {
   template <typename Accept>
   static long long largest(std::initializer_list<const PackedBoxTree*> trees,
                            const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
-                           const Box& box, Accept& accept) {
-    long long best = -1;
+                           const Box& box, long long floor, Accept& accept) {
+    long long best = floor;
     for (const PackedBoxTree* tree : trees)
       best = tree->queryLargest(
           box, best, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
@@ -915,18 +921,18 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
     std::vector<Point> route;
     const Box around{where.x - farthest, where.y - farthest, where.x + farthest,
                      where.y + farthest};
-    const long long best = trees->largestEdge(
-        around, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-          const edge e = edges[position];
-          // A wide line is reached anywhere on its stroke.
-          const float reach = float(tolerance) + (widest > 0 ? drawn.halfWidthOf(e) : 0);
-          Point from{}, to{};
-          if (segmentOfPiece(entryBox, mark, from, to))
-            return squaredDistance(where, from, to) <= reach * reach;
-          const Box reached{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
-          return drawn.mayMeet(e, reached) && drawn.routeOf(e, float(tolerance) / 4, route) &&
-                 routeNearPoint(route, where, reach);
-        });
+    const long long best = trees->largestEdge(around, [&](unsigned int position,
+                                                          const Box& entryBox, unsigned char mark) {
+      // A wide line is reached anywhere on its stroke.
+      const float reach = float(tolerance) + (widest > 0 ? drawn.halfWidthOf(edges[position]) : 0);
+      Point from{}, to{};
+      if (segmentOfPiece(entryBox, mark, from, to))
+        return squaredDistance(where, from, to) <= reach * reach;
+      const edge e = edges[position];
+      const Box reached{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
+      return drawn.mayMeet(e, reached) && drawn.routeOf(e, float(tolerance) / 4, route) &&
+             routeNearPoint(route, where, reach);
+    });
     if (best >= 0)
       foundEdge = edges[size_t(best)];
   }

@@ -1,6 +1,7 @@
 #include "PackedBoxTree.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace orv {
@@ -18,7 +19,7 @@ void PackedBoxTree::Box::expand(const Box& other) {
 }
 
 void PackedBoxTree::clear() {
-  std::vector<Box>().swap(boxes);
+  std::vector<Block>().swap(blocks);
   std::vector<unsigned int>().swap(levelStart);
   std::vector<unsigned int>().swap(items);
   std::vector<unsigned int>().swap(largestItem);
@@ -29,20 +30,27 @@ void PackedBoxTree::clear() {
 void PackedBoxTree::pack(std::vector<std::uint64_t>& keyedItems) {
   std::sort(keyedItems.begin(), keyedItems.end());
   const unsigned int count = unsigned(keyedItems.size());
-  items.resize(count);
+  // The slots past the last entry, up to a whole block, hold empty boxes and item 0.
+  items.assign(wholeBlocks(count), 0);
   for (unsigned int slot = 0; slot < count; ++slot)
     items[slot] = unsigned(keyedItems[slot]);
   std::vector<std::uint64_t>().swap(keyedItems);
   levelStart.push_back(0);
-  unsigned int total = count, levelSize = count;
+  unsigned int total = wholeBlocks(count), levelSize = count;
   do {
     levelStart.push_back(total);
     levelSize = (levelSize + fanOut - 1) / fanOut;
-    total += levelSize;
+    total += wholeBlocks(levelSize);
   } while (levelSize > 1);
   levelStart.push_back(total);
-  boxes.resize(total);
-  largestItem.resize(total - count);
+  const Box empty = Box::empty();
+  Block emptyBlock;
+  std::fill(std::begin(emptyBlock.minX), std::end(emptyBlock.minX), empty.minX);
+  std::fill(std::begin(emptyBlock.minY), std::end(emptyBlock.minY), empty.minY);
+  std::fill(std::begin(emptyBlock.maxX), std::end(emptyBlock.maxX), empty.maxX);
+  std::fill(std::begin(emptyBlock.maxY), std::end(emptyBlock.maxY), empty.maxY);
+  blocks.assign(total / fanOut, emptyBlock);
+  largestItem.resize(total - levelStart[1]);
 }
 
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y) {

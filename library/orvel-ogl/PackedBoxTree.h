@@ -7,13 +7,19 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace orv {
 
 // A static R-tree over the boxes of items 0 … n-1, bulk loaded in Hilbert order of the boxes'
 // centres and packed in flat arrays: sixteen children per node, no pointers, one allocation per
 // level list. It costs about 21 bytes per item, a third of a pointer-based tree, and is built
-// in one sort. An empty box (see Box::empty) is held but never met, so that an item whose
-// geometry is unusable keeps its number without widening the boxes above it.
+// in one sort. The sixteen children of a node lie in one block, each bound in a row of its own,
+// so that all sixteen are tested against a query at once. An empty box (see Box::empty) is held but
+// never met, so that an item whose geometry is unusable keeps its number without widening the boxes
+// above it.
 class PackedBoxTree {
  public:
   struct Box {
@@ -73,8 +79,28 @@ class PackedBoxTree {
   void fill(unsigned int count, BoundOf boundOf, ItemOf itemOf, MarkedBoxOf markedBoxOf);
   // Orders the entries by their Hilbert keys and lays the levels out above them.
   void pack(std::vector<std::uint64_t>& keyedItems);
-  // The children first … end - 1 of one parent whose boxes meet box, as bits from first's.
-  unsigned int childrenMeeting(unsigned int first, unsigned int end, const Box& box) const;
+  // Every level is held in whole blocks of a node's children, those past its last box empty.
+  struct alignas(64) Block {
+    float minX[fanOut], minY[fanOut], maxX[fanOut], maxY[fanOut];
+  };
+  static unsigned int wholeBlocks(unsigned int boxCount) {
+    return (boxCount + fanOut - 1) / fanOut * fanOut;
+  }
+  Box boxAt(unsigned int slot) const {
+    const Block& block = blocks[slot / fanOut];
+    const unsigned int lane = slot % fanOut;
+    return {block.minX[lane], block.minY[lane], block.maxX[lane], block.maxY[lane]};
+  }
+  void setBox(unsigned int slot, const Box& box) {
+    Block& block = blocks[slot / fanOut];
+    const unsigned int lane = slot % fanOut;
+    block.minX[lane] = box.minX;
+    block.minY[lane] = box.minY;
+    block.maxX[lane] = box.maxX;
+    block.maxY[lane] = box.maxY;
+  }
+  // The children of one parent, from the block's first slot, whose boxes meet box, as bits.
+  unsigned int childrenMeeting(unsigned int first, const Box& box) const;
   // The first child of the box at slot of level, above the leaves.
   unsigned int firstChild(unsigned int level, unsigned int slot) const {
     return levelStart[level - 1] + (slot - levelStart[level]) * fanOut;
@@ -93,7 +119,7 @@ class PackedBoxTree {
 
   // Every level's boxes, the leaves first, then each level above; levelStart[l] is the first
   // box of level l and levelStart.back() their total.
-  std::vector<Box> boxes;
+  std::vector<Block> blocks;
   std::vector<unsigned int> levelStart;
   // The item of each leaf box, and the largest item under each box above the leaves.
   std::vector<unsigned int> items;
@@ -128,10 +154,10 @@ void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
   }
   pack(keyedItems);
   if constexpr (keepMarks)
-    marks.resize(count);
+    marks.resize(items.size());
   for (unsigned int slot = 0; slot < count; ++slot) {
     const MarkedBox entry = markedBoxOf(items[slot]);
-    boxes[slot] = entry.box;
+    setBox(slot, entry.box);
     if constexpr (keepMarks)
       marks[slot] = entry.mark;
     items[slot] = itemOf(items[slot]);
@@ -143,36 +169,46 @@ void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
       Box box = Box::empty();
       unsigned int largest = 0;
       for (unsigned int i = child; i < end; ++i) {
-        box.expand(boxes[i]);
+        box.expand(boxAt(i));
         largest = std::max(largest, largestItemAt(level - 1, i));
       }
-      boxes[slot] = box;
+      setBox(slot, box);
       largestItem[slot - levelStart[1]] = largest;
     }
 }
 
-inline unsigned int PackedBoxTree::childrenMeeting(unsigned int first, unsigned int end,
-                                                   const Box& box) const {
+inline unsigned int PackedBoxTree::childrenMeeting(unsigned int first, const Box& box) const {
   // Without a branch per child: which children meet is hard to predict, and a wrong guess costs
-  // more than the four comparisons.
+  // more than the four comparisons. An empty box meets nothing, nor does a NaN bound.
+  const Block& block = blocks[first / fanOut];
   unsigned int met = 0;
-  for (unsigned int slot = first; slot < end; ++slot) {
-    const Box& child = boxes[slot];
-    const bool meets = (child.minX <= box.maxX) & (box.minX <= child.maxX) &
-                       (child.minY <= box.maxY) & (box.minY <= child.maxY);
-    met |= unsigned(meets) << (slot - first);
+#ifdef __SSE2__
+  const __m128 minX = _mm_set1_ps(box.minX), minY = _mm_set1_ps(box.minY);
+  const __m128 maxX = _mm_set1_ps(box.maxX), maxY = _mm_set1_ps(box.maxY);
+  for (unsigned int lane = 0; lane < fanOut; lane += 4) {
+    const __m128 acrossX = _mm_and_ps(_mm_cmple_ps(_mm_load_ps(block.minX + lane), maxX),
+                                      _mm_cmple_ps(minX, _mm_load_ps(block.maxX + lane)));
+    const __m128 acrossY = _mm_and_ps(_mm_cmple_ps(_mm_load_ps(block.minY + lane), maxY),
+                                      _mm_cmple_ps(minY, _mm_load_ps(block.maxY + lane)));
+    met |= unsigned(_mm_movemask_ps(_mm_and_ps(acrossX, acrossY))) << lane;
   }
+#else
+  for (unsigned int lane = 0; lane < fanOut; ++lane) {
+    const bool meets = (block.minX[lane] <= box.maxX) & (box.minX <= block.maxX[lane]) &
+                       (block.minY[lane] <= box.maxY) & (box.minY <= block.maxY[lane]);
+    met |= unsigned(meets) << lane;
+  }
+#endif
   return met;
 }
 
 // A descent waits on memory at each level, and a large tree is mostly out of the caches: asking
 // for every subtree to be visited at once lets their fetches overlap.
 inline void PackedBoxTree::prefetchChildren(unsigned int level, unsigned int slot) const {
-  constexpr unsigned int boxesPerLine = 64 / sizeof(Box);
   const unsigned int first = firstChild(level, slot);
-  const unsigned int end = std::min(first + fanOut, levelStart[level]);
-  for (unsigned int child = first; child < end; child += boxesPerLine)
-    __builtin_prefetch(&boxes[child]);
+  const char* block = reinterpret_cast<const char*>(&blocks[first / fanOut]);
+  for (size_t line = 0; line < sizeof(Block); line += 64)
+    __builtin_prefetch(block + line);
   if (level == 1) {
     __builtin_prefetch(&items[first]);
     if (!marks.empty())
@@ -192,15 +228,14 @@ void PackedBoxTree::query(const Box& box, Visit visit) const {
 template <typename Visit>
 void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const Box& box,
                                   Visit& visit) const {
-  const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
-  const unsigned int met = childrenMeeting(first, end, box);
+  const unsigned int met = childrenMeeting(first, box);
   if (level > 0)
     for (unsigned int bits = met; bits != 0; bits &= bits - 1)
       prefetchChildren(level, first + unsigned(absl::countr_zero(bits)));
   for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
     const unsigned int slot = first + unsigned(absl::countr_zero(bits));
     if (level == 0)
-      visit(items[slot], boxes[slot], markAt(slot));
+      visit(items[slot], boxAt(slot), markAt(slot));
     else
       visitChildren(level - 1, firstChild(level, slot), box, visit);
   }
@@ -219,12 +254,11 @@ long long PackedBoxTree::queryLargest(const Box& box, long long floor, Accept ac
 template <typename Accept>
 void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first, const Box& box,
                                          long long& best, Accept& accept) const {
-  const unsigned int end = std::min(first + fanOut, levelStart[level + 1]);
-  const unsigned int met = childrenMeeting(first, end, box);
+  const unsigned int met = childrenMeeting(first, box);
   if (level == 0) {
     for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
       const unsigned int slot = first + unsigned(absl::countr_zero(bits));
-      if (items[slot] > best && accept(items[slot], boxes[slot], markAt(slot)))
+      if (items[slot] > best && accept(items[slot], boxAt(slot), markAt(slot)))
         best = items[slot];
     }
     return;

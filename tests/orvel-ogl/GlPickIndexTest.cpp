@@ -6,6 +6,7 @@
 #include <orvel/GlPickIndex.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
+#include <orvel/NodeShape.h>
 #include <orvel/Observable.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -264,6 +266,125 @@ TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
     size->setNodeValue(corrupt[3], Size(nan, 10, 1));
     size->setNodeValue(corrupt[4], Size(1e35f, 1e35f, 1));
   }
+}
+
+// Thousands of nodes of every shape, some turned, many overlapping, with a few spans of empty
+// boxes among them: a pick at a point and in a box find what a scan of every outline finds.
+TEST_F(PickIndex, FindsNodesAsAScanOfEveryOutline) {
+  auto* shape = graph.getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
+  const char* kinds[] = {orv::NODE_SHAPE_RECTANGLE, orv::NODE_SHAPE_ELLIPSE,
+                         orv::NODE_SHAPE_DIAMOND, orv::NODE_SHAPE_TRIANGLE, orv::NODE_SHAPE_NOTE};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> coordinate(0, 500), extent(2, 30);
+  std::vector<orv::node> nodes;
+  for (int i = 0; i < 5000; ++i) {
+    const bool unusable = i % 997 < 3;
+    nodes.push_back(
+        addNode(Coord(unusable ? std::numeric_limits<float>::quiet_NaN() : coordinate(random),
+                      coordinate(random)),
+                Size(extent(random), extent(random), 1)));
+    shape->setNodeValue(nodes.back(), kinds[i % 5]);
+    if (i % 3 == 0)
+      rotation->setNodeValue(nodes.back(), coordinate(random));
+  }
+  auto outlineOf = [&](orv::node n) {
+    return orv::NodeShape(orv::NodeShape::kindNamed(shape->getNodeValue(n)),
+                          layout->getNodeValue(n), size->getNodeValue(n),
+                          rotation->getNodeValue(n));
+  };
+  for (int probe = 0; probe < 500; ++probe) {
+    const float x = coordinate(random), y = coordinate(random);
+    orv::node topmost;
+    std::vector<orv::node> met;
+    const orv::BoundingBox box(Coord(x, y), Coord(x + extent(random), y + extent(random) / 4));
+    for (const orv::node n : graph.nodes()) {
+      const orv::NodeShape outline = outlineOf(n);
+      if (!outline.isFinite())
+        continue;
+      if (outline.contains(x, y))
+        topmost = n;
+      if (outline.meets(box))
+        met.insert(met.begin(), n);
+    }
+    SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    ASSERT_EQ(nodeAt(x, y), topmost);
+    std::vector<orv::node> found;
+    std::vector<orv::edge> noEdges;
+    index.pickBox(&data, box, true, false, found, noEdges);
+    ASSERT_EQ(found, met);
+  }
+}
+
+// Distance from (x, y) to the segment from a to b, in double precision.
+double distanceToSegment(double x, double y, const Coord& a, const Coord& b) {
+  const double dx = double(b[0]) - a[0], dy = double(b[1]) - a[1];
+  const double length = dx * dx + dy * dy;
+  const double t =
+      length > 0 ? std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / length, 0.0, 1.0) : 0;
+  return std::hypot(a[0] + t * dx - x, a[1] + t * dy - y);
+}
+
+// Short edges on a grid and enough edges across the drawing to fill two groups of long ones
+// and a small third, in one shuffled drawing order, then a band of short edges above them all:
+// the topmost edge near each probe is the last one in that order passing within the tolerance,
+// whichever tree holds it.
+TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
+  constexpr int side = 200;
+  std::vector<orv::node> nodes;
+  // Nodes so small that every edge shows from centre to centre, to within a hundredth.
+  for (int i = 0; i < side * side; ++i)
+    nodes.push_back(addNode(Coord(float(i % side), float(i / side)), Size(0.01f, 0.01f, 1)));
+  std::vector<std::pair<int, int>> ends;
+  for (int i = 0; i < side * side; ++i) {
+    if ((i + 1) % side != 0)
+      ends.emplace_back(i, i + 1);
+    if (i + side < side * side)
+      ends.emplace_back(i, i + side);
+  }
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> anyNode(0, side * side - 1);
+  for (int added = 0; added < 2 * 4096 + 100;) {
+    const int from = anyNode(random), to = anyNode(random);
+    if (std::max(std::abs(from % side - to % side), std::abs(from / side - to / side)) > 60) {
+      ends.emplace_back(from, to);
+      ++added;
+    }
+  }
+  std::shuffle(ends.begin(), ends.end(), random);
+  // Short edges drawn above every long one, across a band of rows.
+  for (int i = 100 * side; i < 120 * side; ++i)
+    if ((i + 1) % side != 0)
+      ends.emplace_back(i, i + 1);
+  for (const auto& [from, to] : ends)
+    graph.addEdge(nodes[from], nodes[to]);
+  const float tolerance = 0.6f;
+  std::uniform_real_distribution<float> coordinate(0, side - 1);
+  int compared = 0;
+  for (int probe = 0; probe < 400; ++probe) {
+    const float x = coordinate(random), y = coordinate(random);
+    orv::edge expected;
+    bool ambiguous = false;
+    for (const orv::edge e : graph.edges()) {
+      const auto& [source, target] = graph.ends(e);
+      const double distance =
+          distanceToSegment(x, y, layout->getNodeValue(source), layout->getNodeValue(target));
+      // Only an edge that may be near, after the last that surely is, leaves the answer open.
+      if (std::abs(distance - tolerance) < 0.02)
+        ambiguous = true;
+      else if (distance < tolerance) {
+        expected = e;
+        ambiguous = false;
+      }
+    }
+    if (ambiguous)
+      continue;
+    ++compared;
+    orv::node n;
+    orv::edge found;
+    index.pickPoint(&data, Coord(x, y), tolerance, false, true, n, found);
+    ASSERT_EQ(found, expected) << "at " << x << ", " << y;
+  }
+  EXPECT_GT(compared, 300);
 }
 
 // After any sequence of changes, the index answers as one built afresh on the same graph.
