@@ -3,6 +3,8 @@
 // drawing keeps, against the same nodes and edges drawn flat, each cluster's nodes inside the box
 // of a plain node where its metanode shows them. Drawn with the renderer on an offscreen surface
 // at 1024 x 768 under the machine's OpenGL; the memory is measured in a process of its own.
+#include "PeakMemory.h"
+
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
@@ -21,11 +23,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -158,12 +157,6 @@ class ZoomOverClusters {
   orv::GlGraphRenderer renderer;
 };
 
-double peakResidentBytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) * 1024;
-}
-
 // The child of BM_ZoomOverClusters: the peak resident memory once the graph is built, and once
 // a whole zoom over it is drawn.
 int measureMemory(int argc, char** argv, unsigned int clusters, bool metaNodes) {
@@ -184,20 +177,10 @@ int measureMemory(int argc, char** argv, unsigned int clusters, bool metaNodes) 
 void BM_ZoomOverClusters(benchmark::State& state) {
   const auto clusters = static_cast<unsigned int>(state.range(0));
   const bool metaNodes = state.range(1) != 0;
-  QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(),
-              {measureOption, QString::number(clusters), metaNodes ? "1" : "0"});
-  std::map<std::string, double> peaks;
-  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
-      child.exitCode() != 0) {
+  auto peaks = measureInChild({measureOption, QString::number(clusters), metaNodes ? "1" : "0"});
+  if (!peaks) {
     state.SkipWithError("the measuring process failed");
     return;
-  }
-  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() == 2)
-      peaks[fields[0].toStdString()] = fields[1].toDouble();
   }
 
   ZoomOverClusters zoom(clusters, metaNodes);
@@ -219,7 +202,7 @@ void BM_ZoomOverClusters(benchmark::State& state) {
     }
   }
   state.counters["frame_ms"] = total / double(frames);
-  state.counters["drawing_MB"] = (peaks["drawn"] - peaks["graph"]) / 1e6;
+  state.counters["drawing_MB"] = ((*peaks)["drawn"] - (*peaks)["graph"]) / 1e6;
 }
 
 // After the usual report, the clusters as metanodes against the same drawn flat.

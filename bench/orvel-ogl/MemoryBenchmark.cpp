@@ -4,16 +4,15 @@
 // does not hide another's; the cost of a node is the growth of the peak from 100k to 1M nodes,
 // divided by the nodes added, and is printed against the 600 bytes a node may cost.
 #include "LaidOutGraph.h"
+#include "PeakMemory.h"
 
 #include <orvel/GlMainWidget.h>
 
 #include <QApplication>
-#include <QProcess>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,12 +27,6 @@ constexpr double targetBytesPerNode = 600;
 constexpr char measureOption[] = "--measure-nodes";
 const char* const stages[] = {"graph",      "drawn",      "picked",
                               "graph_kept", "drawn_kept", "picked_kept"};
-
-double peakResidentBytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) * 1024;
-}
 
 // What is resident now, which tells what a stage keeps from what it only passed through.
 double residentBytes() {
@@ -78,20 +71,12 @@ int measure(int argc, char** argv, unsigned int nodeCount) {
 void BM_PeakResidentMemory(benchmark::State& state) {
   std::map<std::string, double> peaks;
   for (auto _ : state) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {measureOption, QString::number(state.range(0))});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
-        child.exitCode() != 0) {
+    const auto measured = measureInChild({measureOption, QString::number(state.range(0))});
+    if (!measured) {
       state.SkipWithError("the measuring process failed");
       return;
     }
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-      const QList<QByteArray> fields = line.split(' ');
-      if (fields.size() == 2)
-        peaks[fields[0].toStdString()] = fields[1].toDouble();
-    }
+    peaks = *measured;
   }
   for (const char* stage : stages)
     state.counters[std::string(stage) + "_MiB"] = peaks[stage] / (1 << 20);

@@ -254,6 +254,15 @@ std::vector<double> blockMeans(const QImage& image) {
   return means;
 }
 
+// The mean difference of the blocks' means of two images of the same size.
+double meanBlockDifference(const QImage& a, const QImage& b) {
+  std::vector<double> expected = blockMeans(a), actual = blockMeans(b);
+  double total = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    total += std::abs(expected[i] - actual[i]);
+  return total / double(expected.size());
+}
+
 TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) {
   // 40000 nodes and 39800 edges, from under one pixel each to a few pixels each.
   fillGrid(graph, 200);
@@ -309,11 +318,7 @@ TEST_F(GraphRendering, ALevelOfManySmallMetaNodesIsDrawnFromItsPicture) {
   renderer.setPictureThreshold(500);
   QImage fromPicture = frame();
   EXPECT_LE(renderer.primitivesDrawn(), 2u);
-  std::vector<double> expected = blockMeans(full), actual = blockMeans(fromPicture);
-  double total = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    total += std::abs(expected[i] - actual[i]);
-  EXPECT_LT(total / expected.size(), 15) << "mean difference of the blocks";
+  EXPECT_LT(meanBlockDifference(full, fromPicture), 15);
   EXPECT_TRUE(pixelIs(full, 10, 190, green));
   EXPECT_TRUE(pixelIs(fromPicture, 10, 190, green)) << "a content node, in the picture";
 }
@@ -454,11 +459,7 @@ TEST_F(GraphRendering, ContentsAtEveryDepthFollowTheSameRules) {
   renderer.setPictureThreshold(20000);
   QImage fromPicture = frame();
   EXPECT_LE(renderer.primitivesDrawn(), 2u);
-  std::vector<double> expected = blockMeans(full), actual = blockMeans(fromPicture);
-  double total = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    total += std::abs(expected[i] - actual[i]);
-  EXPECT_LT(total / expected.size(), 12);
+  EXPECT_LT(meanBlockDifference(full, fromPicture), 12);
 }
 
 // While a metanode is the fading focus, everything else fades with the metanode's alpha over
