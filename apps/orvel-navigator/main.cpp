@@ -10,6 +10,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +38,19 @@ class ConsoleProgress : public navigator::LayoutProgress {
  private:
   std::chrono::steady_clock::time_point lastLine;
 };
+
+// Whether the display platform shows OpenGL widgets, which the view draws with. Qt's offscreen
+// and minimal platforms do not, even where they give OpenGL contexts, and the view's first
+// paint then fails inside Qt.
+bool showsOpenGlWidgets() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == "offscreen" || platform == "minimal")
+    return false;
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  return context.create() && context.makeCurrent(&surface);
+}
 
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -136,6 +151,12 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
+  if (!showsOpenGlWidgets()) {
+    printError(QStringLiteral("the display platform \"%1\" cannot show the OpenGL view: run it on "
+                              "a desktop, or under xvfb-run")
+                   .arg(QGuiApplication::platformName()));
+    return 2;
+  }
   const QString pluginFolder =
       parser.isSet(pluginsOption)
           ? parser.value(pluginsOption)

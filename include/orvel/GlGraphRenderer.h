@@ -201,6 +201,10 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   bool openLevel(Graph* graph, double scale, double offsetX, double offsetY, unsigned int depth,
                  Level& level);
   void appendLevel(const Level& level);
+  // The level's elements near the box, and those of the contents that the level draws wholly
+  // inside it (the focus's aside), which a view of many small metanodes draws too; the count
+  // stops once it passes the picture threshold.
+  std::size_t elementsNear(const Level& level, const BoundingBox& box) const;
   // The level from its picture, or from a stand-in while that one is drawn; false when none fits
   // this scale.
   bool appendPicture(const Level& level);

@@ -803,7 +803,7 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   const float pixel = float(1 / level.pixelsPerUnit);
   const BoundingBox seen = grown(level.reach, pixel);
   std::vector<unsigned int> positions;
-  if (pictureThreshold > 0 && index.countNear(grown(level.visible, pixel)) > pictureThreshold &&
+  if (pictureThreshold > 0 && elementsNear(level, grown(level.visible, pixel)) > pictureThreshold &&
       appendPicture(level)) {
     if (labelsPossible)
       index.nodesMeeting(seen, positions);
@@ -831,6 +831,26 @@ void GlGraphRenderer::appendLevel(const Level& level) {
     index.nodesMeeting(seen, positions);
     appendNodes(level, positions, false);
   }
+}
+
+std::size_t GlGraphRenderer::elementsNear(const Level& level, const BoundingBox& box) const {
+  const LevelIndex& index = level.cache->getIndex();
+  std::size_t count = index.countNear(box);
+  if (!metaNodeRenderer || !parameters->isDisplayMetaNodes() || level.depth == 0)
+    return count;
+  for (unsigned int position : index.metaNodes()) {
+    if (count > pictureThreshold)
+      break;
+    const BoundingBox nodeBox = index.nodeBox(position);
+    const node n = index.nodeAt(position);
+    if (!box.contains(nodeBox[0]) || !box.contains(nodeBox[1]) || isFocus(level, n) ||
+        !level.graph->contains(n) ||
+        std::max(nodeBox.width(), nodeBox.height()) * level.pixelsPerUnit < contentPixels)
+      continue;
+    if (const Graph* content = level.graph->getMetaGraph(n))
+      count += content->numberOfNodes() + content->numberOfEdges();
+  }
+  return count;
 }
 
 bool GlGraphRenderer::appendPicture(const Level& level) {

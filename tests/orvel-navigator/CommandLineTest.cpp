@@ -260,4 +260,23 @@ TEST(CommandLineWithoutDisplay, ExplainsHowToRunHeadless) {
   EXPECT_TRUE(run.err.contains("xvfb-run")) << run.err.toStdString();
 }
 
+// Qt's offscreen and minimal platforms cannot show the view's OpenGL widget: the viewer says so
+// instead of failing in its first paint, even with an X server at hand.
+TEST(CommandLineWithoutDisplay, RefusesAPlatformWithoutOpenGlWidgets) {
+  for (const char* platform : {"offscreen", "minimal"}) {
+    SCOPED_TRACE(platform);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    QTemporaryDir folder;
+    const QString shot = folder.filePath("shot.png");
+    const ViewerRun run =
+        runViewer({dataFile("city-transport.graphml"), "--screenshot", shot}, environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("platform \"%1\" cannot show the OpenGL view").arg(platform)))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(shot));
+  }
+}
+
 }  // namespace

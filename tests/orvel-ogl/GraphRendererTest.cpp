@@ -285,6 +285,39 @@ TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) 
   }
 }
 
+// Metanodes whose contents are drawn count with those contents: a level of a hundred small
+// metanodes, each showing 25 nodes, is drawn from its picture as a level of 2600 plain elements
+// is, and the picture looks like the full drawing.
+TEST_F(GraphRendering, ALevelOfManySmallMetaNodesIsDrawnFromItsPicture) {
+  orv::Graph* content = graph.addSubGraph("content");
+  for (int i = 0; i < 25; ++i) {
+    orv::node inner = content->addNode();
+    layout->setNodeValue(inner, Coord(10.f * float(i % 5), 10.f * float(i / 5)));
+    size->setNodeValue(inner, Size(6, 6));
+    color->setNodeValue(inner, green);
+  }
+  for (int i = 0; i < 100; ++i) {
+    orv::node metaNode = graph.addNode();
+    layout->setNodeValue(metaNode, Coord(10.f + 20.f * float(i % 10), 10.f + 20.f * float(i / 10)));
+    size->setNodeValue(metaNode, Size(16, 16));
+    color->setNodeValue(metaNode, blue);
+    graph.setMetaGraph(metaNode, content);
+  }
+  renderer.setPictureThreshold(0);
+  QImage full = frame();
+  EXPECT_GT(renderer.primitivesDrawn(), 2500u) << "every content node";
+  renderer.setPictureThreshold(500);
+  QImage fromPicture = frame();
+  EXPECT_LE(renderer.primitivesDrawn(), 2u);
+  std::vector<double> expected = blockMeans(full), actual = blockMeans(fromPicture);
+  double total = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    total += std::abs(expected[i] - actual[i]);
+  EXPECT_LT(total / expected.size(), 15) << "mean difference of the blocks";
+  EXPECT_TRUE(pixelIs(full, 10, 190, green));
+  EXPECT_TRUE(pixelIs(fromPicture, 10, 190, green)) << "a content node, in the picture";
+}
+
 // A pan keeps the scale: its steps draw again what the first of them kept on the GPU, uploading
 // nothing and showing what a renderer drawing afresh shows, until a change or the view going
 // beyond what was kept makes a new one.
