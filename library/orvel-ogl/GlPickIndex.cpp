@@ -127,6 +127,21 @@ bool clipFront(std::vector<Point>& route, const NodeShape& outline, float precis
   return true;
 }
 
+// A node's box and its outline's tests round differently, so that a point a unit in the last
+// place outside the box can lie in the outline. The slack of an axis is far more than they can
+// disagree by, a few units in the last place of the larger bound.
+double roundingSlack(float low, float high) {
+  return std::max(std::abs(double(low)), std::abs(double(high))) * 0x1p-18 + 0x1p-126;
+}
+
+// The box grown by its slack on every side, so that it holds every point its outline holds.
+Box withRoundingSlack(const Box& box) {
+  const double slackX = roundingSlack(box.minX, box.maxX);
+  const double slackY = roundingSlack(box.minY, box.maxY);
+  return {float(box.minX - slackX), float(box.minY - slackY), float(box.maxX + slackX),
+          float(box.maxY + slackY)};
+}
+
 // An entry that is one straight segment outside both ends' outlines (a straight edge clipped by
 // its ends, or a long edge's piece away from them): its box and these marks tell the segment,
 // so that it is tested without reading the graph. The segment runs between two opposite
@@ -192,7 +207,7 @@ class DrawnElements {
     if (!rectangle.isFinite())
       return Box::empty();
     const BoundingBox box = rectangle.boundingBox();
-    return {box[0][0], box[0][1], box[1][0], box[1][1]};
+    return withRoundingSlack({box[0][0], box[0][1], box[1][0], box[1][1]});
   }
 
   // How far aside a parallel edge bows; 0 for a route of its own or a straight line.

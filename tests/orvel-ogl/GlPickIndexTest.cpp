@@ -269,7 +269,8 @@ TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
 }
 
 // Thousands of nodes of every shape, some turned, many overlapping, with a few spans of empty
-// boxes among them: a pick at a point and in a box find what a scan of every outline finds.
+// boxes among them: a pick at a point and in a box find what a scan of every outline finds,
+// also on the borders of boxes, where rounding may put a point in the box but out of the node.
 TEST_F(PickIndex, FindsNodesAsAScanOfEveryOutline) {
   auto* shape = graph.getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
   const char* kinds[] = {orv::NODE_SHAPE_RECTANGLE, orv::NODE_SHAPE_ELLIPSE,
@@ -292,6 +293,27 @@ TEST_F(PickIndex, FindsNodesAsAScanOfEveryOutline) {
                           layout->getNodeValue(n), size->getNodeValue(n),
                           rotation->getNodeValue(n));
   };
+  auto topmostAt = [&](float x, float y) {
+    orv::node topmost;
+    for (const orv::node n : graph.nodes())
+      if (const orv::NodeShape outline = outlineOf(n); outline.isFinite() && outline.contains(x, y))
+        topmost = n;
+    return topmost;
+  };
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  // Unturned rectangles, whose boxes are their outlines.
+  for (size_t i = 5; i < nodes.size(); i += 75) {
+    const orv::BoundingBox box = outlineOf(nodes[i]).boundingBox();
+    const Coord center = layout->getNodeValue(nodes[i]);
+    for (int axis = 0; axis < 2; ++axis)
+      for (const float bound : {box[0][axis], box[1][axis]})
+        for (const float probe :
+             {bound, std::nextafter(bound, -infinity), std::nextafter(bound, infinity)}) {
+          const float x = axis == 0 ? probe : center[0], y = axis == 1 ? probe : center[1];
+          SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+          ASSERT_EQ(nodeAt(x, y), topmostAt(x, y));
+        }
+  }
   for (int probe = 0; probe < 500; ++probe) {
     const float x = coordinate(random), y = coordinate(random);
     orv::node topmost;
