@@ -60,12 +60,13 @@ class StringProperty;
 // frame built stays on the GPU: while the camera pans at the same scale and nothing it read
 // changes, the frames after it draw it again with new matrices only, and each range of it is
 // sent only in the spans of vertices that meet the view. A graph with more elements in view than
-// a pixel-sized drawing needs is drawn instead from a picture of its whole drawing made at the
-// nearest power-of-two scale, kept on the GPU: moving the camera then draws one quad. A picture
-// at a new scale can be drawn in tiles over several draws, the nearest whole one standing in.
-// Pictures and grids follow the changes of the graph and of the view properties through their
-// event counts; a single changed node or edge is drawn again in place, anything larger rebuilds.
-// Elements with non-finite or huge coordinates are skipped.
+// a pixel-sized drawing needs (the contents of its metanodes wholly in view counted) is drawn
+// instead from a picture of its whole drawing made at the nearest power-of-two scale, kept on the
+// GPU: moving the camera then draws one quad. A picture at a new scale can be drawn in tiles over
+// several draws, the nearest whole one standing in. Pictures and grids follow the changes of the
+// graph and of the view properties through their event counts; a single changed node or edge is
+// drawn again in place, anything larger rebuilds. Elements with non-finite or huge coordinates are
+// skipped.
 class GlGraphRenderer : protected QOpenGLFunctions {
  public:
   GlGraphRenderer();

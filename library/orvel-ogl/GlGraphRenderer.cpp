@@ -277,7 +277,7 @@ class FrameSources : public Observable {
   }
 
   // Starts what a new frame reads.
-  void forget() {
+  void startFrame() {
     ++frame;
     countsTaken = false;
     gone = false;
@@ -433,7 +433,7 @@ void GlGraphRenderer::beginFrame() {
     labelAtlas->beginFrame();
   previousFrameUnchanged = !frameSources->changed();
   std::swap(frameSources, previousFrameSources);
-  frameSources->forget();
+  frameSources->startFrame();
 }
 
 bool GlGraphRenderer::hasFrameChanged() const {
