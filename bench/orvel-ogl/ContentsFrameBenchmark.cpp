@@ -3,7 +3,7 @@
 // drawing keeps, against the same nodes and edges drawn flat, each cluster's nodes inside the box
 // of a plain node where its metanode shows them. Drawn with the renderer on an offscreen surface
 // at 1024 x 768 under the machine's OpenGL; the memory is measured in a process of its own.
-#include "PeakMemory.h"
+#include "ProcessMemory.h"
 
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
@@ -129,7 +129,8 @@ class ZoomOverClusters {
     for (orv::node n : graph.shown->nodes())
       whole.expand(layout->getNodeValue(n));
     camera.setViewport(0, 0, viewWidth, viewHeight);
-    ready = renderer.initialize();
+    renderer = std::make_unique<orv::GlGraphRenderer>();
+    ready = renderer->initialize();
   }
 
   bool isReady() const { return ready; }
@@ -137,9 +138,17 @@ class ZoomOverClusters {
   void drawStep(int step) {
     const orv::Coord half = (whole[1] - whole[0]) * float(0.5 - 0.375 * step / steps);
     camera.frame(orv::BoundingBox(whole.center() - half, whole.center() + half));
-    renderer.beginFrame();
-    renderer.draw(data, camera, viewHeight, 1);
+    renderer->beginFrame();
+    renderer->draw(data, camera, viewHeight, 1);
     context.functions()->glFinish();
+  }
+  // Lets go of the renderer and all it keeps, as closing the view does; returns the
+  // milliseconds it took.
+  double dropRenderer() {
+    const auto begin = std::chrono::steady_clock::now();
+    renderer.reset();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+        .count();
   }
 
  private:
@@ -154,26 +163,27 @@ class ZoomOverClusters {
   orv::Camera camera;
   bool ready = false;
   // Declared last: its pictures go while the context and the framebuffer are still there.
-  orv::GlGraphRenderer renderer;
+  std::unique_ptr<orv::GlGraphRenderer> renderer;
 };
 
-// The child of BM_ZoomOverClusters: the peak resident memory once the graph is built, and once
-// a whole zoom over it is drawn.
+// The child of BM_ZoomOverClusters: the resident memory once the graph is built, and once a whole
+// zoom over it is drawn. What is resident, not the peak: building the graph may pass through a
+// higher peak than drawing it reaches.
 int measureMemory(int argc, char** argv, unsigned int clusters, bool metaNodes) {
   QGuiApplication app(argc, argv);
   auto zoom = std::make_unique<ZoomOverClusters>(clusters, metaNodes);
-  std::printf("graph %.0f\n", peakResidentBytes());
+  std::printf("graph %.0f\n", residentBytes());
   if (!zoom->isReady())
     return 1;
   for (int step = 0; step <= ZoomOverClusters::steps; ++step)
     zoom->drawStep(step);
-  std::printf("drawn %.0f\n", peakResidentBytes());
+  std::printf("drawn %.0f\n", residentBytes());
   return 0;
 }
 
 // The mean frame of the zoom, once a first zoom has built what the renderer keeps at every
-// depth, and the growth of the peak resident memory that drawing it costs, measured in a
-// process of its own so that no other run's peak hides it.
+// depth; the resident memory that drawing it keeps, measured in a process of its own so that no
+// other run's memory hides it; and the time it takes to let go of the renderer.
 void BM_ZoomOverClusters(benchmark::State& state) {
   const auto clusters = static_cast<unsigned int>(state.range(0));
   const bool metaNodes = state.range(1) != 0;
@@ -203,6 +213,7 @@ void BM_ZoomOverClusters(benchmark::State& state) {
   }
   state.counters["frame_ms"] = total / double(frames);
   state.counters["drawing_MB"] = ((*peaks)["drawn"] - (*peaks)["graph"]) / 1e6;
+  state.counters["drop_ms"] = zoom.dropRenderer();
 }
 
 // After the usual report, the clusters as metanodes against the same drawn flat.
@@ -220,10 +231,14 @@ class ClustersRatioReporter : public benchmark::ConsoleReporter {
       const std::size_t slash = args.find('/');
       const long clusters = std::stol(args.substr(0, slash));
       const bool metaNodes = args.substr(slash + 1, 1) == "1";
-      const auto frame = run.counters.find("frame_ms");
-      const auto memory = run.counters.find("drawing_MB");
-      if (frame != run.counters.end() && memory != run.counters.end())
-        results[clusters][metaNodes] = {frame->second, memory->second};
+      Figures& figures = results[clusters][metaNodes];
+      for (auto [name, value] :
+           {std::pair{"frame_ms", &figures.frame}, std::pair{"drawing_MB", &figures.memory},
+            std::pair{"drop_ms", &figures.drop}}) {
+        const auto found = run.counters.find(name);
+        if (found != run.counters.end())
+          *value = found->second;
+      }
     }
   }
   void Finalize() override {
@@ -232,28 +247,31 @@ class ClustersRatioReporter : public benchmark::ConsoleReporter {
       const auto metaNodes = byKind.find(true), flat = byKind.find(false);
       if (metaNodes == byKind.end() || flat == byKind.end())
         continue;
-      std::printf(
-          "ratio zoom frame over %ld clusters, metanodes / flat: %.2f (%.1f ms against "
-          "%.1f ms)\n",
-          clusters, metaNodes->second.first / flat->second.first, metaNodes->second.first,
-          flat->second.first);
-      std::printf(
-          "ratio memory the drawing keeps, %ld clusters, metanodes / flat: %.2f (%.0f MB "
-          "against %.0f MB)\n",
-          clusters, metaNodes->second.second / std::max(flat->second.second, 1.0),
-          metaNodes->second.second, flat->second.second);
+      auto print = [&, clusters = clusters](const char* what, double Figures::*figure,
+                                            const char* unit) {
+        const double ofMetaNodes = metaNodes->second.*figure, ofFlat = flat->second.*figure;
+        std::printf("ratio %s, %ld clusters, metanodes / flat: %.2f (%.1f %s against %.1f %s)\n",
+                    what, clusters, ofMetaNodes / std::max(ofFlat, 0.1), ofMetaNodes, unit, ofFlat,
+                    unit);
+      };
+      print("zoom frame", &Figures::frame, "ms");
+      print("memory the drawing keeps", &Figures::memory, "MB");
+      print("letting go of the renderer", &Figures::drop, "ms");
     }
   }
 
  private:
-  // Mean frame and kept memory, by cluster count and by whether clusters are metanodes.
-  std::map<long, std::map<bool, std::pair<double, double>>> results;
+  struct Figures {
+    double frame = 0, memory = 0, drop = 0;
+  };
+  // By cluster count and by whether clusters are metanodes.
+  std::map<long, std::map<bool, Figures>> results;
 };
 
 }  // namespace
 
 BENCHMARK(BM_ZoomOverClusters)
-    ->ArgsProduct({{1000, 5000}, {0, 1}})
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -4,7 +4,7 @@
 // does not hide another's; the cost of a node is the growth of the peak from 100k to 1M nodes,
 // divided by the nodes added, and is printed against the 600 bytes a node may cost.
 #include "LaidOutGraph.h"
-#include "PeakMemory.h"
+#include "ProcessMemory.h"
 
 #include <orvel/GlMainWidget.h>
 
@@ -12,8 +12,6 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,18 +25,6 @@ constexpr double targetBytesPerNode = 600;
 constexpr char measureOption[] = "--measure-nodes";
 const char* const stages[] = {"graph",      "drawn",      "picked",
                               "graph_kept", "drawn_kept", "picked_kept"};
-
-// What is resident now, which tells what a stage keeps from what it only passed through.
-double residentBytes() {
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  unsigned long pages = 0, resident = 0;
-  if (statm) {
-    if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2)
-      resident = 0;
-    std::fclose(statm);
-  }
-  return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
 
 void printStage(const char* stage) {
   std::printf("%s %.0f\n%s_kept %.0f\n", stage, peakResidentBytes(), stage, residentBytes());

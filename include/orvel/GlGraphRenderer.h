@@ -309,6 +309,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The focus node, left out of the picture being painted.
   node leftOutOfPicture;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;
+  unsigned long long cachesMade = 0;
   std::unique_ptr<FrameSources> frameSources;
   // What the frame before read, kept so that a frame drawn again from the retained pieces
   // follows the same graphs and properties.

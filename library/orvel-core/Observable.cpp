@@ -37,8 +37,14 @@ ObservationState& state() {
   return *observation;
 }
 
-void eraseValue(std::vector<Observable*>& list, const Observable* value) {
-  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+// Each list holds a value once. It is searched from its end: what is let go of is most often
+// what was added last, as when a renderer drops its caches newest first.
+bool eraseValue(std::vector<Observable*>& list, const Observable* value) {
+  const auto found = std::find(list.rbegin(), list.rend(), value);
+  if (found == list.rend())
+    return false;
+  list.erase(std::next(found).base());
+  return true;
 }
 
 // Drops what a dying object would otherwise send or receive from queued events.
@@ -120,10 +126,8 @@ void Observable::addObserver(Observable* observer) {
 }
 
 void Observable::removeObserver(Observable* observer) {
-  if (!hasObserver(observer))
-    return;
-  eraseValue(observers, observer);
-  eraseValue(observer->observed, this);
+  if (eraseValue(observers, observer))
+    eraseValue(observer->observed, this);
 }
 
 bool Observable::hasObserver(const Observable* observer) const {

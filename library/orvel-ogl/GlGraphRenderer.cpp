@@ -271,9 +271,10 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
 // metanodes the square of their number.
 class FrameSources : public Observable {
  public:
+  // Newest first, as the observer lists are searched from their ends.
   ~FrameSources() override {
-    for (const Source& source : read)
-      source.object->removeObserver(this);
+    for (auto source = read.rbegin(); source != read.rend(); ++source)
+      source->object->removeObserver(this);
   }
 
   // Starts what a new frame reads.
@@ -369,8 +370,23 @@ GlGraphRenderer::GlGraphRenderer()
     : frameSources(std::make_unique<FrameSources>()),
       previousFrameSources(std::make_unique<FrameSources>()) {}
 
-// The pictures' framebuffers go with the caches, in the context still current.
-GlGraphRenderer::~GlGraphRenderer() = default;
+// The pictures' framebuffers go with the caches, in the context still current. The frames'
+// sources and the caches observe the same graphs and properties, whose observer lists are
+// searched from their ends: the sources go first, then the caches newest first, so that each
+// finds itself at the end of the lists it is in, however many contents the graph shows.
+GlGraphRenderer::~GlGraphRenderer() {
+  frameSources.reset();
+  previousFrameSources.reset();
+  std::vector<std::unique_ptr<LevelCache>> oldestFirst;
+  oldestFirst.reserve(caches.size());
+  for (auto& [graph, cache] : caches)
+    oldestFirst.push_back(std::move(cache));
+  caches.clear();
+  std::sort(oldestFirst.begin(), oldestFirst.end(),
+            [](const auto& a, const auto& b) { return a->madeAt() < b->madeAt(); });
+  while (!oldestFirst.empty())
+    oldestFirst.pop_back();
+}
 
 bool GlGraphRenderer::initialize() {
   initializeOpenGLFunctions();
@@ -715,7 +731,7 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
 LevelCache* GlGraphRenderer::cacheOf(Graph* graph) {
   std::unique_ptr<LevelCache>& cache = caches[graph];
   if (!cache)
-    cache = std::make_unique<LevelCache>(graph);
+    cache = std::make_unique<LevelCache>(graph, ++cachesMade);
   return cache.get();
 }
 

@@ -21,7 +21,8 @@ constexpr int edgePieces = 8;
 
 }  // namespace
 
-LevelCache::LevelCache(Graph* cachedGraph) : graph(cachedGraph) {
+LevelCache::LevelCache(Graph* cachedGraph, unsigned long long madeAt)
+    : graph(cachedGraph), made(madeAt) {
   graph->addObserver(this);
 }
 

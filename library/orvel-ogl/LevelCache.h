@@ -60,10 +60,12 @@ class LevelCache : public Observable {
     std::vector<Observable*> drawnOnly;
   };
 
-  explicit LevelCache(Graph* graph);
+  // made: the order in which the renderer made it.
+  LevelCache(Graph* graph, unsigned long long made);
   ~LevelCache() override;
 
   Graph* getGraph() const { return graph; }
+  unsigned long long madeAt() const { return made; }
   bool isAlive() const { return graph != nullptr; }
   // Brings the index up to date with the sources and marks stale what changed in the pictures.
   void synchronize(const Sources& sources, const LevelIndex::Properties& properties);
@@ -98,6 +100,7 @@ class LevelCache : public Observable {
   void forgetSources();
 
   Graph* graph;
+  unsigned long long made;
   LevelIndex index;
   std::vector<Watched> watchedIndexed, watchedDrawn;
   std::vector<LevelPicture> pictures;

@@ -1,5 +1,5 @@
-#ifndef ORVEL_BENCH_OGL_PEAKMEMORY_H
-#define ORVEL_BENCH_OGL_PEAKMEMORY_H
+#ifndef ORVEL_BENCH_OGL_PROCESSMEMORY_H
+#define ORVEL_BENCH_OGL_PROCESSMEMORY_H
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +20,18 @@ inline double peakResidentBytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) * 1024;
+}
+
+// What is resident now, which tells what a stage keeps from what it only passed through.
+inline double residentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0, resident = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(statm);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 // Runs this program again with the arguments, in a process of its own so that no other
