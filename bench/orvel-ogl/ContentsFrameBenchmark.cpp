@@ -82,15 +82,15 @@ Clustered makeClustered(unsigned int clusters, bool metaNodes) {
     label->setNodeValue(cluster, "cluster " + std::to_string(i));
     clusterNodes.push_back(cluster);
     orv::Graph* members = metaNodes ? root->addSubGraph("cluster " + std::to_string(i)) : top;
-    // Where a metanode's content shows its nodes: the square of four inside the box.
-    const float offset = metaNodes ? 0 : 1.5f;
+    // A square of four: in the meta-graph's own coordinates, or flat, where a metanode's
+    // content shows it inside the box.
+    const float halfSide = metaNodes ? 3 : 1.5f;
     const orv::Coord origin = metaNodes ? orv::Coord(0, 0, 0) : centre;
     std::vector<orv::node> ring;
     for (int k = 0; k < nodesPerCluster; ++k) {
       const orv::node member = members->addNode();
       const float x = k % 2 == 0 ? -1 : 1, y = k < 2 ? -1 : 1;
-      layout->setNodeValue(member, origin + orv::Coord(x * (metaNodes ? 3 : offset),
-                                                       y * (metaNodes ? 3 : offset), 0));
+      layout->setNodeValue(member, origin + orv::Coord(x * halfSide, y * halfSide, 0));
       size->setNodeValue(member, metaNodes ? orv::Size(2, 2, 1) : orv::Size(1, 1, 1));
       color->setNodeValue(member, orv::Color(250, 180, 60, 255));
       label->setNodeValue(member, "m" + std::to_string(k));
