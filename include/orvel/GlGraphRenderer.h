@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,7 @@ class LevelCache;
 class LevelPicture;
 class FrameSources;
 class NodeShape;
+class Observable;
 class SizeProperty;
 class StringProperty;
 
@@ -106,14 +108,21 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   bool isDrawingIncomplete() const { return standInShown; }
 
  private:
+  // A vertex lies at (x, y) in the world, moved by (dx, dy) pixels on screen: what is sized in
+  // pixels (a hairline border, a metanode's frame) keeps its size at every scale without new
+  // vertices.
   struct Vertex {
     float x, y;
     unsigned char color[4];
-    // Framebuffer pixels; used by points only.
+    // A point's size in the world's units, times the device pixel ratio; used by points only.
     float pointSize;
     // Where a label's quad reads its coverage in the atlas; u is negative for plain colour.
     float u, v;
-    // The atlas page, while the vertex waits in the edges' overlay; not sent.
+    float dx, dy;
+  };
+  // A triangle's vertex waiting in the edges' overlay, with its atlas page.
+  struct DeferredVertex {
+    Vertex vertex;
     GLuint atlas;
   };
   // Consecutive vertices drawn with one mode, in the painter's order; a picture, from the
@@ -124,8 +133,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     std::size_t first, count;
     GLuint texture = 0;
     GLuint atlas = 0;
-    // The share of its alpha that a picture keeps, and where it lies in the world.
-    float opacity = 1;
+    // Whether it belongs to the surroundings of a fading focus node, which fade with the focus.
+    bool fades = false;
+    // Where a picture lies in the world.
     QRectF placement;
     // The range's spans in its pass, on the screen only.
     std::size_t firstSpan = 0, spanCount = 0;
@@ -135,7 +145,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   struct Span {
     std::uint32_t first = 0, count = 0;
     float low[2] = {0, 0}, high[2] = {0, 0};
-    // The largest point among its vertices, in framebuffer pixels.
+    // The largest point among its vertices, as Vertex::pointSize gives it.
     float largestPoint = 0;
   };
   // A label's quad in its level's units, centred on the origin, and its part of the atlas.
@@ -154,6 +164,13 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     BoundingBox reachBox;
     double pixelsPerUnit = 1;
     double devicePixelRatio = 1;
+    // The pixels per unit from lowest (included) to highest (excluded) at which the pass's
+    // vertices draw what building them at that scale would: each choice made by the size of
+    // something on screen holds there. Equal bounds hold at the pass's own scale only.
+    double lowestScale = 0;
+    double highestScale = std::numeric_limits<double>::infinity();
+    // The share of their alpha that the ranges that fade keep.
+    float surroundingsOpacity = 1;
     bool withLabels = false;
     std::vector<Vertex> vertices;
     std::vector<DrawRange> ranges;
@@ -221,17 +238,31 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);
   // The share of their alpha that the elements of the graph other than its focus node keep.
   static float surroundingsOpacity(Graph* graph, node focus, float referenceAlpha);
+  // Whether length, in the level's units, is shorter than pixels on screen (at most as long,
+  // with orEqual); the pass keeps only the scales at which the answer stays the same.
+  bool shorterThan(const Level& level, double length, double pixels, bool orEqual = false);
+  // What the pass builds now holds at its own scale only.
+  void holdsAtItsScaleOnly();
   // Whether n of the level is the focus node, drawn whole while its surroundings fade.
   bool isFocus(const Level& level, node n) const;
   // The box of n's true outline in the level's units.
   static BoundingBox outlineBox(const Level& level, node n);
-  // The node's fill and border, or one point when it is small.
+  // How a node is drawn at the pass's scale; false when it cannot be.
+  struct NodeLook;
+  bool lookOf(const Level& level, node n, NodeLook& look);
+  // What of a node its colour decides, but its label: its fill and border, and a metanode's
+  // frame.
+  void appendNodeBody(const Level& level, node n, const NodeLook& look);
+  // The node's fill and border, or one point when it is small; across is its largest side in
+  // the level's units.
   void appendNode(const Level& level, node n, const NodeShape& shape, const Color& fill,
-                  double pixelsAcross);
+                  double across);
   // The band between two outlines of as many points, whole, or in dashes of dashPixels with
-  // gaps of gapPixels along the outer one when dashPixels is positive.
+  // gaps of gapPixels along the outer one when dashPixels is positive; the inner points move by
+  // their offsets in pixels.
   void appendBorder(const std::vector<float>& outer, const std::vector<float>& inner,
-                    const Color& color, double dashPixels, double gapPixels);
+                    const std::vector<float>& innerOffsets, const Color& color, double dashPixels,
+                    double gapPixels);
   // The box of the meta-graph's own drawing, kept in its cache until the meta-graph changes.
   BoundingBox contentBox(Graph* metaGraph);
   // Returns the top of the content's drawing in the level's units, or the top of the space
@@ -243,7 +274,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The quad of one label in the level's units, cut to the space given; false when it is not
   // legible.
   bool layOutLabel(const Level& level, const std::string& text, double fontSize,
-                   double maximumWidth, double maximumHeight, PlacedLabel& quad) const;
+                   double maximumWidth, double maximumHeight, PlacedLabel& quad);
   // The quad centred on (x, y) of the level.
   void appendLabelQuad(const Level& level, const PlacedLabel& quad, double x, double y,
                        const Color& color);
@@ -255,10 +286,11 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // Vertices go to the current draw range while it has the same mode and can use the same atlas
   // page, else to a new one.
   void appendVertex(GLenum mode, float x, float y, const Color& color, float pointSize = 0,
-                    GLuint atlas = 0, float u = -1, float v = 0);
+                    GLuint atlas = 0, float u = -1, float v = 0, float dx = 0, float dy = 0);
   // A convex polygon of interleaved x, y in the world as a fan of triangles.
-  void appendPolygon(const std::vector<float>& points, const Color& color);
-  void appendTriangle(const float a[2], const float b[2], const float c[2], const Color& color);
+  // offsets, when given, move its points by pixels as Vertex::dx and dy do.
+  void appendPolygon(const std::vector<float>& points, const Color& color,
+                     const std::vector<float>* offsets = nullptr);
 
   // Draws the pass's ranges into the bound framebuffer, in its viewport; its scissor keeps the
   // drawing inside. What the frame's own pass sends is kept, piece by piece.
@@ -269,6 +301,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
                   const std::vector<Span>& spans);
   // What follows belongs to another element: a span may end before it.
   void beginElement() { elementBegins = true; }
+  // Writes the focus node's new colour into its retained vertices, and counts it as uploaded;
+  // false when the node takes other vertices now.
+  bool recolorFocus(Graph* graph, Pass& frame);
   // What besides the graphs and their properties decides what a draw sends.
   QByteArray drawingKey(const GlGraphInputData& data, double devicePixelRatio) const;
   // Sends what the current pass holds once it holds many vertices, so that drawing a large graph
@@ -301,9 +336,10 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // What the current draw works with.
   const GlGraphRenderingParameters* parameters = nullptr;
   GlMetaNodeRenderer* metaNodeRenderer = nullptr;
-  // The share of their alpha that the elements appended now keep: below 1 for the surroundings
-  // of a focus node of the graph drawn, which is drawn whole.
-  float opacity = 1;
+  // Whether the elements appended now fade with the focus node of the graph drawn, which is
+  // drawn whole: they go to ranges that the frame draws with the surroundings' opacity.
+  bool fading = false;
+  // The graph drawn while it has a fading focus node.
   const Graph* focusGraph = nullptr;
   node focusNode;
   // The focus node, left out of the picture being painted.
@@ -315,6 +351,10 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // follows the same graphs and properties.
   std::unique_ptr<FrameSources> previousFrameSources;
   bool previousFrameUnchanged = false;
+  // The property and the node of the one value set since the frame before, when that is all
+  // that changed: a fade step's new colour of the focus node.
+  const Observable* changedAlone = nullptr;
+  node changedNode;
   // What the last draw sent to the screen, kept on the GPU: a camera step that stays at its scale
   // and within its reach, with nothing it read changed, draws it again and uploads nothing.
   struct RetainedPiece {
@@ -322,11 +362,20 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     std::vector<DrawRange> ranges;
     std::vector<Span> spans;
   };
+  // Where a fading focus node's fill, border and frame lie among the retained vertices, so that
+  // a fade step writes its new colour there.
+  struct RetainedSlot {
+    std::size_t piece = 0, first = 0, count = 0;
+    bool valid = false;
+  };
   struct RetainedFrame {
     const Graph* graph = nullptr;
     QByteArray key;
     BoundingBox reach;
     double pixelsPerUnit = 0;
+    // The scales at which the pieces draw what building them would.
+    double lowestScale = 0, highestScale = 0;
+    RetainedSlot focus;
     unsigned int atlasGeneration = 0;
     unsigned long long pictureChanges = 0;
     std::vector<RetainedPiece> pieces;
@@ -340,11 +389,11 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   unsigned long long pictureUses = 0;
   // Scratch lists, kept to spare an allocation per node or per level.
   std::vector<Coord> outlinePoints;
-  std::vector<float> outerOutline, innerOutline;
+  std::vector<float> outerOutline, innerOutline, innerOffsets;
   std::vector<Coord> sourceOutline, targetOutline;
   std::vector<QPointF> edgeBends;
   // The triangles of the level's edges, kept back while its hairlines are built.
-  std::vector<Vertex> edgeOverlay;
+  std::vector<DeferredVertex> edgeOverlay;
   bool deferTriangles = false;
   bool elementBegins = false;
   std::vector<GLint> firsts;

@@ -16,6 +16,11 @@ class ArrowHead {
 
   // The kind an ARROW_ text names; none for an empty or unknown text.
   static Kind kindNamed(const std::string& name);
+  // Whether the head is stroked with the line's width (the outlined kinds) rather than filled.
+  static bool isStroked(Kind kind) {
+    return kind == Kind::Empty || kind == Kind::Open || kind == Kind::EmptyDiamond ||
+           kind == Kind::EmptyDot;
+  }
 
   // A head of the given length whose tip is at tip and which points along the unit vector
   // direction; a line halfWidth wide either side strokes the outlined kinds.

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -95,19 +96,24 @@ constexpr int pictureMarginPixels = 4;
 // Vertices past which a pass is sent before it goes on (about 2 MB).
 constexpr std::size_t verticesPerSubmission = 1 << 16;
 
+// A vertex's pixel offset and a point's size in the world's units follow the camera's pixels per
+// unit; the range's opacity fades the surroundings of a focus node.
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec4 color;
 ATTRIBUTE float pointSize;
 ATTRIBUTE vec2 textureCoordinates;
+ATTRIBUTE vec2 pixelOffset;
 uniform mat4 matrix;
+uniform float pixelsPerUnit;
+uniform float opacity;
 VARYING_OUT vec4 fragmentColor;
 VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
-  gl_Position = matrix * vec4(position, 0.0, 1.0);
-  fragmentColor = color;
+  gl_Position = matrix * vec4(position + pixelOffset / pixelsPerUnit, 0.0, 1.0);
+  fragmentColor = vec4(color.rgb, color.a * opacity);
   fragmentTextureCoordinates = textureCoordinates;
-  gl_PointSize = pointSize;
+  gl_PointSize = pointSize * pixelsPerUnit;
 }
 )";
 
@@ -223,11 +229,14 @@ const PROPERTY* existingProperty(const Graph* graph, const char* name) {
   return dynamic_cast<const PROPERTY*>(graph->getProperty(name));
 }
 
-// The outline moved inwards by distance, each side parallel to its own: convex outlines only,
-// in interleaved x, y.
-void insetOutline(const std::vector<float>& outer, double distance, std::vector<float>& inner) {
+// The outline moved inwards by distance in the world and by pixels on screen, each side parallel
+// to its own: convex outlines only, in interleaved x, y. The inner points lie inset by the
+// distance; offsets receive, as Vertex::dx and dy, how far the pixels move them.
+void insetOutline(const std::vector<float>& outer, double distance, double pixels,
+                  std::vector<float>& inner, std::vector<float>& offsets) {
   size_t count = outer.size() / 2;
   inner.resize(outer.size());
+  offsets.assign(outer.size(), 0);
   auto normal = [&](size_t from, size_t to, double& nx, double& ny) {
     double dx = outer[2 * to] - outer[2 * from], dy = outer[2 * to + 1] - outer[2 * from + 1];
     double length = std::hypot(dx, dy);
@@ -257,12 +266,27 @@ void insetOutline(const std::vector<float>& outer, double distance, std::vector<
     }
     double miter = 1 + ax * bx + ay * by;
     double reach = miter > 1e-3 ? distance / miter : distance;
+    double pixelReach = miter > 1e-3 ? pixels / miter : pixels;
     inner[2 * i] = float(outer[2 * i] + (ax + bx) * reach);
     inner[2 * i + 1] = float(outer[2 * i + 1] + (ay + by) * reach);
+    offsets[2 * i] = float((ax + bx) * pixelReach);
+    offsets[2 * i + 1] = float((ay + by) * pixelReach);
   }
 }
 
 }  // namespace
+
+struct GlGraphRenderer::NodeLook {
+  // The outline drawn, grown to a pixel where the true one is thinner, and the true one's box.
+  NodeShape shape{NodeShape::Rectangle, Coord(), Size(), 0};
+  BoundingBox box;
+  Color fill;
+  // The drawn outline's largest side, in the level's units.
+  double across = 0;
+  bool metanode = false;
+  Graph* metaGraph = nullptr;
+  bool empty = true;
+};
 
 // The graphs and properties a frame read, with their event counts once it was drawn; it
 // observes them to learn of their deletion. What the frame before read stays observed while the
@@ -330,6 +354,23 @@ class FrameSources : public Observable {
            std::any_of(read.begin(), read.end(), [](const Source& source) {
              return source.object->eventCount() != source.count;
            });
+  }
+  // The source and the node of the one node value set since the counts were taken, when that is
+  // the only change; null otherwise. Setting a value raises its announcement and its report.
+  std::pair<const Observable*, node> nodeValueSetAlone() const {
+    const Observable* changedSource = nullptr;
+    if (gone || !countsTaken)
+      return {nullptr, node()};
+    for (const Source& source : read) {
+      const unsigned long long raised = source.object->eventCount() - source.count;
+      if (raised == 0)
+        continue;
+      if (changedSource || raised != 2 ||
+          source.object->lastEventDetail() != Event::AFTER_SET_NODE_VALUE)
+        return {nullptr, node()};
+      changedSource = source.object;
+    }
+    return {changedSource, changedSource ? node(changedSource->lastEventElement()) : node()};
   }
   void treatEvent(const Event& event) override {
     if (event.type() != Event::DELETE)
@@ -409,6 +450,7 @@ bool GlGraphRenderer::initialize() {
   program.bindAttributeLocation("color", 1);
   program.bindAttributeLocation("pointSize", 2);
   program.bindAttributeLocation("textureCoordinates", 3);
+  program.bindAttributeLocation("pixelOffset", 4);
   if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexHeader + vertexShader) ||
       !program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentHeader + fragmentShader) ||
       !program.link()) {
@@ -448,6 +490,7 @@ void GlGraphRenderer::beginFrame() {
   if (labelAtlas)
     labelAtlas->beginFrame();
   previousFrameUnchanged = !frameSources->changed();
+  std::tie(changedAlone, changedNode) = frameSources->nodeValueSetAlone();
   std::swap(frameSources, previousFrameSources);
   frameSources->startFrame();
 }
@@ -498,40 +541,58 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
     box[3] = height;
   }
 
+  focusNode = parameters->getFocusNode();
+  const bool focused =
+      focusNode.isValid() && parameters->getFocusReferenceAlpha() > 0 && graph->contains(focusNode);
+  frame.surroundingsOpacity =
+      surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
+
   const QByteArray key = drawingKey(data, pixelRatio);
-  const bool sameScale = retained.graph == graph && retained.key == key &&
-                         retained.pixelsPerUnit == frame.pixelsPerUnit;
-  if (sameScale && retained.usable && previousFrameUnchanged &&
+  const bool sameGraph = retained.graph == graph && retained.key == key && retained.usable;
+  const bool sameScale = sameGraph && retained.pixelsPerUnit == frame.pixelsPerUnit;
+  const bool scaleHolds = sameGraph && frame.pixelsPerUnit >= retained.lowestScale &&
+                          frame.pixelsPerUnit < retained.highestScale;
+  // What the retained frame holds every element of, for the pixel size of this frame: elements
+  // grown to a pixel reach further once a pixel is larger.
+  const float pixelGrowth =
+      float(1 / frame.pixelsPerUnit - (sameGraph ? 1 / retained.pixelsPerUnit : 0));
+  const BoundingBox held = pixelGrowth > 0 ? grown(retained.reach, -pixelGrowth) : retained.reach;
+  const bool focusRecolored = focused && retained.focus.valid && changedNode == focusNode &&
+                              changedAlone == graph->getProperty<ColorProperty>(VIEW_COLOR);
+  const bool unchanged = previousFrameUnchanged || focusRecolored;
+  if ((sameScale || scaleHolds) && unchanged &&
       retained.atlasGeneration == labelAtlas->generation() &&
-      retained.pictureChanges == pictureChanges && retained.reach.contains(frame.visibleBox[0]) &&
-      retained.reach.contains(frame.visibleBox[1])) {
+      retained.pictureChanges == pictureChanges && held.isValid() &&
+      held.contains(frame.visibleBox[0]) && held.contains(frame.visibleBox[1])) {
     frameSources->adopt(*previousFrameSources);
-    for (const RetainedPiece& piece : retained.pieces)
-      drawRanges(frame, piece.buffer.get(), piece.ranges, piece.spans);
-    frameSources->takeCounts();
-    return;
+    if (previousFrameUnchanged || recolorFocus(graph, frame)) {
+      for (const RetainedPiece& piece : retained.pieces)
+        drawRanges(frame, piece.buffer.get(), piece.ranges, piece.spans);
+      frameSources->takeCounts();
+      return;
+    }
   }
-  // A frame at the scale of the one before is most likely a step of a pan: it holds a share
-  // of the view more on every side, so that the steps after it can be drawn again as they are.
-  const bool grow = sameScale && retained.usable;
+  // A frame drawn while the camera moves (at the scale of the one before, or at another that
+  // its vertices held) holds a share of the view more on every side, so that the steps after it
+  // can be drawn again as they are.
+  const bool grow = sameScale || (sameGraph && retained.lowestScale < retained.highestScale);
   retained.pieces.clear();
   retained.vertexCount = 0;
   retained.usable = true;
+  retained.focus = RetainedSlot();
   frame.reachBox = frame.visibleBox;
   if (grow) {
     const Coord extra = (frame.visibleBox[1] - frame.visibleBox[0]) * float(retainedReachShare);
     frame.reachBox = BoundingBox(frame.visibleBox[0] - extra, frame.visibleBox[1] + extra);
   }
   pass = &frame;
-  focusNode = parameters->getFocusNode();
-  float surroundings = surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
-  opacity = surroundings;
-  focusGraph = surroundings < 1 ? graph : nullptr;
+  focusGraph = focused ? graph : nullptr;
+  fading = focused;
   Level level;
   if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level))
     appendLevel(level);
   pass = nullptr;
-  opacity = 1;
+  fading = false;
   focusGraph = nullptr;
   submit(frame);
   frameSources->takeCounts();
@@ -539,9 +600,42 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   retained.key = key;
   retained.reach = frame.reachBox;
   retained.pixelsPerUnit = frame.pixelsPerUnit;
+  retained.lowestScale = frame.lowestScale;
+  retained.highestScale = frame.highestScale;
   retained.atlasGeneration = labelAtlas->generation();
   retained.pictureChanges = pictureChanges;
   retained.usable = retained.usable && !standInShown;
+}
+
+bool GlGraphRenderer::recolorFocus(Graph* graph, Pass& frame) {
+  const RetainedSlot& slot = retained.focus;
+  if (slot.piece >= retained.pieces.size() || !retained.pieces[slot.piece].buffer)
+    return false;
+  Pass rebuilt;
+  rebuilt.camera = frame.camera;
+  rebuilt.visibleBox = rebuilt.reachBox = frame.visibleBox;
+  rebuilt.pixelsPerUnit = frame.pixelsPerUnit;
+  rebuilt.devicePixelRatio = frame.devicePixelRatio;
+  pass = &rebuilt;
+  focusGraph = graph;
+  Level level;
+  NodeLook look;
+  const bool built = openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level) &&
+                     lookOf(level, focusNode, look);
+  if (built)
+    appendNodeBody(level, focusNode, look);
+  pass = nullptr;
+  focusGraph = nullptr;
+  // The new colour takes the same vertices, or the frame is built again.
+  if (!built || rebuilt.vertices.size() != slot.count)
+    return false;
+  QOpenGLBuffer& buffer = *retained.pieces[slot.piece].buffer;
+  buffer.bind();
+  const int bytes = int(slot.count * sizeof(Vertex));
+  buffer.write(int(slot.first * sizeof(Vertex)), rebuilt.vertices.data(), bytes);
+  buffer.release();
+  uploaded += std::size_t(bytes);
+  return true;
 }
 
 QByteArray GlGraphRenderer::drawingKey(const GlGraphInputData& data,
@@ -635,8 +729,8 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
     buffer->bind();
     program.setUniformValue("matrix", matrix);
     program.setUniformValue("atlas", 0);
-    glDisableVertexAttribArray(1);
-    for (GLuint attribute : {0, 1, 2, 3})
+    program.setUniformValue("pixelsPerUnit", float(drawn.pixelsPerUnit));
+    for (GLuint attribute : {0, 1, 2, 3, 4})
       glEnableVertexAttribArray(attribute);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
@@ -645,6 +739,8 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
                           reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, dx)));
     // Colours blend by their alpha; the frame's own alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     mode = Mode::PLAIN;
@@ -654,7 +750,7 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
     pictureProgram.bind();
     pictureProgram.setUniformValue("matrix", matrix);
     pictureProgram.setUniformValue("picture", 0);
-    for (GLuint attribute : {1, 2, 3})
+    for (GLuint attribute : {1, 2, 3, 4})
       glDisableVertexAttribArray(attribute);
     glEnableVertexAttribArray(0);
     pictureQuad.bind();
@@ -668,18 +764,26 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
   // The view in the world, and the world's size of a framebuffer pixel there.
   const BoundingBox& view = drawn.visibleBox;
   const float pixel = float(1 / (drawn.pixelsPerUnit * drawn.devicePixelRatio));
+  float plainOpacity = -1;
   for (const DrawRange& range : ranges) {
+    const float opacity = range.fades ? drawn.surroundingsOpacity : 1;
     if (range.texture != 0) {
       if (mode != Mode::PICTURE)
         usePicture();
       glBindTexture(GL_TEXTURE_2D, range.texture);
-      pictureProgram.setUniformValue("opacity", range.opacity);
+      pictureProgram.setUniformValue("opacity", opacity);
       const QRectF& placed = range.placement;
       pictureProgram.setUniformValue("placement", float(placed.x()), float(placed.y()),
                                      float(placed.width()), float(placed.height()));
     } else {
-      if (mode != Mode::PLAIN)
+      if (mode != Mode::PLAIN) {
         usePlain();
+        plainOpacity = -1;
+      }
+      if (opacity != plainOpacity) {
+        program.setUniformValue("opacity", opacity);
+        plainOpacity = opacity;
+      }
       if (range.atlas != 0)
         glBindTexture(GL_TEXTURE_2D, range.atlas);
     }
@@ -694,7 +798,7 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
       for (std::size_t i = range.firstSpan; i < range.firstSpan + range.spanCount; ++i) {
         const Span& span = spans[i];
         // Half the largest point, and a pixel for lines along the border.
-        const float reach = (span.largestPoint / 2 + 1) * pixel;
+        const float reach = float(span.largestPoint / (2 * drawn.devicePixelRatio)) + pixel;
         if (span.high[0] + reach < view[0][0] || span.low[0] - reach > view[1][0] ||
             span.high[1] + reach < view[0][1] || span.low[1] - reach > view[1][1])
           continue;
@@ -719,7 +823,7 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
   if (drawn.onScreen)
     primitives += sent;
   glBindTexture(GL_TEXTURE_2D, 0);
-  for (GLuint attribute : {0, 1, 2, 3})
+  for (GLuint attribute : {0, 1, 2, 3, 4})
     glDisableVertexAttribArray(attribute);
   QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
   program.release();
@@ -812,8 +916,8 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   const LevelIndex& index = level.cache->getIndex();
   // Labels that set no size share the level's; the others may be of any size.
   bool labelsPossible = pass->withLabels && level.label &&
-                        (level.fontSize || level.defaultFontSize * level.pixelsPerUnit >=
-                                               parameters->getMinimumLabelPixelSize());
+                        (level.fontSize || !shorterThan(level, level.defaultFontSize,
+                                                        parameters->getMinimumLabelPixelSize()));
   // Elements grown to a pixel reach half a pixel beyond their boxes. How the level is drawn
   // depends on what is visible, what is sent on all that the pass reaches.
   const float pixel = float(1 / level.pixelsPerUnit);
@@ -826,7 +930,7 @@ void GlGraphRenderer::appendLevel(const Level& level) {
     // The picture, without the focus node, fades whole; the focus node is drawn over it. A fade
     // step looks for that one node only, not among every node in view.
     std::vector<unsigned int> focusPositions;
-    if (opacity < 1 && isFocus(level, focusNode)) {
+    if (pass->surroundingsOpacity < 1 && isFocus(level, focusNode)) {
       const unsigned int focus = index.positionOf(focusNode);
       positions.erase(std::remove(positions.begin(), positions.end(), focus), positions.end());
       if (focus != UINT_MAX && index.nodeMeets(focus, seen))
@@ -890,6 +994,12 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
   }
   if (!(scale > 0) || !std::isfinite(scale))
     return false;
+  // The frame shows this picture while the same power of two is the nearest.
+  const double toFramebuffer = level.scale * pass->devicePixelRatio;
+  pass->lowestScale =
+      std::max(pass->lowestScale, std::nextafter(std::exp2(exponent - 0.5) / toFramebuffer,
+                                                 std::numeric_limits<double>::infinity()));
+  pass->highestScale = std::min(pass->highestScale, std::exp2(exponent + 0.5) / toFramebuffer);
   unsigned int signature = level.depth * 16 + (parameters->isDisplayNodes() ? 1 : 0) +
                            (parameters->isDisplayEdges() ? 2 : 0) +
                            (parameters->isDisplayMetaNodes() ? 4 : 0) + (metaNodeRenderer ? 8 : 0);
@@ -925,7 +1035,7 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
     picture->wholeStale = true;
     picture->staleParts.clear();
   }
-  node leftOut = opacity < 1 && level.graph == focusGraph ? focusNode : node();
+  node leftOut = pass->surroundingsOpacity < 1 && level.graph == focusGraph ? focusNode : node();
   prepare(level, *picture, signature, leftOut);
   picture->lastUse = ++pictureUses;
   // While a picture is not whole, and the draw has a time budget, the whole picture nearest in
@@ -963,7 +1073,7 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
                          level.offsetY + covered[0][1] * level.scale, covered.width() * level.scale,
                          covered.height() * level.scale);
   pass->ranges.push_back(
-      {GL_TRIANGLES, 0, 6, picture->framebuffer->texture(), 0, opacity, placement});
+      {GL_TRIANGLES, 0, 6, picture->framebuffer->texture(), 0, fading, placement});
   return true;
 }
 
@@ -1065,8 +1175,8 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture, 
 
   Pass* outer = pass;
   // A picture is kept whole; the frame that shows it fades it.
-  const float frameOpacity = opacity;
-  opacity = 1;
+  const bool frameFading = fading;
+  fading = false;
   leftOutOfPicture = picture.leftOut;
   // The picture's own level, drawn element by element, seen whole by the picture's camera.
   Pass repaint;
@@ -1092,7 +1202,7 @@ void GlGraphRenderer::repaintPicture(const Level& level, LevelPicture& picture, 
     }
   }
   pass = outer;
-  opacity = frameOpacity;
+  fading = frameFading;
   leftOutOfPicture = node();
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
@@ -1145,10 +1255,10 @@ void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned
   }
   deferTriangles = false;
   for (std::size_t i = 0; i < edgeOverlay.size(); ++i) {
-    const Vertex& vertex = edgeOverlay[i];
+    const Vertex& vertex = edgeOverlay[i].vertex;
     appendVertex(GL_TRIANGLES, vertex.x, vertex.y,
                  Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]), 0,
-                 vertex.atlas, vertex.u, vertex.v);
+                 edgeOverlay[i].atlas, vertex.u, vertex.v, vertex.dx, vertex.dy);
     if (i % 3 == 2)
       sendWhenFull();
   }
@@ -1200,31 +1310,45 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
     targetCut = toPolygon(targetOutline);
   }
 
-  double pixel = 1 / level.pixelsPerUnit;
   double width = level.edgeWidth ? level.edgeWidth->getEdgeValue(e) : 0;
-  if (!std::isfinite(width) || width < pixel)
-    width = pixel;
+  if (!std::isfinite(width))
+    width = 0;
+  // Nothing is thinner than a pixel: a line up to a pixel wide is a hairline.
   EdgeFigure::Style style;
+  style.hairline = shorterThan(level, width, 1, true);
+  if (style.hairline)
+    width = 1 / level.pixelsPerUnit;
   style.halfWidth = width / 2;
-  style.hairline = width <= pixel;
   style.pattern = EdgeFigure::patternNamed(level.borderStyle ? level.borderStyle->getEdgeValue(e)
                                                              : std::string());
   style.sourceArrow = level.sourceArrow ? ArrowHead::kindNamed(level.sourceArrow->getEdgeValue(e))
                                         : ArrowHead::Kind::None;
   style.targetArrow = level.targetArrow ? ArrowHead::kindNamed(level.targetArrow->getEdgeValue(e))
                                         : ArrowHead::Kind::None;
-  style.arrowLength = std::max(arrowFontShare * level.defaultFontSize, arrowLineWidths * width);
+  const bool heads =
+      style.sourceArrow != ArrowHead::Kind::None || style.targetArrow != ArrowHead::Kind::None;
+  const double fontArrowLength = arrowFontShare * level.defaultFontSize;
+  style.arrowLength = std::max(fontArrowLength, arrowLineWidths * width);
+  // A hairline's pattern, outlined heads and heads as long as a few of its widths are sized in
+  // pixels.
+  if (style.hairline && (style.pattern != EdgeFigure::Pattern::Solid ||
+                         (heads && (ArrowHead::isStroked(style.sourceArrow) ||
+                                    ArrowHead::isStroked(style.targetArrow) ||
+                                    shorterThan(level, fontArrowLength, arrowLineWidths)))))
+    holdsAtItsScaleOnly();
   // Heads too small to tell apart are left out.
-  if (style.arrowLength * level.pixelsPerUnit < smallestArrowPixels)
+  if (heads && shorterThan(level, style.arrowLength, smallestArrowPixels))
     style.sourceArrow = style.targetArrow = ArrowHead::Kind::None;
   EdgeFigure figure(std::move(route), sourceCut, targetCut, style);
   if (figure.isEmpty())
     return;
   // An edge shorter than a pixel lets through what it does not cover, as small nodes do, so that
   // a dense drawing keeps its density at any scale and in its pictures.
-  double pixelsLong = figure.length() * level.pixelsPerUnit;
-  if (pixelsLong < 1)
+  if (shorterThan(level, figure.length(), 1)) {
+    holdsAtItsScaleOnly();
+    const double pixelsLong = figure.length() * level.pixelsPerUnit;
     edgeColor.setA(static_cast<unsigned char>(std::lround(edgeColor.getA() * pixelsLong)));
+  }
   if (edgeColor.getA() == 0)
     return;
   for (const QPointF& p : figure.segments())
@@ -1261,69 +1385,89 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   appendLabelQuad(level, quad, centre.x(), centre.y(), textColor);
 }
 
-void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned int>& positions,
-                                  bool labelsOnly) {
-  bool showContent =
-      !labelsOnly && metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
-  StringProperty* label = pass->withLabels ? level.label : nullptr;
-  float halfPixel = float(0.5 / level.pixelsPerUnit);
-  const LevelIndex& index = level.cache->getIndex();
-  for (unsigned int indexed : positions) {
-    node n = index.nodeAt(indexed);
-    if (leftOutOfPicture.isValid() && n == leftOutOfPicture && isFocus(level, n))
-      continue;
-    // The focus node and its content keep their alpha while the rest fades.
-    const QScopedValueRollback<float> focusOpacity(opacity, isFocus(level, n) ? 1.f : opacity);
-    const Coord& position = level.layout->getNodeValue(n);
-    Size nodeSize = level.size->getNodeValue(n);
-    double degrees = level.rotation->getNodeValue(n);
-    NodeShape::Kind kind =
-        level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
-    NodeShape trueShape(kind, position, nodeSize, degrees);
-    if (!trueShape.isFinite())
-      continue;
-    BoundingBox box = trueShape.boundingBox();
-    // Nothing is thinner than a pixel on screen.
-    float halfWidth = std::max(trueShape.halfWidth(), halfPixel);
-    float halfHeight = std::max(trueShape.halfHeight(), halfPixel);
-    NodeShape shape =
-        halfWidth == trueShape.halfWidth() && halfHeight == trueShape.halfHeight()
-            ? trueShape
-            : NodeShape(kind, position, Size(2 * halfWidth, 2 * halfHeight, nodeSize[2]), degrees);
-    Color fill = level.color->getNodeValue(n);
-    double pixelsAcross = 2 * std::max(halfWidth, halfHeight) * level.pixelsPerUnit;
-    // A node grown to a pixel lets through what it does not cover, so that a dense drawing
-    // keeps its true density at any scale (and its pictures look the same at theirs). A side of
-    // no length is a hairline, drawn whole.
+bool GlGraphRenderer::lookOf(const Level& level, node n, NodeLook& look) {
+  const Coord& position = level.layout->getNodeValue(n);
+  Size nodeSize = level.size->getNodeValue(n);
+  double degrees = level.rotation->getNodeValue(n);
+  NodeShape::Kind kind =
+      level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
+  NodeShape trueShape(kind, position, nodeSize, degrees);
+  if (!trueShape.isFinite())
+    return false;
+  look.box = trueShape.boundingBox();
+  // Nothing is thinner than a pixel on screen. A node grown to a pixel lets through what it does
+  // not cover, so that a dense drawing keeps its true density at any scale (and its pictures
+  // look the same at theirs); a side of no length is a hairline, drawn whole.
+  const bool thinWidth = shorterThan(level, 2 * trueShape.halfWidth(), 1);
+  const bool thinHeight = shorterThan(level, 2 * trueShape.halfHeight(), 1);
+  look.fill = level.color->getNodeValue(n);
+  look.shape = trueShape;
+  if (thinWidth || thinHeight) {
+    holdsAtItsScaleOnly();
+    const float halfPixel = float(0.5 / level.pixelsPerUnit);
+    const float halfWidth = thinWidth ? halfPixel : trueShape.halfWidth();
+    const float halfHeight = thinHeight ? halfPixel : trueShape.halfHeight();
+    look.shape =
+        NodeShape(kind, position, Size(2 * halfWidth, 2 * halfHeight, nodeSize[2]), degrees);
     auto sideCoverage = [&](float half) {
       return half > 0 ? std::min(1.0, 2 * half * level.pixelsPerUnit) : 1.0;
     };
     double coverage = sideCoverage(trueShape.halfWidth()) * sideCoverage(trueShape.halfHeight());
     if (coverage < 1)
-      fill.setA(static_cast<unsigned char>(std::lround(fill.getA() * coverage)));
-    bool metanode = level.graph->hasMetaGraph(n);
-    Graph* metaGraph = metanode ? level.graph->getMetaGraph(n) : nullptr;
-    bool empty = !metaGraph || metaGraph->numberOfNodes() == 0;
-    if (fill.getA() > 0 && !labelsOnly) {
-      appendNode(level, n, shape, fill, pixelsAcross);
-      if (metanode && pixelsAcross >= outlinePixels)
-        appendMetaNodeCue(level, shape, fill, empty);
+      look.fill.setA(static_cast<unsigned char>(std::lround(look.fill.getA() * coverage)));
+  }
+  look.across = 2 * std::max(look.shape.halfWidth(), look.shape.halfHeight());
+  look.metanode = level.graph->hasMetaGraph(n);
+  look.metaGraph = look.metanode ? level.graph->getMetaGraph(n) : nullptr;
+  look.empty = !look.metaGraph || look.metaGraph->numberOfNodes() == 0;
+  return true;
+}
+
+void GlGraphRenderer::appendNodeBody(const Level& level, node n, const NodeLook& look) {
+  appendNode(level, n, look.shape, look.fill, look.across);
+  if (look.metanode && !shorterThan(level, look.across, outlinePixels))
+    appendMetaNodeCue(level, look.shape, look.fill, look.empty);
+}
+
+void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned int>& positions,
+                                  bool labelsOnly) {
+  bool showContent =
+      !labelsOnly && metaNodeRenderer && parameters->isDisplayMetaNodes() && level.depth > 0;
+  StringProperty* label = pass->withLabels ? level.label : nullptr;
+  const LevelIndex& index = level.cache->getIndex();
+  NodeLook look;
+  for (unsigned int indexed : positions) {
+    node n = index.nodeAt(indexed);
+    if (leftOutOfPicture.isValid() && n == leftOutOfPicture && isFocus(level, n))
+      continue;
+    // The focus node and its content keep their alpha while the rest fades.
+    const bool focus = isFocus(level, n);
+    const QScopedValueRollback<bool> focusFading(fading, fading && !focus);
+    if (!lookOf(level, n, look))
+      continue;
+    if (look.fill.getA() > 0 && !labelsOnly) {
+      const std::size_t first = pass->vertices.size();
+      appendNodeBody(level, n, look);
+      if (focus && pass->onScreen)
+        retained.focus = {retained.pieces.size(), first, pass->vertices.size() - first, true};
     }
     // Where the content's drawing starts below the top edge, drawn or not, so that a metanode's
     // label keeps its place when its content appears.
+    const BoundingBox& box = look.box;
     double contentTop = box[1][1] - DRAWING_MARGIN_SHARE * (box[1][1] - box[0][1]);
-    if (metanode && !empty) {
-      if (showContent && pixelsAcross >= contentPixels) {
-        contentTop = appendContent(level, box, metaGraph);
+    if (look.metanode && !look.empty) {
+      if (showContent && !shorterThan(level, look.across, contentPixels)) {
+        contentTop = appendContent(level, box, look.metaGraph);
       } else if (label) {
         double scale = 0, offsetX = 0, offsetY = 0;
-        BoundingBox content = contentBox(metaGraph);
+        BoundingBox content = contentBox(look.metaGraph);
         if (NodeShape::placeContent(box, withDrawingMargin(content), scale, offsetX, offsetY))
           contentTop = offsetY + scale * content[1][1];
       }
     }
-    if (label && fill.getA() > 0)
-      appendNodeLabel(level, n, shape, fill, metanode, empty && !labelsOnly, contentTop);
+    if (label && look.fill.getA() > 0)
+      appendNodeLabel(level, n, look.shape, look.fill, look.metanode, look.empty && !labelsOnly,
+                      contentTop);
     sendWhenFull();
   }
 }
@@ -1351,19 +1495,20 @@ bool GlGraphRenderer::isFocus(const Level& level, node n) const {
 }
 
 void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& shape,
-                                 const Color& fill, double pixelsAcross) {
+                                 const Color& fill, double across) {
   beginElement();
   bool squareRectangle =
       shape.kind() == NodeShape::Rectangle && !shape.isTurned() &&
       std::abs(shape.halfWidth() - shape.halfHeight()) <= 1e-3f * shape.halfWidth();
-  if (pass->pointRanges < maximumPointRanges && pixelsAcross < outlinePixels &&
-      (pixelsAcross < pointPixels || squareRectangle)) {
+  const bool small = shorterThan(level, across, outlinePixels);
+  if (pass->pointRanges < maximumPointRanges && small &&
+      (squareRectangle || shorterThan(level, across, pointPixels))) {
     if (pass->ranges.empty() || pass->ranges.back().mode != GL_POINTS)
       ++pass->pointRanges;
     Coord center = shape.toWorld(0, 0);
     appendVertex(GL_POINTS, float(level.offsetX + center[0] * level.scale),
                  float(level.offsetY + center[1] * level.scale), fill,
-                 float(pixelsAcross * pass->devicePixelRatio));
+                 float(across * level.scale * pass->devicePixelRatio));
     return;
   }
 
@@ -1375,9 +1520,9 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
   outerOutline.clear();
   // A small node needs few corners: the 64 points of an ellipse a few pixels across make
   // triangles that no pixel shows, and a frame full of them costs several times more.
-  size_t corners = pixelsAcross < outlinePixels       ? smallNodeCorners
-                   : pixelsAcross < 3 * outlinePixels ? 2 * smallNodeCorners
-                                                      : outlinePoints.size();
+  size_t corners = small                                           ? smallNodeCorners
+                   : shorterThan(level, across, 3 * outlinePixels) ? 2 * smallNodeCorners
+                                                                   : outlinePoints.size();
   size_t step = std::max<size_t>(1, outlinePoints.size() / corners);
   for (size_t i = 0; i < outlinePoints.size(); i += step)
     toWorld(outlinePoints[i], outerOutline);
@@ -1391,28 +1536,39 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
     border = level.borderColor->getNodeValue(n);
     border.setA(static_cast<unsigned char>(border.getA() * fill.getA() / 255));
   }
-  if (pixelsAcross < outlinePixels || widthValue < 0) {
+  if (widthValue < 0 || small) {
     appendPolygon(outerOutline, fill);
   } else {
-    double borderPixels = widthValue > 0 ? widthValue * level.pixelsPerUnit : 1;
-    double largestPixels =
-        largestBorderShare * std::min(shape.halfWidth(), shape.halfHeight()) * level.pixelsPerUnit;
-    borderPixels = std::min(borderPixels, std::max(largestPixels, 1.0));
-    insetOutline(outerOutline, borderPixels / pass->pixelsPerUnit, innerOutline);
+    // A pixel, or the width set in the level's units; at most a share of the node's smaller half
+    // side, but a pixel at least for that.
+    const double largest = largestBorderShare * std::min(shape.halfWidth(), shape.halfHeight());
+    double width = 0, pixels = 0;
+    if (!(widthValue > 0))
+      pixels = 1;
+    else if (!shorterThan(level, largest, 1))
+      width = std::min(widthValue, largest);
+    else if (shorterThan(level, widthValue, 1))
+      width = widthValue;
+    else
+      pixels = 1;
+    insetOutline(outerOutline, width * level.scale, pixels, innerOutline, innerOffsets);
     std::string style = level.borderStyle ? level.borderStyle->getNodeValue(n) : std::string();
     bool dashed = style == LINE_STYLE_DASHED, dotted = style == LINE_STYLE_DOTTED;
     if (dashed || dotted) {
+      // Dashes and gaps are measured in pixels along the outline.
+      holdsAtItsScaleOnly();
+      const double borderPixels = width * level.pixelsPerUnit + pixels;
       // The fill runs under the gaps.
       appendPolygon(outerOutline, fill);
       double dash = dotted ? borderPixels : std::max(dashWidths * borderPixels, shortestDashPixels);
       double gap = (dotted ? dotGapWidths : dashGapWidths) * borderPixels;
-      appendBorder(outerOutline, innerOutline, border, dash, std::max(gap, 1.0));
+      appendBorder(outerOutline, innerOutline, innerOffsets, border, dash, std::max(gap, 1.0));
     } else {
-      appendBorder(outerOutline, innerOutline, border, 0, 0);
-      appendPolygon(innerOutline, fill);
+      appendBorder(outerOutline, innerOutline, innerOffsets, border, 0, 0);
+      appendPolygon(innerOutline, fill, &innerOffsets);
     }
   }
-  if (shape.kind() == NodeShape::Note && pixelsAcross >= outlinePixels) {
+  if (shape.kind() == NodeShape::Note && !small) {
     // The folded corner, in the border's colour.
     float fold = shape.noteFold();
     float right = shape.halfWidth(), top = shape.halfHeight();
@@ -1427,28 +1583,36 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
 }
 
 void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::vector<float>& inner,
-                                   const Color& color, double dashPixels, double gapPixels) {
+                                   const std::vector<float>& innerOffsets, const Color& color,
+                                   double dashPixels, double gapPixels) {
   size_t count = outer.size() / 2;
   // Pixels along the outline so far, so that dashes run on from side to side.
   double travelled = 0;
   double period = dashPixels + gapPixels;
+  // A corner of the band: where it lies, and how far pixels move it.
+  struct Corner {
+    float x, y, dx, dy;
+  };
+  auto appendQuad = [&](const Corner& a, const Corner& b, const Corner& c, const Corner& d) {
+    for (const Corner* corner : {&a, &b, &c, &a, &c, &d})
+      appendVertex(GL_TRIANGLES, corner->x, corner->y, color, 0, 0, -1, 0, corner->dx, corner->dy);
+  };
   for (size_t i = 0; i < count; ++i) {
     size_t j = (i + 1) % count;
-    const float a[2] = {outer[2 * i], outer[2 * i + 1]};
-    const float b[2] = {outer[2 * j], outer[2 * j + 1]};
-    const float c[2] = {inner[2 * j], inner[2 * j + 1]};
-    const float d[2] = {inner[2 * i], inner[2 * i + 1]};
+    const Corner a{outer[2 * i], outer[2 * i + 1], 0, 0};
+    const Corner b{outer[2 * j], outer[2 * j + 1], 0, 0};
+    const Corner c{inner[2 * j], inner[2 * j + 1], innerOffsets[2 * j], innerOffsets[2 * j + 1]};
+    const Corner d{inner[2 * i], inner[2 * i + 1], innerOffsets[2 * i], innerOffsets[2 * i + 1]};
     if (!(period > 0)) {
-      appendTriangle(a, b, c, color);
-      appendTriangle(a, c, d, color);
+      appendQuad(a, b, c, d);
       continue;
     }
-    double sidePixels = std::hypot(b[0] - a[0], b[1] - a[1]) * pass->pixelsPerUnit;
+    double sidePixels = std::hypot(b.x - a.x, b.y - a.y) * pass->pixelsPerUnit;
     if (!(sidePixels > 0))
       continue;
-    auto along = [](const float p[2], const float q[2], double t, float out[2]) {
-      out[0] = float(p[0] + (q[0] - p[0]) * t);
-      out[1] = float(p[1] + (q[1] - p[1]) * t);
+    auto along = [](const Corner& p, const Corner& q, double t) {
+      auto between = [t](float from, float to) { return float(from + (to - from) * t); };
+      return Corner{between(p.x, q.x), between(p.y, q.y), between(p.dx, q.dx), between(p.dy, q.dy)};
     };
     for (double dashStart = std::floor(travelled / period) * period;
          dashStart < travelled + sidePixels; dashStart += period) {
@@ -1457,13 +1621,7 @@ void GlGraphRenderer::appendBorder(const std::vector<float>& outer, const std::v
           (std::min(dashStart + dashPixels, travelled + sidePixels) - travelled) / sidePixels;
       if (!(to > from))
         continue;
-      float a0[2], a1[2], d0[2], d1[2];
-      along(a, b, from, a0);
-      along(a, b, to, a1);
-      along(d, c, from, d0);
-      along(d, c, to, d1);
-      appendTriangle(a0, a1, d1, color);
-      appendTriangle(a0, d1, d0, color);
+      appendQuad(along(a, b, from), along(a, b, to), along(d, c, to), along(d, c, from));
     }
     travelled += sidePixels;
   }
@@ -1500,23 +1658,37 @@ void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& sha
   }
   // Within half of the margin kept around the content, so the frame never covers it; two to
   // five pixels, enough to be seen on a small metanode without weighing on a large one.
-  double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
-  double framePixels = std::clamp(frame * level.pixelsPerUnit, 2.0, 5.0);
-  insetOutline(outerOutline, framePixels / pass->pixelsPerUnit, innerOutline);
-  Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
-  if (empty)
-    appendBorder(outerOutline, innerOutline, shade, 3 * framePixels, 2 * framePixels);
+  const double frame = metaNodeFrameShare * 2 * std::min(shape.halfWidth(), shape.halfHeight());
+  double width = 0, pixels = 0;
+  if (shorterThan(level, frame, 2))
+    pixels = 2;
+  else if (!shorterThan(level, frame, 5, true))
+    pixels = 5;
   else
-    appendBorder(outerOutline, innerOutline, shade, 0, 0);
+    width = frame;
+  insetOutline(outerOutline, width * level.scale, pixels, innerOutline, innerOffsets);
+  Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
+  if (empty) {
+    // Dashes are measured in pixels along the outline.
+    holdsAtItsScaleOnly();
+    const double framePixels = width * level.pixelsPerUnit + pixels;
+    appendBorder(outerOutline, innerOutline, innerOffsets, shade, 3 * framePixels, 2 * framePixels);
+  } else {
+    appendBorder(outerOutline, innerOutline, innerOffsets, shade, 0, 0);
+  }
 }
 
 bool GlGraphRenderer::layOutLabel(const Level& level, const std::string& text, double fontSize,
-                                  double maximumWidth, double maximumHeight,
-                                  PlacedLabel& quad) const {
+                                  double maximumWidth, double maximumHeight, PlacedLabel& quad) {
+  // A label too small to read at this scale is at every smaller one; one that can be read is
+  // rasterised for this scale alone.
+  const double minimumPixels = parameters->getMinimumLabelPixelSize();
+  if (!labelPlacer || text.empty() || shorterThan(level, fontSize, minimumPixels))
+    return false;
+  holdsAtItsScaleOnly();
   LabelPlacer::Quad placed;
-  if (!labelPlacer ||
-      !labelPlacer->layOut(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
-                           parameters->getMinimumLabelPixelSize(), placed))
+  if (!labelPlacer->layOut(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
+                           minimumPixels, placed))
     return false;
   quad.texture = placed.texture;
   quad.rect = placed.rect;
@@ -1585,20 +1757,21 @@ void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShap
 }
 
 void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
-                                   float pointSize, GLuint atlas, float u, float v) {
+                                   float pointSize, GLuint atlas, float u, float v, float dx,
+                                   float dy) {
+  const Vertex vertex{x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, dx, dy};
   if (deferTriangles && mode == GL_TRIANGLES) {
-    edgeOverlay.push_back({x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, atlas});
+    edgeOverlay.push_back({vertex, atlas});
     return;
   }
-  unsigned char alpha =
-      opacity < 1 ? static_cast<unsigned char>(std::lround(color[3] * opacity)) : color[3];
   std::vector<DrawRange>& ranges = pass->ranges;
   // Plain colour draws with any atlas page bound, so a label only splits a range when it needs
   // another page than the range has.
   if (ranges.empty() || ranges.back().mode != mode || ranges.back().texture != 0 ||
+      ranges.back().fades != fading ||
       (atlas != 0 && ranges.back().atlas != 0 && ranges.back().atlas != atlas))
     ranges.push_back(
-        {mode, pass->vertices.size(), 0, 0, atlas, 1, QRectF(), pass->spans.size(), 0});
+        {mode, pass->vertices.size(), 0, 0, atlas, fading, QRectF(), pass->spans.size(), 0});
   else if (atlas != 0)
     ranges.back().atlas = atlas;
   DrawRange& range = ranges.back();
@@ -1625,24 +1798,43 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
     span->largestPoint = std::max(span->largestPoint, pointSize);
     ++span->count;
   }
-  pass->vertices.push_back({x, y, {color[0], color[1], color[2], alpha}, pointSize, u, v, 0});
+  pass->vertices.push_back(vertex);
   ++range.count;
 }
 
-void GlGraphRenderer::appendPolygon(const std::vector<float>& points, const Color& color) {
+void GlGraphRenderer::appendPolygon(const std::vector<float>& points, const Color& color,
+                                    const std::vector<float>* offsets) {
   size_t count = points.size() / 2;
+  auto corner = [&](size_t i) {
+    appendVertex(GL_TRIANGLES, points[2 * i], points[2 * i + 1], color, 0, 0, -1, 0,
+                 offsets ? (*offsets)[2 * i] : 0, offsets ? (*offsets)[2 * i + 1] : 0);
+  };
   for (size_t i = 1; i + 1 < count; ++i) {
-    appendVertex(GL_TRIANGLES, points[0], points[1], color);
-    appendVertex(GL_TRIANGLES, points[2 * i], points[2 * i + 1], color);
-    appendVertex(GL_TRIANGLES, points[2 * i + 2], points[2 * i + 3], color);
+    corner(0);
+    corner(i);
+    corner(i + 1);
   }
 }
 
-void GlGraphRenderer::appendTriangle(const float a[2], const float b[2], const float c[2],
-                                     const Color& color) {
-  appendVertex(GL_TRIANGLES, a[0], a[1], color);
-  appendVertex(GL_TRIANGLES, b[0], b[1], color);
-  appendVertex(GL_TRIANGLES, c[0], c[1], color);
+bool GlGraphRenderer::shorterThan(const Level& level, double length, double pixels, bool orEqual) {
+  const double onScreen = length * level.pixelsPerUnit;
+  const bool shorter = orEqual ? onScreen <= pixels : onScreen < pixels;
+  // The answer changes where the camera's pixels per unit reach this bound.
+  const double worldLength = length * level.scale;
+  if (!(worldLength > 0) || !std::isfinite(worldLength))
+    return shorter;
+  double bound = pixels / worldLength;
+  if (orEqual)
+    bound = std::nextafter(bound, std::numeric_limits<double>::infinity());
+  if (shorter)
+    pass->highestScale = std::min(pass->highestScale, bound);
+  else
+    pass->lowestScale = std::max(pass->lowestScale, bound);
+  return shorter;
+}
+
+void GlGraphRenderer::holdsAtItsScaleOnly() {
+  pass->lowestScale = pass->highestScale = pass->pixelsPerUnit;
 }
 
 }  // namespace orv
