@@ -114,8 +114,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   struct Vertex {
     float x, y;
     unsigned char color[4];
-    // A point's size in the world's units, times the device pixel ratio; used by points only.
-    float pointSize;
+    // A point's size, or an edge's length, in the world's units: the shader sizes the point, and
+    // lets through what an edge shorter than a pixel does not cover.
+    float size;
     // Where a label's quad reads its coverage in the atlas; u is negative for plain colour.
     float u, v;
     float dx, dy;
@@ -145,7 +146,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   struct Span {
     std::uint32_t first = 0, count = 0;
     float low[2] = {0, 0}, high[2] = {0, 0};
-    // The largest point among its vertices, as Vertex::pointSize gives it.
+    // The largest point among its vertices, in the world's units.
     float largestPoint = 0;
   };
   // A label's quad in its level's units, centred on the origin, and its part of the atlas.
@@ -285,7 +286,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
 
   // Vertices go to the current draw range while it has the same mode and can use the same atlas
   // page, else to a new one.
-  void appendVertex(GLenum mode, float x, float y, const Color& color, float pointSize = 0,
+  void appendVertex(GLenum mode, float x, float y, const Color& color, float size = 0,
                     GLuint atlas = 0, float u = -1, float v = 0, float dx = 0, float dy = 0);
   // A convex polygon of interleaved x, y in the world as a fan of triangles.
   // offsets, when given, move its points by pixels as Vertex::dx and dy do.

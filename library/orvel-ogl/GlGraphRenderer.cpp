@@ -96,24 +96,27 @@ constexpr int pictureMarginPixels = 4;
 // Vertices past which a pass is sent before it goes on (about 2 MB).
 constexpr std::size_t verticesPerSubmission = 1 << 16;
 
-// A vertex's pixel offset and a point's size in the world's units follow the camera's pixels per
-// unit; the range's opacity fades the surroundings of a focus node.
+// A vertex's pixel offset, a point's size and an edge's length in the world's units follow the
+// camera's pixels per unit: an edge shorter than a pixel lets through what it does not cover.
+// The range's opacity fades the surroundings of a focus node.
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec4 color;
-ATTRIBUTE float pointSize;
+ATTRIBUTE float size;
 ATTRIBUTE vec2 textureCoordinates;
 ATTRIBUTE vec2 pixelOffset;
 uniform mat4 matrix;
 uniform float pixelsPerUnit;
+uniform float devicePixelRatio;
 uniform float opacity;
 VARYING_OUT vec4 fragmentColor;
 VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
   gl_Position = matrix * vec4(position + pixelOffset / pixelsPerUnit, 0.0, 1.0);
-  fragmentColor = vec4(color.rgb, color.a * opacity);
+  float coverage = size > 0.0 ? min(1.0, size * pixelsPerUnit) : 1.0;
+  fragmentColor = vec4(color.rgb, color.a * opacity * coverage);
   fragmentTextureCoordinates = textureCoordinates;
-  gl_PointSize = pointSize * pixelsPerUnit;
+  gl_PointSize = size * pixelsPerUnit * devicePixelRatio;
 }
 )";
 
@@ -448,7 +451,7 @@ bool GlGraphRenderer::initialize() {
                                     "#define TEXTURE texture2D\n";
   program.bindAttributeLocation("position", 0);
   program.bindAttributeLocation("color", 1);
-  program.bindAttributeLocation("pointSize", 2);
+  program.bindAttributeLocation("size", 2);
   program.bindAttributeLocation("textureCoordinates", 3);
   program.bindAttributeLocation("pixelOffset", 4);
   if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexHeader + vertexShader) ||
@@ -600,6 +603,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   retained.key = key;
   retained.reach = frame.reachBox;
   retained.pixelsPerUnit = frame.pixelsPerUnit;
+  if (getenv("RDEBUG")) fprintf(stderr, "range %g %g at %g\n", frame.lowestScale, frame.highestScale, frame.pixelsPerUnit);
   retained.lowestScale = frame.lowestScale;
   retained.highestScale = frame.highestScale;
   retained.atlasGeneration = labelAtlas->generation();
@@ -730,13 +734,14 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
     program.setUniformValue("matrix", matrix);
     program.setUniformValue("atlas", 0);
     program.setUniformValue("pixelsPerUnit", float(drawn.pixelsPerUnit));
+    program.setUniformValue("devicePixelRatio", float(drawn.devicePixelRatio));
     for (GLuint attribute : {0, 1, 2, 3, 4})
       glEnableVertexAttribArray(attribute);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, pointSize)));
+                          reinterpret_cast<const void*>(offsetof(Vertex, size)));
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -798,7 +803,7 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
       for (std::size_t i = range.firstSpan; i < range.firstSpan + range.spanCount; ++i) {
         const Span& span = spans[i];
         // Half the largest point, and a pixel for lines along the border.
-        const float reach = float(span.largestPoint / (2 * drawn.devicePixelRatio)) + pixel;
+        const float reach = span.largestPoint / 2 + pixel;
         if (span.high[0] + reach < view[0][0] || span.low[0] - reach > view[1][0] ||
             span.high[1] + reach < view[0][1] || span.low[1] - reach > view[1][1])
           continue;
@@ -1257,8 +1262,8 @@ void GlGraphRenderer::appendEdges(const Level& level, const std::vector<unsigned
   for (std::size_t i = 0; i < edgeOverlay.size(); ++i) {
     const Vertex& vertex = edgeOverlay[i].vertex;
     appendVertex(GL_TRIANGLES, vertex.x, vertex.y,
-                 Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]), 0,
-                 edgeOverlay[i].atlas, vertex.u, vertex.v, vertex.dx, vertex.dy);
+                 Color(vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]),
+                 vertex.size, edgeOverlay[i].atlas, vertex.u, vertex.v, vertex.dx, vertex.dy);
     if (i % 3 == 2)
       sendWhenFull();
   }
@@ -1343,20 +1348,15 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   if (figure.isEmpty())
     return;
   // An edge shorter than a pixel lets through what it does not cover, as small nodes do, so that
-  // a dense drawing keeps its density at any scale and in its pictures.
-  if (shorterThan(level, figure.length(), 1)) {
-    holdsAtItsScaleOnly();
-    const double pixelsLong = figure.length() * level.pixelsPerUnit;
-    edgeColor.setA(static_cast<unsigned char>(std::lround(edgeColor.getA() * pixelsLong)));
-  }
-  if (edgeColor.getA() == 0)
-    return;
+  // a dense drawing keeps its density at any scale and in its pictures: the shader scales its
+  // alpha by its length on screen.
+  const float length = float(figure.length() * level.scale);
   for (const QPointF& p : figure.segments())
     appendVertex(GL_LINES, float(level.offsetX + p.x() * level.scale),
-                 float(level.offsetY + p.y() * level.scale), edgeColor);
+                 float(level.offsetY + p.y() * level.scale), edgeColor, length);
   for (const QPointF& p : figure.triangles())
     appendVertex(GL_TRIANGLES, float(level.offsetX + p.x() * level.scale),
-                 float(level.offsetY + p.y() * level.scale), edgeColor);
+                 float(level.offsetY + p.y() * level.scale), edgeColor, length);
 
   if (!level.label || !pass->withLabels)
     return;
@@ -1367,7 +1367,10 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   if (!(fontSize > 0) || !std::isfinite(fontSize))
     fontSize = edgeLabelShare * level.defaultFontSize;
   Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : Color(40, 40, 40, 255);
-  textColor.setA(static_cast<unsigned char>(textColor.getA() * edgeColor.getA() / 255));
+  // Fades with its edge, and with the share of a pixel that a short one covers.
+  const double covered = std::min(1.0, figure.length() * level.pixelsPerUnit);
+  textColor.setA(
+      static_cast<unsigned char>(std::lround(textColor.getA() * edgeColor.getA() * covered / 255)));
   int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
   PlacedLabel quad;
   if (!layOutLabel(level, text, fontSize, edgeLabelWidths * fontSize,
@@ -1508,7 +1511,7 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
     Coord center = shape.toWorld(0, 0);
     appendVertex(GL_POINTS, float(level.offsetX + center[0] * level.scale),
                  float(level.offsetY + center[1] * level.scale), fill,
-                 float(across * level.scale * pass->devicePixelRatio));
+                 float(across * level.scale));
     return;
   }
 
@@ -1757,9 +1760,9 @@ void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShap
 }
 
 void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
-                                   float pointSize, GLuint atlas, float u, float v, float dx,
+                                   float size, GLuint atlas, float u, float v, float dx,
                                    float dy) {
-  const Vertex vertex{x, y, {color[0], color[1], color[2], color[3]}, pointSize, u, v, dx, dy};
+  const Vertex vertex{x, y, {color[0], color[1], color[2], color[3]}, size, u, v, dx, dy};
   if (deferTriangles && mode == GL_TRIANGLES) {
     edgeOverlay.push_back({vertex, atlas});
     return;
@@ -1795,7 +1798,8 @@ void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& c
     span->low[1] = std::min(span->low[1], y);
     span->high[0] = std::max(span->high[0], x);
     span->high[1] = std::max(span->high[1], y);
-    span->largestPoint = std::max(span->largestPoint, pointSize);
+    if (mode == GL_POINTS)
+      span->largestPoint = std::max(span->largestPoint, size);
     ++span->count;
   }
   pass->vertices.push_back(vertex);
