@@ -655,8 +655,8 @@ TEST_F(GraphRendering, ZoomStepsWithinALevelOfDetailDrawAgainWhatWasKept) {
     content->addEdge(content->nodes()[0], content->nodes()[1]);
     graph.setMetaGraph(addNode(position, metaNodeSize, blue), content);
   };
-  // Nodes are 27 to 40 pixels across, or 9 to 18, or under 3 over the zoom's scales (0.91 to
-  // 1.33 pixels per unit), and lie inside the view at all of them.
+  // Over the zoom's scales (0.91 to 1.33 pixels per unit) nodes stay more than 24 pixels across,
+  // or between 8 and 24, or between 1 and 3, and inside the view.
   const struct {
     const char* name;
     std::function<void()> build;
