@@ -11,8 +11,10 @@
 #include <orvel/GlGraphComposite.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/GlGraphRenderer.h>
+#include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/GlLayer.h>
 #include <orvel/GlMainWidget.h>
+#include <orvel/GlScene.h>
 #include <orvel/GlSceneZoomAndPan.h>
 
 #include <QApplication>
@@ -77,8 +79,39 @@ void animationBoxes(const orv::BoundingBox& whole, bool zoomedIn, orv::BoundingB
   to = orv::BoundingBox(center + shift - small, center + shift + small);
 }
 
+// The mean kilobytes of vertices that a renderer uploads per step along the cameras, once a first
+// pass has built what it keeps, as the widget's renderer has when its frames are timed: the same
+// drawing by a renderer of its own into an offscreen framebuffer of the widget's size, as the
+// widget's renderer is its own. Negative when there is no OpenGL context.
+double kilobytesUploadedPerStep(orv::Graph* graph, orv::GlGraphRenderingParameters parameters,
+                                const std::vector<orv::Camera>& cameras) {
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  if (!context.create() || !context.makeCurrent(&surface) || cameras.empty())
+    return -1;
+  QOpenGLFramebufferObject framebuffer(viewWidth, viewHeight);
+  framebuffer.bind();
+  orv::GlGraphInputData data(graph, &parameters);
+  orv::GlGraphRenderer renderer;
+  if (!renderer.initialize())
+    return -1;
+  std::size_t bytes = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    bytes = 0;
+    for (const orv::Camera& camera : cameras) {
+      renderer.beginFrame();
+      renderer.draw(data, camera, viewHeight, 1);
+      bytes += renderer.bytesUploaded();
+    }
+  }
+  return double(bytes) / 1e3 / double(cameras.size());
+}
+
 // Mean of the frames of the animation, each a camera step, the draw and glFinish, once what the
-// renderer keeps is built (a first pass of the same animation builds it).
+// renderer keeps is built (a first pass of the same animation builds it); and the vertices
+// uploaded per step along the same cameras, with the node labels the widget draws and without
+// them (legible labels are drawn at the pixels' scale, whatever else the renderer keeps).
 void BM_AnimationFrame(benchmark::State& state) {
   const long nodes = state.range(0);
   const bool zoomedIn = state.range(1) != 0;
@@ -112,8 +145,11 @@ void BM_AnimationFrame(benchmark::State& state) {
     return millisecondsSince(begin);
   };
   double coldSlowest = 0;
-  for (int step = 0; step <= steps; ++step)
+  std::vector<orv::Camera> cameras;
+  for (int step = 0; step <= steps; ++step) {
     coldSlowest = std::max(coldSlowest, frame(step));
+    cameras.push_back(camera);
+  }
   double total = 0, slowest = 0;
   long frames = 0;
   for (auto _ : state) {
@@ -129,6 +165,12 @@ void BM_AnimationFrame(benchmark::State& state) {
   state.counters["slowest_frame_ms"] = slowest;
   state.counters["first_pass_slowest_ms"] = coldSlowest;
   state.counters["of_target"] = total / frames / targetMilliseconds(nodes);
+  orv::GlGraphRenderingParameters parameters =
+      scene->getGlGraphComposite()->getRenderingParameters();
+  state.counters["uploaded_KB_per_step"] = kilobytesUploadedPerStep(graph, parameters, cameras);
+  parameters.setViewNodeLabel(false);
+  state.counters["unlabelled_uploaded_KB_per_step"] =
+      kilobytesUploadedPerStep(graph, parameters, cameras);
 }
 
 // The naive floor: every node as a point and every edge as a line, from buffers uploaded once,
@@ -358,7 +400,9 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
         floors[key] = frame->second;
       else if (name.rfind("BM_AnimationFrame", 0) == 0 && frame != run.counters.end())
         frames[key] = {frame->second, run.counters.at("slowest_frame_ms"),
-                       run.counters.at("first_pass_slowest_ms")};
+                       run.counters.at("first_pass_slowest_ms"),
+                       run.counters.at("uploaded_KB_per_step"),
+                       run.counters.at("unlabelled_uploaded_KB_per_step")};
       else if (name.rfind("BM_ZoomAcrossScales", 0) == 0)
         zooms[key] = {run.counters.at("slowest_frame_ms"), run.counters.at("frame_ms"),
                       run.counters.at("stand_in_frames"),  run.counters.at("zoom_frames"),
@@ -378,7 +422,8 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
           std::to_string(key.first) + " nodes " + (key.second ? "zoomed in" : "zoomed out") + ": " +
           formatted("%.2f", measured[0] / target) + " (" + formatted("%.1f", measured[0]) +
           " ms, slowest " + formatted("%.1f", measured[1]) + " ms, first pass slowest " +
-          formatted("%.0f", measured[2]) + " ms)";
+          formatted("%.0f", measured[2]) + " ms; uploaded " + formatted("%.1f", measured[3]) +
+          " KB per step, " + formatted("%.1f", measured[4]) + " KB without labels)";
       auto floor = floors.find(key);
       if (floor != floors.end())
         line += "; naive floor " + formatted("%.1f", floor->second) + " ms, ratio frame / floor " +

@@ -75,6 +75,18 @@ class GraphRendering : public ::testing::Test {
 
   QImage frame() { return frame(renderer); }
 
+  // What a renderer starting afresh draws at the camera, with the same threshold; the count of
+  // primitives it sent, when asked.
+  QImage freshFrame(std::size_t* primitives = nullptr) {
+    orv::GlGraphRenderer fresh;
+    EXPECT_TRUE(fresh.initialize());
+    fresh.setPictureThreshold(renderer.getPictureThreshold());
+    QImage image = frame(fresh);
+    if (primitives)
+      *primitives = fresh.primitivesDrawn();
+    return image;
+  }
+
   QImage frame(orv::GlGraphRenderer& drawer) {
     framebuffer->bind();
     QOpenGLFunctions* gl = context.functions();
@@ -613,6 +625,246 @@ TEST_F(GraphRendering, AChangedContentIsFramedAfreshInTheNextFrame) {
       before = after;
     }
   }
+}
+
+// The screen point that the zoom steps below keep in place, off the view's centre so that each
+// step pans as well.
+const Coord zoomPoint(90, 110, 0);
+
+// A zoom step that leaves every element on the same side of every level of detail draws again
+// what the frame before kept, with the new matrices, and uploads nothing; sizes given in pixels
+// (one-pixel borders, a metanode's frame, small nodes' points) stay right, so the frame is the
+// one a renderer starting afresh draws. Every element stays in view: a fresh renderer sending as
+// many primitives at each step shows that none crossed a level.
+TEST_F(GraphRendering, ZoomStepsWithinALevelOfDetailDrawAgainWhatWasKept) {
+  auto* shape = graph.getProperty<orv::StringProperty>("viewShape");
+  auto* rotation = graph.getProperty<orv::DoubleProperty>("viewRotation");
+  auto* edgeWidth = graph.getProperty<orv::DoubleProperty>("viewEdgeWidth");
+  auto* targetArrow = graph.getProperty<orv::StringProperty>("viewTargetArrow");
+  auto* sourceArrow = graph.getProperty<orv::StringProperty>("viewSourceArrow");
+  // A content's nodes belong to the graph drawn too: they lie far outside the view.
+  const Coord farAway(1000, 1000, 0);
+  auto addMetaNode = [&](Coord position, Size metaNodeSize, std::vector<Coord> inside) {
+    orv::Graph* content = graph.addSubGraph();
+    for (const Coord& where : inside) {
+      orv::node n = content->addNode();
+      layout->setNodeValue(n, farAway + where);
+      size->setNodeValue(n, Size(8, 8));
+      color->setNodeValue(n, green);
+    }
+    content->addEdge(content->nodes()[0], content->nodes()[1]);
+    graph.setMetaGraph(addNode(position, metaNodeSize, blue), content);
+  };
+  // Over the zoom's scales (0.91 to 1.33 pixels per unit) nodes stay more than 24 pixels across,
+  // or between 8 and 24, or between 1 and 3, and inside the view.
+  const struct {
+    const char* name;
+    std::function<void()> build;
+  } scenes[] = {
+      {"rectangles with one-pixel borders",
+       [&] {
+         addNode(Coord(60.3f, 70.6f), Size(30, 20), red);
+         addNode(Coord(120.7f, 60.2f), Size(44, 28), blue);
+         addNode(Coord(95.5f, 130.4f), Size(36, 36), green);
+         addNode(Coord(140.2f, 140.8f), Size(12, 10), Color(200, 120, 40));
+         addNode(Coord(50.6f, 140.3f), Size(16, 9), Color(90, 40, 160));
+       }},
+      {"ellipses and turned shapes",
+       [&] {
+         shape->setNodeValue(addNode(Coord(60.3f, 70.6f), Size(40, 28), red), "ellipse");
+         shape->setNodeValue(addNode(Coord(140.2f, 140.8f), Size(14, 11), blue), "ellipse");
+         rotation->setNodeValue(addNode(Coord(120.7f, 60.2f), Size(36, 20), green), 30);
+         orv::node diamond = addNode(Coord(95.5f, 130.4f), Size(32, 32), Color(200, 120, 40));
+         shape->setNodeValue(diamond, "diamond");
+         rotation->setNodeValue(diamond, 15);
+         shape->setNodeValue(addNode(Coord(50.6f, 140.3f), Size(15, 15), red), "hexagon");
+       }},
+      {"borders of a width in the world",
+       [&] {
+         auto* width = graph.getProperty<orv::DoubleProperty>("viewBorderWidth");
+         auto* borderColor = graph.getProperty<orv::ColorProperty>("viewBorderColor");
+         orv::node square = addNode(Coord(70.3f, 80.6f), Size(50, 40), red);
+         width->setNodeValue(square, 3);
+         borderColor->setNodeValue(square, Color(0, 0, 0));
+         orv::node ellipse = addNode(Coord(130.7f, 120.2f), Size(36, 48), green);
+         shape->setNodeValue(ellipse, "ellipse");
+         width->setNodeValue(ellipse, 2);
+         borderColor->setNodeValue(ellipse, blue);
+         orv::node thin = addNode(Coord(60.2f, 140.5f), Size(30, 20), blue);
+         width->setNodeValue(thin, 1.5);
+         borderColor->setNodeValue(thin, red);
+       }},
+      {"metanodes with their frames and contents",
+       [&] {
+         // A frame of 2 to 3 pixels, in the world's scale, and one held at 2 pixels.
+         addMetaNode(Coord(90.3f, 80.6f), Size(100, 90),
+                     {Coord(0, 0), Coord(40, 0), Coord(0, 30), Coord(40, 30)});
+         addMetaNode(Coord(130.7f, 145.2f), Size(50, 30), {Coord(0, 0), Coord(30, 0)});
+       }},
+      {"wide edges with arrowheads, and hairlines",
+       [&] {
+         orv::node a = addNode(Coord(50.3f, 60.6f), Size(16, 16), red);
+         orv::node b = addNode(Coord(150.7f, 70.2f), Size(30, 20), blue);
+         orv::node c = addNode(Coord(100.5f, 150.4f), Size(34, 28), green);
+         shape->setNodeValue(c, "ellipse");
+         orv::node d = addNode(Coord(60.4f, 140.1f), Size(14, 14), Color(200, 120, 40));
+         orv::edge wide = graph.addEdge(a, b);
+         edgeWidth->setEdgeValue(wide, 3);
+         targetArrow->setEdgeValue(wide, "normal");
+         orv::edge bothEnds = graph.addEdge(b, c);
+         edgeWidth->setEdgeValue(bothEnds, 2.5);
+         sourceArrow->setEdgeValue(bothEnds, "diamond");
+         targetArrow->setEdgeValue(bothEnds, "dot");
+         targetArrow->setEdgeValue(graph.addEdge(c, a), "normal");
+         graph.addEdge(a, d);
+         orv::edge bent = graph.addEdge(d, b);
+         layout->setEdgeValue(bent, {Coord(100.2f, 110.7f, 0)});
+         edgeWidth->setEdgeValue(bent, 2);
+         targetArrow->setEdgeValue(bent, "open");
+         color->setEdgeValue(bent, Color(90, 40, 160));
+       }},
+      {"many small nodes drawn as points",
+       [&] {
+         std::mt19937 random(3);
+         std::uniform_real_distribution<float> jitter(-1.5f, 1.5f), extent(1.2f, 2.2f);
+         for (int i = 0; i < 400; ++i)
+           addNode(Coord(40.3f + 6 * float(i % 20) + jitter(random),
+                         40.6f + 6 * float(i / 20) + jitter(random)),
+                   Size(extent(random), extent(random)),
+                   Color((i * 37) % 256, (i * 91) % 256, 200));
+       }},
+  };
+  renderer.setPictureThreshold(0);
+  for (const auto& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    removeAllNodes();
+    scene.build();
+    camera.setCenter(Coord(103.37f, 99.71f, 0));
+    camera.setZoomFactor(1);
+    frame();
+    // A pan step at the scale of the first frame keeps a share beyond the view, which the zoom
+    // out at the end stays within.
+    camera.setCenter(Coord(100.37f, 99.71f, 0));
+    frame();
+    std::size_t firstPrimitives = 0;
+    freshFrame(&firstPrimitives);
+    // In three times, then out four times, to a wider view than the first.
+    for (double factor : {1.1, 1.1, 1.1, 1 / 1.1, 1 / 1.1, 1 / 1.1, 1 / 1.1}) {
+      camera.zoomAtScreenPoint(factor, zoomPoint);
+      SCOPED_TRACE("at " + std::to_string(camera.pixelsPerUnit()) + " pixels per unit");
+      QImage kept = frame();
+      EXPECT_EQ(renderer.bytesUploaded(), 0u);
+      std::size_t freshPrimitives = 0;
+      EXPECT_EQ(differingPixels(kept, freshFrame(&freshPrimitives)), 0);
+      EXPECT_EQ(freshPrimitives, firstPrimitives) << "the scene crossed a level of detail";
+    }
+  }
+}
+
+// Zoom steps across a level of detail, and over what is drawn at the pixels' own scale (legible
+// labels, dashes), build the frame again: each shows what a renderer starting afresh shows.
+TEST_F(GraphRendering, ZoomStepsAcrossALevelOfDetailShowWhatIsDrawnAfresh) {
+  auto* label = graph.getProperty<orv::StringProperty>("viewLabel");
+  auto* fontSize = graph.getProperty<orv::DoubleProperty>("viewFontSize");
+  auto* borderStyle = graph.getProperty<orv::StringProperty>("viewBorderStyle");
+  const struct {
+    const char* name;
+    std::function<void()> build;
+    // Whether the zoom takes the scene across a level of detail.
+    bool crosses;
+  } scenes[] = {
+      {"nodes growing past 8 pixels get their border",
+       [&] {
+         addNode(Coord(60.3f, 70.6f), Size(7.6f, 5), red);
+         addNode(Coord(120.7f, 130.2f), Size(7.6f, 7.6f), blue);
+       },
+       true},
+      {"a metanode's content appears at 4 pixels",
+       [&] {
+         orv::Graph* content = graph.addSubGraph();
+         // Far outside the view, as they belong to the graph drawn too.
+         for (float x : {1000.f, 1020.f}) {
+           orv::node n = content->addNode();
+           layout->setNodeValue(n, Coord(x, 1000));
+           size->setNodeValue(n, Size(10, 10));
+           color->setNodeValue(n, green);
+         }
+         for (float x : {60.3f, 100.5f, 140.7f})
+           graph.setMetaGraph(addNode(Coord(x, 100.4f), Size(3.8f, 3.8f), blue), content);
+       },
+       true},
+      {"a legible label",
+       [&] {
+         orv::node n = addNode(Coord(90.3f, 100.6f), Size(80, 30), Color(255, 230, 200));
+         label->setNodeValue(n, "legible");
+         fontSize->setNodeValue(n, 12);
+       },
+       false},
+      {"a dashed border",
+       [&] {
+         borderStyle->setNodeValue(
+             addNode(Coord(90.3f, 100.6f), Size(50, 40), Color(255, 230, 200)), "dashed");
+       },
+       false},
+  };
+  renderer.setPictureThreshold(0);
+  for (const auto& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    removeAllNodes();
+    scene.build();
+    camera.setCenter(Coord(103.37f, 99.71f, 0));
+    camera.setZoomFactor(1);
+    frame();
+    camera.setCenter(Coord(100.37f, 99.71f, 0));
+    frame();
+    std::size_t firstPrimitives = 0, lastPrimitives = 0;
+    freshFrame(&firstPrimitives);
+    for (double factor : {1.1, 1.1, 1 / 1.1}) {
+      camera.zoomAtScreenPoint(factor, zoomPoint);
+      SCOPED_TRACE("at " + std::to_string(camera.pixelsPerUnit()) + " pixels per unit");
+      QImage zoomed = frame();
+      EXPECT_EQ(differingPixels(zoomed, freshFrame(factor > 1 ? &lastPrimitives : nullptr)), 0);
+    }
+    if (scene.crosses) {
+      EXPECT_NE(lastPrimitives, firstPrimitives) << "the zoom crossed the level";
+    }
+  }
+}
+
+// A fade step of a zoom onto the focus node, over a graph drawn element by element, draws the
+// focus node's own vertices anew and nothing else: as many bytes whether 0 or 400 nodes lie
+// under it, while the rest fades with it and every step shows what a renderer starting afresh
+// shows.
+TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone) {
+  renderer.setPictureThreshold(0);
+  std::vector<std::vector<std::size_t>> stepBytes;
+  for (int nodesUnderFocus : {0, 400}) {
+    SCOPED_TRACE(std::to_string(nodesUnderFocus) + " nodes under the focus");
+    removeAllNodes();
+    camera.setCenter(Coord(100, 100, 0));
+    camera.setZoomFactor(1);
+    // Points under 3 pixels across until the zoom's end.
+    for (int i = 0; i < nodesUnderFocus; ++i)
+      addNode(Coord(41 + float(i % 20) * 2, 81 + float(i / 20) * 2), Size(2, 2), green);
+    addNode(Coord(160, 100), Size(40, 40), red);
+    orv::node focus = addNode(Coord(60, 100), Size(60, 60), blue);
+    parameters.setFadingFocus(focus, 255);
+    frame();
+    color->setNodeValue(focus, Color(0, 0, 255, 230));
+    frame();
+    const Coord onFocus = camera.worldToScreen(Coord(60, 100, 0));
+    std::vector<std::size_t>& bytes = stepBytes.emplace_back();
+    for (unsigned char alpha : {200, 128, 50, 10}) {
+      SCOPED_TRACE("alpha " + std::to_string(alpha));
+      color->setNodeValue(focus, Color(0, 0, 255, alpha));
+      camera.zoomAtScreenPoint(1.1, onFocus);
+      QImage image = frame();
+      bytes.push_back(renderer.bytesUploaded());
+      EXPECT_GT(bytes.back(), 0u) << "the focus node itself";
+      EXPECT_EQ(differingPixels(image, freshFrame()), 0);
+    }
+  }
+  EXPECT_EQ(stepBytes[1], stepBytes[0]);
 }
 
 }  // namespace
