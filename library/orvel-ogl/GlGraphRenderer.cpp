@@ -603,7 +603,6 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   retained.key = key;
   retained.reach = frame.reachBox;
   retained.pixelsPerUnit = frame.pixelsPerUnit;
-  if (getenv("RDEBUG")) fprintf(stderr, "range %g %g at %g\n", frame.lowestScale, frame.highestScale, frame.pixelsPerUnit);
   retained.lowestScale = frame.lowestScale;
   retained.highestScale = frame.highestScale;
   retained.atlasGeneration = labelAtlas->generation();
@@ -919,10 +918,6 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
 
 void GlGraphRenderer::appendLevel(const Level& level) {
   const LevelIndex& index = level.cache->getIndex();
-  // Labels that set no size share the level's; the others may be of any size.
-  bool labelsPossible = pass->withLabels && level.label &&
-                        (level.fontSize || !shorterThan(level, level.defaultFontSize,
-                                                        parameters->getMinimumLabelPixelSize()));
   // Elements grown to a pixel reach half a pixel beyond their boxes. How the level is drawn
   // depends on what is visible, what is sent on all that the pass reaches.
   const float pixel = float(1 / level.pixelsPerUnit);
@@ -930,6 +925,11 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   std::vector<unsigned int> positions;
   if (pictureThreshold > 0 && elementsNear(level, grown(level.visible, pixel)) > pictureThreshold &&
       appendPicture(level)) {
+    // Labels that set no size share the level's; the others may be of any size.
+    const bool labelsPossible =
+        pass->withLabels && level.label &&
+        (level.fontSize ||
+         !shorterThan(level, level.defaultFontSize, parameters->getMinimumLabelPixelSize()));
     if (labelsPossible)
       index.nodesMeeting(seen, positions);
     // The picture, without the focus node, fades whole; the focus node is drawn over it. A fade
@@ -1510,8 +1510,7 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
       ++pass->pointRanges;
     Coord center = shape.toWorld(0, 0);
     appendVertex(GL_POINTS, float(level.offsetX + center[0] * level.scale),
-                 float(level.offsetY + center[1] * level.scale), fill,
-                 float(across * level.scale));
+                 float(level.offsetY + center[1] * level.scale), fill, float(across * level.scale));
     return;
   }
 
@@ -1759,9 +1758,8 @@ void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShap
   appendLabelQuad(level, quad, centre[0], y, color);
 }
 
-void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color,
-                                   float size, GLuint atlas, float u, float v, float dx,
-                                   float dy) {
+void GlGraphRenderer::appendVertex(GLenum mode, float x, float y, const Color& color, float size,
+                                   GLuint atlas, float u, float v, float dx, float dy) {
   const Vertex vertex{x, y, {color[0], color[1], color[2], color[3]}, size, u, v, dx, dy};
   if (deferTriangles && mode == GL_TRIANGLES) {
     edgeOverlay.push_back({vertex, atlas});
