@@ -276,9 +276,9 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // legible.
   bool layOutLabel(const Level& level, const std::string& text, double fontSize,
                    double maximumWidth, double maximumHeight, PlacedLabel& quad);
-  // The quad centred on (x, y) of the level.
+  // The quad centred on (x, y) of the level, moved by pixelOffset on screen.
   void appendLabelQuad(const Level& level, const PlacedLabel& quad, double x, double y,
-                       const Color& color);
+                       const Color& color, QPointF pixelOffset = QPointF());
   // A node's label: inside a plain node, in a band along a metanode's top edge above its content
   // (or just above the edge, where the band is too low for a line).
   void appendNodeLabel(const Level& level, node n, const NodeShape& shape, const Color& fill,
@@ -377,6 +377,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     // The scales at which the pieces draw what building them would.
     double lowestScale = 0, highestScale = 0;
     RetainedSlot focus;
+    bool surroundingsFaded = false;
     unsigned int atlasGeneration = 0;
     unsigned long long pictureChanges = 0;
     std::vector<RetainedPiece> pieces;

@@ -560,8 +560,11 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   const float pixelGrowth =
       float(1 / frame.pixelsPerUnit - (sameGraph ? 1 / retained.pixelsPerUnit : 0));
   const BoundingBox held = pixelGrowth > 0 ? grown(retained.reach, -pixelGrowth) : retained.reach;
+  // A fade step's new colour of the focus node is written in place while the surroundings fade as
+  // they did: once they start or stop fading, the pictures take the focus out or back.
   const bool focusRecolored = focused && retained.focus.valid && changedNode == focusNode &&
-                              changedAlone == graph->getProperty<ColorProperty>(VIEW_COLOR);
+                              changedAlone == graph->getProperty<ColorProperty>(VIEW_COLOR) &&
+                              retained.surroundingsFaded == (frame.surroundingsOpacity < 1);
   const bool unchanged = previousFrameUnchanged || focusRecolored;
   if ((sameScale || scaleHolds) && unchanged &&
       retained.atlasGeneration == labelAtlas->generation() &&
@@ -603,6 +606,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   retained.key = key;
   retained.reach = frame.reachBox;
   retained.pixelsPerUnit = frame.pixelsPerUnit;
+  retained.surroundingsFaded = frame.surroundingsOpacity < 1;
   retained.lowestScale = frame.lowestScale;
   retained.highestScale = frame.highestScale;
   retained.atlasGeneration = labelAtlas->generation();
@@ -1366,26 +1370,33 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   double fontSize = level.fontSize ? level.fontSize->getEdgeValue(e) : 0;
   if (!(fontSize > 0) || !std::isfinite(fontSize))
     fontSize = edgeLabelShare * level.defaultFontSize;
-  Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : Color(40, 40, 40, 255);
-  // Fades with its edge, and with the share of a pixel that a short one covers.
-  const double covered = std::min(1.0, figure.length() * level.pixelsPerUnit);
-  textColor.setA(
-      static_cast<unsigned char>(std::lround(textColor.getA() * edgeColor.getA() * covered / 255)));
   int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
   PlacedLabel quad;
   if (!layOutLabel(level, text, fontSize, edgeLabelWidths * fontSize,
                    lines * lineFontSizes * fontSize, quad))
     return;
-  // Beside the middle of the route, on its upper side, clear of the line.
+  Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : Color(40, 40, 40, 255);
+  // Fades with its edge, and with the share of a pixel that a short one covers.
+  double covered = 1;
+  if (shorterThan(level, figure.length(), 1)) {
+    holdsAtItsScaleOnly();
+    covered = figure.length() * level.pixelsPerUnit;
+  }
+  textColor.setA(
+      static_cast<unsigned char>(std::lround(textColor.getA() * edgeColor.getA() * covered / 255)));
+  // Beside the middle of the route, on its upper side, clear of the line: of a hairline, by
+  // half a pixel.
   QPointF direction;
   QPointF middle = figure.middle(&direction);
   QPointF side(-direction.y(), direction.x());
   if (side.y() < 0 || (side.y() == 0 && side.x() < 0))
     side = -side;
-  double clearance = width / 2 + 0.25 * fontSize + std::abs(side.x()) * quad.rect.width() / 2 +
+  const double halfLine = style.hairline ? 0 : width / 2;
+  const QPointF pixelsAside = style.hairline ? side / 2 : QPointF();
+  double clearance = halfLine + 0.25 * fontSize + std::abs(side.x()) * quad.rect.width() / 2 +
                      std::abs(side.y()) * quad.rect.height() / 2;
   QPointF centre = middle + side * clearance;
-  appendLabelQuad(level, quad, centre.x(), centre.y(), textColor);
+  appendLabelQuad(level, quad, centre.x(), centre.y(), textColor, pixelsAside);
 }
 
 bool GlGraphRenderer::lookOf(const Level& level, node n, NodeLook& look) {
@@ -1687,7 +1698,11 @@ bool GlGraphRenderer::layOutLabel(const Level& level, const std::string& text, d
   const double minimumPixels = parameters->getMinimumLabelPixelSize();
   if (!labelPlacer || text.empty() || shorterThan(level, fontSize, minimumPixels))
     return false;
-  holdsAtItsScaleOnly();
+  // Its quad holds while its text is rasterised at the same size.
+  double above = 0, upTo = 0;
+  GlLabelAtlas::rasterSizeSpan(fontSize * level.pixelsPerUnit, above, upTo);
+  shorterThan(level, fontSize, above, true);
+  shorterThan(level, fontSize, upTo, true);
   LabelPlacer::Quad placed;
   if (!labelPlacer->layOut(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
                            minimumPixels, placed))
@@ -1699,7 +1714,7 @@ bool GlGraphRenderer::layOutLabel(const Level& level, const std::string& text, d
 }
 
 void GlGraphRenderer::appendLabelQuad(const Level& level, const PlacedLabel& quad, double x,
-                                      double y, const Color& color) {
+                                      double y, const Color& color, QPointF pixelOffset) {
   if (color.getA() == 0)
     return;
   float left = float(level.offsetX + (x + quad.rect.left()) * level.scale);
@@ -1713,7 +1728,8 @@ void GlGraphRenderer::appendLabelQuad(const Level& level, const PlacedLabel& qua
                                {right, bottom, u1, v1}, {left, top, u0, v0},
                                {right, bottom, u1, v1}, {left, bottom, u0, v1}};
   for (const auto& c : corners)
-    appendVertex(GL_TRIANGLES, c[0], c[1], color, 0, quad.texture, c[2], c[3]);
+    appendVertex(GL_TRIANGLES, c[0], c[1], color, 0, quad.texture, c[2], c[3],
+                 float(pixelOffset.x()), float(pixelOffset.y()));
 }
 
 void GlGraphRenderer::appendNodeLabel(const Level& level, node n, const NodeShape& shape,

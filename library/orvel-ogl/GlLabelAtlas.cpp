@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -31,12 +32,29 @@ void GlLabelAtlas::initialize() {
   initialized = true;
 }
 
+// A size a little above one of the raster sizes still takes it: rounding errors do not pick the
+// next one.
+constexpr double rasterSizeSlack = 1e-3;
+
 QFont GlLabelAtlas::rasterFont(double pixelSize) {
   const int* size = std::lower_bound(std::begin(rasterPixelSizes), std::end(rasterPixelSizes),
-                                     int(std::ceil(pixelSize - 1e-3)));
+                                     int(std::ceil(pixelSize - rasterSizeSlack)));
   QFont font;
   font.setPixelSize(size == std::end(rasterPixelSizes) ? *(size - 1) : *size);
   return font;
+}
+
+void GlLabelAtlas::rasterSizeSpan(double pixelSize, double& above, double& upTo) {
+  const int* size = std::lower_bound(std::begin(rasterPixelSizes), std::end(rasterPixelSizes),
+                                     int(std::ceil(pixelSize - rasterSizeSlack)));
+  if (size == std::end(rasterPixelSizes)) {
+    above = *(size - 1) + rasterSizeSlack;
+    upTo = std::numeric_limits<double>::infinity();
+    return;
+  }
+  above = size == std::begin(rasterPixelSizes) ? -std::numeric_limits<double>::infinity()
+                                               : *(size - 1) + rasterSizeSlack;
+  upTo = *size + rasterSizeSlack;
 }
 
 GlLabelAtlas::Placement GlLabelAtlas::place(const LabelLayout& layout, const QFont& font) {

@@ -39,6 +39,9 @@ class GlLabelAtlas : protected QOpenGLFunctions {
   // The font labels are rasterised in at the rasterised size nearest above pixelSize (at most
   // the largest one, which bigger labels are scaled up from).
   static QFont rasterFont(double pixelSize);
+  // The pixel sizes, above the first and up to the second, that rasterFont gives the same font
+  // as pixelSize; the second is infinite from the largest size on.
+  static void rasterSizeSpan(double pixelSize, double& above, double& upTo);
   // Marks the start of a frame: pages used in earlier frames only may be reused from now on.
   void beginFrame() { ++frame; }
   // The place of the laid-out label, rasterising it on first use. A label wider or higher

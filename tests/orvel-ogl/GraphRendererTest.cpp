@@ -868,3 +868,37 @@ TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone)
 }
 
 }  // namespace
+
+// Labels are rasterised at a few pixel sizes: zoom steps that keep a label's raster size draw its
+// quad again as it was kept, and a step onto the next size lays the labels out afresh. An edge's
+// label stands half a pixel off a hairline, whatever the scale.
+TEST_F(GraphRendering, ZoomStepsKeepLabelsWhileTheirRasterSizeHolds) {
+  auto* label = graph.getProperty<orv::StringProperty>("viewLabel");
+  auto* fontSize = graph.getProperty<orv::DoubleProperty>("viewFontSize");
+  orv::node a = addNode(Coord(60.3f, 70.6f), Size(70, 30), Color(255, 230, 200));
+  orv::node b = addNode(Coord(130.7f, 140.2f), Size(60, 24), Color(200, 230, 255));
+  label->setNodeValue(a, "kept");
+  label->setNodeValue(b, "labels");
+  orv::edge e = graph.addEdge(a, b);
+  label->setEdgeValue(e, "edge");
+  for (orv::node n : {a, b})
+    fontSize->setNodeValue(n, 10);
+  fontSize->setEdgeValue(e, 10);
+  renderer.setPictureThreshold(0);
+  camera.setCenter(Coord(95.37f, 105.71f, 0));
+  // 10 units are 12.5 to 14 pixels: all take the raster size of 14 pixels; at 14.5 the next one.
+  camera.setZoomFactor(1.25);
+  frame();
+  camera.setCenter(Coord(95.07f, 105.41f, 0));
+  frame();
+  for (double zoom : {1.3, 1.35, 1.4, 1.45}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    camera.setZoomFactor(zoom);
+    QImage kept = frame();
+    if (zoom < 1.4001)
+      EXPECT_EQ(renderer.bytesUploaded(), 0u);
+    else
+      EXPECT_GT(renderer.bytesUploaded(), 0u) << "the labels' next raster size";
+    EXPECT_EQ(differingPixels(kept, freshFrame()), 0);
+  }
+}
