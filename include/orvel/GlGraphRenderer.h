@@ -266,9 +266,10 @@ class GlGraphRenderer : protected QOpenGLFunctions {
                     double gapPixels);
   // The box of the meta-graph's own drawing, kept in its cache until the meta-graph changes.
   BoundingBox contentBox(Graph* metaGraph);
-  // Returns the top of the content's drawing in the level's units, or the top of the space
-  // kept for it when nothing is drawn.
-  double appendContent(const Level& level, const BoundingBox& nodeBox, Graph* metaGraph);
+  void appendContent(const Level& level, const BoundingBox& nodeBox, Graph* metaGraph);
+  // The top of a metanode's content drawing in the level's units, or of the space kept for it
+  // when nothing is drawn: its label keeps its place when the content appears.
+  double contentTopOf(const NodeLook& look);
   // The darker frame inside a metanode's outline that tells it from a plain node, dashed when the
   // metanode holds nothing.
   void appendMetaNodeCue(const Level& level, const NodeShape& shape, const Color& fill, bool empty);
@@ -363,8 +364,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     std::vector<DrawRange> ranges;
     std::vector<Span> spans;
   };
-  // Where a fading focus node's fill, border and frame lie among the retained vertices, so that
-  // a fade step writes its new colour there.
+  // Where a fading focus node's fill, border and frame, or its label, lie among the retained
+  // vertices, so that a fade step writes its new colour there.
   struct RetainedSlot {
     std::size_t piece = 0, first = 0, count = 0;
     bool valid = false;
@@ -376,7 +377,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
     double pixelsPerUnit = 0;
     // The scales at which the pieces draw what building them would.
     double lowestScale = 0, highestScale = 0;
-    RetainedSlot focus;
+    RetainedSlot focus, focusLabel;
     bool surroundingsFaded = false;
     unsigned int atlasGeneration = 0;
     unsigned long long pictureChanges = 0;

@@ -585,7 +585,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   retained.pieces.clear();
   retained.vertexCount = 0;
   retained.usable = true;
-  retained.focus = RetainedSlot();
+  retained.focus = retained.focusLabel = RetainedSlot();
   frame.reachBox = frame.visibleBox;
   if (grow) {
     const Coord extra = (frame.visibleBox[1] - frame.visibleBox[0]) * float(retainedReachShare);
@@ -615,33 +615,48 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
 }
 
 bool GlGraphRenderer::recolorFocus(Graph* graph, Pass& frame) {
-  const RetainedSlot& slot = retained.focus;
-  if (slot.piece >= retained.pieces.size() || !retained.pieces[slot.piece].buffer)
-    return false;
-  Pass rebuilt;
-  rebuilt.camera = frame.camera;
-  rebuilt.visibleBox = rebuilt.reachBox = frame.visibleBox;
-  rebuilt.pixelsPerUnit = frame.pixelsPerUnit;
-  rebuilt.devicePixelRatio = frame.devicePixelRatio;
-  pass = &rebuilt;
+  // The focus's fill, border and frame, then its label, built again as the frame built them.
+  Pass body, label;
+  for (Pass* rebuilt : {&body, &label}) {
+    rebuilt->camera = frame.camera;
+    rebuilt->visibleBox = rebuilt->reachBox = frame.visibleBox;
+    rebuilt->pixelsPerUnit = frame.pixelsPerUnit;
+    rebuilt->devicePixelRatio = frame.devicePixelRatio;
+    rebuilt->withLabels = frame.withLabels;
+  }
+  pass = &body;
   focusGraph = graph;
   Level level;
   NodeLook look;
   const bool built = openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level) &&
-                     lookOf(level, focusNode, look);
-  if (built)
+                     lookOf(level, focusNode, look) && look.fill.getA() > 0;
+  if (built) {
     appendNodeBody(level, focusNode, look);
+    pass = &label;
+    if (pass->withLabels && level.label)
+      appendNodeLabel(level, focusNode, look.shape, look.fill, look.metanode, look.empty,
+                      contentTopOf(look));
+  }
   pass = nullptr;
   focusGraph = nullptr;
   // The new colour takes the same vertices, or the frame is built again.
-  if (!built || rebuilt.vertices.size() != slot.count)
-    return false;
-  QOpenGLBuffer& buffer = *retained.pieces[slot.piece].buffer;
-  buffer.bind();
-  const int bytes = int(slot.count * sizeof(Vertex));
-  buffer.write(int(slot.first * sizeof(Vertex)), rebuilt.vertices.data(), bytes);
-  buffer.release();
-  uploaded += std::size_t(bytes);
+  const std::pair<const Pass*, const RetainedSlot*> parts[] = {{&body, &retained.focus},
+                                                               {&label, &retained.focusLabel}};
+  for (const auto& [rebuilt, slot] : parts)
+    if (!built || !slot->valid || slot->piece >= retained.pieces.size() ||
+        rebuilt->vertices.size() != slot->count ||
+        (slot->count > 0 && !retained.pieces[slot->piece].buffer))
+      return false;
+  for (const auto& [rebuilt, slot] : parts) {
+    if (slot->count == 0)
+      continue;
+    QOpenGLBuffer& buffer = *retained.pieces[slot->piece].buffer;
+    buffer.bind();
+    const int bytes = int(slot->count * sizeof(Vertex));
+    buffer.write(int(slot->first * sizeof(Vertex)), rebuilt->vertices.data(), bytes);
+    buffer.release();
+    uploaded += std::size_t(bytes);
+  }
   return true;
 }
 
@@ -1459,29 +1474,26 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
     const QScopedValueRollback<bool> focusFading(fading, fading && !focus);
     if (!lookOf(level, n, look))
       continue;
-    if (look.fill.getA() > 0 && !labelsOnly) {
-      const std::size_t first = pass->vertices.size();
+    // Where a fading focus's own vertices go among those retained, so that a fade step can write
+    // its new colour there.
+    const bool slotted = focus && pass->onScreen;
+    auto slotFrom = [&](std::size_t first) {
+      return RetainedSlot{retained.pieces.size(), first, pass->vertices.size() - first, true};
+    };
+    const std::size_t bodyFirst = pass->vertices.size();
+    if (look.fill.getA() > 0 && !labelsOnly)
       appendNodeBody(level, n, look);
-      if (focus && pass->onScreen)
-        retained.focus = {retained.pieces.size(), first, pass->vertices.size() - first, true};
-    }
-    // Where the content's drawing starts below the top edge, drawn or not, so that a metanode's
-    // label keeps its place when its content appears.
-    const BoundingBox& box = look.box;
-    double contentTop = box[1][1] - DRAWING_MARGIN_SHARE * (box[1][1] - box[0][1]);
-    if (look.metanode && !look.empty) {
-      if (showContent && !shorterThan(level, look.across, contentPixels)) {
-        contentTop = appendContent(level, box, look.metaGraph);
-      } else if (label) {
-        double scale = 0, offsetX = 0, offsetY = 0;
-        BoundingBox content = contentBox(look.metaGraph);
-        if (NodeShape::placeContent(box, withDrawingMargin(content), scale, offsetX, offsetY))
-          contentTop = offsetY + scale * content[1][1];
-      }
-    }
+    if (slotted)
+      retained.focus = slotFrom(bodyFirst);
+    if (showContent && look.metanode && !look.empty &&
+        !shorterThan(level, look.across, contentPixels))
+      appendContent(level, look.box, look.metaGraph);
+    const std::size_t labelFirst = pass->vertices.size();
     if (label && look.fill.getA() > 0)
       appendNodeLabel(level, n, look.shape, look.fill, look.metanode, look.empty && !labelsOnly,
-                      contentTop);
+                      contentTopOf(look));
+    if (slotted)
+      retained.focusLabel = slotFrom(labelFirst);
     sendWhenFull();
   }
 }
@@ -1646,19 +1658,30 @@ BoundingBox GlGraphRenderer::contentBox(Graph* metaGraph) {
                                       metaGraph->getProperty<DoubleProperty>(VIEW_ROTATION));
 }
 
-double GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
-                                      Graph* metaGraph) {
+void GlGraphRenderer::appendContent(const Level& level, const BoundingBox& nodeBox,
+                                    Graph* metaGraph) {
   BoundingBox content = contentBox(metaGraph);
   double scale = 0, offsetX = 0, offsetY = 0;
   // Inset by the margin that framing the meta-graph leaves, so that the content lies where the
   // meta-graph's own view puts it once the camera frames the node.
   if (!NodeShape::placeContent(nodeBox, withDrawingMargin(content), scale, offsetX, offsetY))
-    return nodeBox[1][1] - DRAWING_MARGIN_SHARE * (nodeBox[1][1] - nodeBox[0][1]);
+    return;
   Level inner;
   if (openLevel(metaGraph, level.scale * scale, level.offsetX + level.scale * offsetX,
                 level.offsetY + level.scale * offsetY, level.depth - 1, inner))
     appendLevel(inner);
-  return offsetY + scale * content[1][1];
+}
+
+double GlGraphRenderer::contentTopOf(const NodeLook& look) {
+  const BoundingBox& box = look.box;
+  double top = box[1][1] - DRAWING_MARGIN_SHARE * (box[1][1] - box[0][1]);
+  if (look.metanode && !look.empty) {
+    double scale = 0, offsetX = 0, offsetY = 0;
+    BoundingBox content = contentBox(look.metaGraph);
+    if (NodeShape::placeContent(box, withDrawingMargin(content), scale, offsetX, offsetY))
+      top = offsetY + scale * content[1][1];
+  }
+  return top;
 }
 
 void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& shape,

@@ -867,8 +867,6 @@ TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone)
   EXPECT_EQ(stepBytes[1], stepBytes[0]);
 }
 
-}  // namespace
-
 // Labels are rasterised at a few pixel sizes: zoom steps that keep a label's raster size draw its
 // quad again as it was kept, and a step onto the next size lays the labels out afresh. An edge's
 // label stands half a pixel off a hairline, whatever the scale.
@@ -902,3 +900,29 @@ TEST_F(GraphRendering, ZoomStepsKeepLabelsWhileTheirRasterSizeHolds) {
     EXPECT_EQ(differingPixels(kept, freshFrame()), 0);
   }
 }
+
+// The label of a fading focus fades with it: a fade step writes the label's new colour where the
+// frame keeps it, as it writes the node's, and uploads nothing else.
+TEST_F(GraphRendering, AFadeStepWritesTheNewColourOfTheFocusLabelToo) {
+  auto* label = graph.getProperty<orv::StringProperty>("viewLabel");
+  renderer.setPictureThreshold(0);
+  for (int i = 0; i < 100; ++i)
+    addNode(Coord(20 + float(i % 10) * 4, 130 + float(i / 10) * 4), Size(3, 3), green);
+  orv::node focus = addNode(Coord(110, 90), Size(90, 50), Color(230, 230, 255));
+  label->setNodeValue(focus, "fading");
+  parameters.setFadingFocus(focus, 255);
+  frame();
+  color->setNodeValue(focus, Color(230, 230, 255, 230));
+  frame();
+  const std::size_t whole = renderer.bytesUploaded();
+  for (unsigned char alpha : {200, 128, 50}) {
+    SCOPED_TRACE("alpha " + std::to_string(alpha));
+    color->setNodeValue(focus, Color(230, 230, 255, alpha));
+    QImage image = frame();
+    EXPECT_GT(renderer.bytesUploaded(), 0u);
+    EXPECT_LT(renderer.bytesUploaded(), whole / 4) << "the focus node and its label alone";
+    EXPECT_EQ(differingPixels(image, freshFrame()), 0);
+  }
+}
+
+}  // namespace
