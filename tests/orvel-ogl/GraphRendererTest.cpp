@@ -906,10 +906,11 @@ TEST_F(GraphRendering, ZoomStepsKeepLabelsWhileTheirRasterSizeHolds) {
 TEST_F(GraphRendering, AFadeStepWritesTheNewColourOfTheFocusLabelToo) {
   auto* label = graph.getProperty<orv::StringProperty>("viewLabel");
   renderer.setPictureThreshold(0);
-  for (int i = 0; i < 100; ++i)
-    addNode(Coord(20 + float(i % 10) * 4, 130 + float(i / 10) * 4), Size(3, 3), green);
+  for (int i = 0; i < 400; ++i)
+    addNode(Coord(10 + float(i % 40) * 2, 150 + float(i / 40) * 2), Size(1.5f, 1.5f), green);
   orv::node focus = addNode(Coord(110, 90), Size(90, 50), Color(230, 230, 255));
   label->setNodeValue(focus, "fading");
+  graph.getProperty<orv::DoubleProperty>("viewFontSize")->setNodeValue(focus, 14);
   parameters.setFadingFocus(focus, 255);
   frame();
   color->setNodeValue(focus, Color(230, 230, 255, 230));
