@@ -56,19 +56,22 @@ class StringProperty;
 // follow the same rules at every depth. Works on any current context (a widget's, or an
 // offscreen surface's), so that it can be tested and measured without a window.
 //
-// Each graph drawn, at any depth, keeps between frames a grid of where its elements lie, so a
-// frame builds vertices for what the camera sees only, from the current property values (a
-// change made while notifications are held, such as a fading colour, shows at once). What a
-// frame built stays on the GPU: while the camera pans at the same scale and nothing it read
-// changes, the frames after it draw it again with new matrices only, and each range of it is
-// sent only in the spans of vertices that meet the view. A graph with more elements in view than
-// a pixel-sized drawing needs (the contents of its metanodes wholly in view counted) is drawn
-// instead from a picture of its whole drawing made at the nearest power-of-two scale, kept on the
-// GPU: moving the camera then draws one quad. A picture at a new scale can be drawn in tiles over
-// several draws, the nearest whole one standing in. Pictures and grids follow the changes of the
-// graph and of the view properties through their event counts; a single changed node or edge is
-// drawn again in place, anything larger rebuilds. Elements with non-finite or huge coordinates are
-// skipped.
+// Each graph drawn, at any depth, keeps between frames a grid of where its elements lie, so a frame
+// builds vertices for what the camera sees only, from the current property values (a change made
+// while notifications are held, such as a fading colour, shows at once). What a frame built stays
+// on the GPU, with what reaches a share beyond the view once the camera moves: while the camera
+// stays within it, at scales where every choice made by a size on screen holds (what is sized in
+// pixels is sized by the vertex shader, labels keep their raster size), and nothing it read
+// changes, the frames after it draw it again with new matrices only, and each range of it is sent
+// only in the spans of vertices that meet the view. The surroundings of a fading focus node fade by
+// a uniform, and a fade step writes the focus's new colour where its vertices are kept. A graph
+// with more elements in view than a pixel-sized drawing needs (the contents of its metanodes wholly
+// in view counted) is drawn instead from a picture of its whole drawing made at the nearest
+// power-of-two scale, kept on the GPU: moving the camera then draws one quad. A picture at a new
+// scale can be drawn in tiles over several draws, the nearest whole one standing in. Pictures and
+// grids follow the changes of the graph and of the view properties through their event counts; a
+// single changed node or edge is drawn again in place, anything larger rebuilds. Elements with
+// non-finite or huge coordinates are skipped.
 class GlGraphRenderer : protected QOpenGLFunctions {
  public:
   GlGraphRenderer();
@@ -93,7 +96,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // its two triangles, whatever it took to make it).
   std::size_t primitivesDrawn() const { return primitives; }
   // The bytes of vertices that the last draw wrote to the GPU, pictures' repaints included: none
-  // when only the camera moved over pictures.
+  // when only the camera moved, within what the frame before kept and at scales where it holds;
+  // a fading focus node's own vertices after a fade step.
   std::size_t bytesUploaded() const { return uploaded; }
   // Elements in view past which a graph is drawn from its picture; 0 never uses pictures.
   void setPictureThreshold(std::size_t elements) { pictureThreshold = elements; }
