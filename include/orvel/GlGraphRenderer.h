@@ -258,10 +258,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // What of a node its colour decides, but its label: its fill and border, and a metanode's
   // frame.
   void appendNodeBody(const Level& level, node n, const NodeLook& look);
-  // The node's fill and border, or one point when it is small; across is its largest side in
-  // the level's units.
-  void appendNode(const Level& level, node n, const NodeShape& shape, const Color& fill,
-                  double across);
+  // The node's fill and border, or one point when it is small.
+  void appendNode(const Level& level, node n, const NodeLook& look);
   // The band between two outlines of as many points, whole, or in dashes of dashPixels with
   // gaps of gapPixels along the outer one when dashPixels is positive; the inner points move by
   // their offsets in pixels.
@@ -348,6 +346,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // The graph drawn while it has a fading focus node.
   const Graph* focusGraph = nullptr;
   node focusNode;
+  // Whether the draw showed the focus node in a content too, where a fade step does not write.
+  bool focusShownInContent = false;
   // The focus node, left out of the picture being painted.
   node leftOutOfPicture;
   std::unordered_map<const Graph*, std::unique_ptr<LevelCache>> caches;

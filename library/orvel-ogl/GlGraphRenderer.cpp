@@ -96,9 +96,10 @@ constexpr int pictureMarginPixels = 4;
 // Vertices past which a pass is sent before it goes on (about 2 MB).
 constexpr std::size_t verticesPerSubmission = 1 << 16;
 
-// A vertex's pixel offset, a point's size and an edge's length in the world's units follow the
-// camera's pixels per unit: an edge shorter than a pixel lets through what it does not cover.
-// The range's opacity fades the surroundings of a focus node.
+// A vertex's pixel offset, a point's sides and an edge's length in the world's units follow the
+// camera's pixels per unit: a point is a pixel at least, and what is thinner than a pixel lets
+// through what it does not cover. A plain colour's second texture coordinate holds a point's
+// smaller side. The range's opacity fades the surroundings of a focus node.
 const char* const vertexShader = R"(
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec4 color;
@@ -113,10 +114,12 @@ VARYING_OUT vec4 fragmentColor;
 VARYING_OUT vec2 fragmentTextureCoordinates;
 void main() {
   gl_Position = matrix * vec4(position + pixelOffset / pixelsPerUnit, 0.0, 1.0);
-  float coverage = size > 0.0 ? min(1.0, size * pixelsPerUnit) : 1.0;
-  fragmentColor = vec4(color.rgb, color.a * opacity * coverage);
+  float major = size > 0.0 ? min(1.0, size * pixelsPerUnit) : 1.0;
+  float minor = textureCoordinates.x < 0.0 && textureCoordinates.y > 0.0
+                    ? min(1.0, textureCoordinates.y * pixelsPerUnit) : 1.0;
+  fragmentColor = vec4(color.rgb, color.a * opacity * major * minor);
   fragmentTextureCoordinates = textureCoordinates;
-  gl_PointSize = size * pixelsPerUnit * devicePixelRatio;
+  gl_PointSize = max(size * pixelsPerUnit, 1.0) * devicePixelRatio;
 }
 )";
 
@@ -280,12 +283,16 @@ void insetOutline(const std::vector<float>& outer, double distance, double pixel
 }  // namespace
 
 struct GlGraphRenderer::NodeLook {
-  // The outline drawn, grown to a pixel where the true one is thinner, and the true one's box.
+  // The outline drawn as a polygon, grown to a pixel where the true one is thinner, and the true
+  // one's box.
   NodeShape shape{NodeShape::Rectangle, Coord(), Size(), 0};
   BoundingBox box;
-  Color fill;
-  // The drawn outline's largest side, in the level's units.
-  double across = 0;
+  // The node's colour, and the colour of its grown outline, which lets through what the true one
+  // does not cover.
+  Color fill, grownFill;
+  bool thin = false;
+  // The true outline's largest and smallest sides, in the level's units.
+  double across = 0, minorSide = 0;
   bool metanode = false;
   Graph* metaGraph = nullptr;
   bool empty = true;
@@ -594,12 +601,15 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   pass = &frame;
   focusGraph = focused ? graph : nullptr;
   fading = focused;
+  focusShownInContent = false;
   Level level;
   if (openLevel(graph, 1, 0, 0, parameters->getMetaNodeDepth(), level))
     appendLevel(level);
   pass = nullptr;
   fading = false;
   focusGraph = nullptr;
+  if (focusShownInContent)
+    retained.focus = retained.focusLabel = RetainedSlot();
   submit(frame);
   frameSources->takeCounts();
   retained.graph = graph;
@@ -634,7 +644,7 @@ bool GlGraphRenderer::recolorFocus(Graph* graph, Pass& frame) {
     appendNodeBody(level, focusNode, look);
     pass = &label;
     if (pass->withLabels && level.label)
-      appendNodeLabel(level, focusNode, look.shape, look.fill, look.metanode, look.empty,
+      appendNodeLabel(level, focusNode, look.shape, look.grownFill, look.metanode, look.empty,
                       contentTopOf(look));
   }
   pass = nullptr;
@@ -937,6 +947,10 @@ bool GlGraphRenderer::openLevel(Graph* graph, double scale, double offsetX, doub
 
 void GlGraphRenderer::appendLevel(const Level& level) {
   const LevelIndex& index = level.cache->getIndex();
+  // A content may hold the focus node too, drawn there with its colour as well.
+  if (focusGraph && !(level.graph == focusGraph && level.scale == 1) &&
+      level.graph->contains(focusNode))
+    focusShownInContent = true;
   // Elements grown to a pixel reach half a pixel beyond their boxes. How the level is drawn
   // depends on what is visible, what is sent on all that the pass reaches.
   const float pixel = float(1 / level.pixelsPerUnit);
@@ -1429,10 +1443,10 @@ bool GlGraphRenderer::lookOf(const Level& level, node n, NodeLook& look) {
   // look the same at theirs); a side of no length is a hairline, drawn whole.
   const bool thinWidth = shorterThan(level, 2 * trueShape.halfWidth(), 1);
   const bool thinHeight = shorterThan(level, 2 * trueShape.halfHeight(), 1);
-  look.fill = level.color->getNodeValue(n);
+  look.fill = look.grownFill = level.color->getNodeValue(n);
   look.shape = trueShape;
-  if (thinWidth || thinHeight) {
-    holdsAtItsScaleOnly();
+  look.thin = thinWidth || thinHeight;
+  if (look.thin) {
     const float halfPixel = float(0.5 / level.pixelsPerUnit);
     const float halfWidth = thinWidth ? halfPixel : trueShape.halfWidth();
     const float halfHeight = thinHeight ? halfPixel : trueShape.halfHeight();
@@ -1443,9 +1457,12 @@ bool GlGraphRenderer::lookOf(const Level& level, node n, NodeLook& look) {
     };
     double coverage = sideCoverage(trueShape.halfWidth()) * sideCoverage(trueShape.halfHeight());
     if (coverage < 1)
-      look.fill.setA(static_cast<unsigned char>(std::lround(look.fill.getA() * coverage)));
+      look.grownFill.setA(static_cast<unsigned char>(std::lround(look.fill.getA() * coverage)));
   }
-  look.across = 2 * std::max(look.shape.halfWidth(), look.shape.halfHeight());
+  // The levels of detail start at a few pixels: the grown outline's size on screen passes them
+  // where the true one's does.
+  look.across = 2 * std::max(trueShape.halfWidth(), trueShape.halfHeight());
+  look.minorSide = 2 * std::min(trueShape.halfWidth(), trueShape.halfHeight());
   look.metanode = level.graph->hasMetaGraph(n);
   look.metaGraph = look.metanode ? level.graph->getMetaGraph(n) : nullptr;
   look.empty = !look.metaGraph || look.metaGraph->numberOfNodes() == 0;
@@ -1453,7 +1470,7 @@ bool GlGraphRenderer::lookOf(const Level& level, node n, NodeLook& look) {
 }
 
 void GlGraphRenderer::appendNodeBody(const Level& level, node n, const NodeLook& look) {
-  appendNode(level, n, look.shape, look.fill, look.across);
+  appendNode(level, n, look);
   if (look.metanode && !shorterThan(level, look.across, outlinePixels))
     appendMetaNodeCue(level, look.shape, look.fill, look.empty);
 }
@@ -1489,9 +1506,13 @@ void GlGraphRenderer::appendNodes(const Level& level, const std::vector<unsigned
         !shorterThan(level, look.across, contentPixels))
       appendContent(level, look.box, look.metaGraph);
     const std::size_t labelFirst = pass->vertices.size();
-    if (label && look.fill.getA() > 0)
-      appendNodeLabel(level, n, look.shape, look.fill, look.metanode, look.empty && !labelsOnly,
-                      contentTopOf(look));
+    if (label && look.fill.getA() > 0) {
+      appendNodeLabel(level, n, look.shape, look.grownFill, look.metanode,
+                      look.empty && !labelsOnly, contentTopOf(look));
+      // It fades as much as its node lets through.
+      if (look.thin && pass->vertices.size() > labelFirst)
+        holdsAtItsScaleOnly();
+    }
     if (slotted)
       retained.focusLabel = slotFrom(labelFirst);
     sendWhenFull();
@@ -1520,9 +1541,10 @@ bool GlGraphRenderer::isFocus(const Level& level, node n) const {
          level.offsetY == 0;
 }
 
-void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& shape,
-                                 const Color& fill, double across) {
+void GlGraphRenderer::appendNode(const Level& level, node n, const NodeLook& look) {
   beginElement();
+  const NodeShape& shape = look.shape;
+  const double across = look.across;
   bool squareRectangle =
       shape.kind() == NodeShape::Rectangle && !shape.isTurned() &&
       std::abs(shape.halfWidth() - shape.halfHeight()) <= 1e-3f * shape.halfWidth();
@@ -1531,11 +1553,17 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeShape& sh
       (squareRectangle || shorterThan(level, across, pointPixels))) {
     if (pass->ranges.empty() || pass->ranges.back().mode != GL_POINTS)
       ++pass->pointRanges;
+    // The shader grows it to a pixel and lets through what it does not cover.
     Coord center = shape.toWorld(0, 0);
     appendVertex(GL_POINTS, float(level.offsetX + center[0] * level.scale),
-                 float(level.offsetY + center[1] * level.scale), fill, float(across * level.scale));
+                 float(level.offsetY + center[1] * level.scale), look.fill,
+                 float(across * level.scale), 0, -1, float(look.minorSide * level.scale));
     return;
   }
+  // A polygon grown to a pixel is drawn at its scale.
+  if (look.thin)
+    holdsAtItsScaleOnly();
+  const Color& fill = look.grownFill;
 
   shape.outline(outlinePoints);
   auto toWorld = [&](const Coord& p, std::vector<float>& out) {

@@ -723,6 +723,16 @@ TEST_F(GraphRendering, ZoomStepsWithinALevelOfDetailDrawAgainWhatWasKept) {
          targetArrow->setEdgeValue(bent, "open");
          color->setEdgeValue(bent, Color(90, 40, 160));
        }},
+      {"nodes thinner than a pixel, drawn as points that let through what they do not cover",
+       [&] {
+         std::mt19937 random(5);
+         std::uniform_real_distribution<float> jitter(-1.5f, 1.5f), extent(0, 0.7f);
+         for (int i = 0; i < 400; ++i)
+           addNode(Coord(40.3f + 6 * float(i % 20) + jitter(random),
+                         40.6f + 6 * float(i / 20) + jitter(random)),
+                   Size(extent(random), i % 7 == 0 ? 0 : extent(random)),
+                   Color((i * 37) % 256, (i * 91) % 256, 200));
+       }},
       {"many small nodes drawn as points",
        [&] {
          std::mt19937 random(3);
@@ -923,6 +933,27 @@ TEST_F(GraphRendering, AFadeStepWritesTheNewColourOfTheFocusLabelToo) {
     EXPECT_GT(renderer.bytesUploaded(), 0u);
     EXPECT_LT(renderer.bytesUploaded(), whole / 4) << "the focus node and its label alone";
     EXPECT_EQ(differingPixels(image, freshFrame()), 0);
+  }
+}
+
+// A focus node that a metanode's content holds too shows its new colour there as well.
+TEST_F(GraphRendering, AFadeStepShowsTheFocusInTheContentsThatHoldItToo) {
+  renderer.setPictureThreshold(0);
+  orv::node focus = addNode(Coord(150, 100), Size(40, 40), red);
+  orv::Graph* content = graph.addSubGraph("holds the focus");
+  content->addNode(focus);
+  orv::node other = graph.addNode();
+  content->addNode(other);
+  layout->setNodeValue(other, Coord(190, 100));
+  size->setNodeValue(other, Size(40, 40));
+  color->setNodeValue(other, green);
+  graph.setMetaGraph(addNode(Coord(60, 100), Size(80, 60), blue), content);
+  parameters.setFadingFocus(focus, 255);
+  frame();
+  for (unsigned char alpha : {230, 200, 128}) {
+    SCOPED_TRACE("alpha " + std::to_string(alpha));
+    color->setNodeValue(focus, Color(255, 0, 0, alpha));
+    EXPECT_EQ(differingPixels(frame(), freshFrame()), 0);
   }
 }
 
