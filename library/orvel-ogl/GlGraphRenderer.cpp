@@ -1573,9 +1573,13 @@ void GlGraphRenderer::appendNode(const Level& level, node n, const NodeLook& loo
   outerOutline.clear();
   // A small node needs few corners: the 64 points of an ellipse a few pixels across make
   // triangles that no pixel shows, and a frame full of them costs several times more.
-  size_t corners = small                                           ? smallNodeCorners
-                   : shorterThan(level, across, 3 * outlinePixels) ? 2 * smallNodeCorners
-                                                                   : outlinePoints.size();
+  // Only an outline of many points (an ellipse, a rounded shape) keeps fewer below 24 pixels.
+  size_t corners = outlinePoints.size();
+  if (small)
+    corners = smallNodeCorners;
+  else if (outlinePoints.size() >= 4 * smallNodeCorners &&
+           shorterThan(level, across, 3 * outlinePixels))
+    corners = 2 * smallNodeCorners;
   size_t step = std::max<size_t>(1, outlinePoints.size() / corners);
   for (size_t i = 0; i < outlinePoints.size(); i += step)
     toWorld(outlinePoints[i], outerOutline);
