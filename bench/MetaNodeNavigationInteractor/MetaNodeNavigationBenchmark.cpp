@@ -94,8 +94,10 @@ class Bench {
       return;
     interactor->construct();
     view.setActiveInteractor(interactor.get());
-    QObject::connect(glw, &GlMainWidget::viewDrawn,
-                     [this] { frameTimes.push_back(clock.nsecsElapsed()); });
+    QObject::connect(glw, &GlMainWidget::viewDrawn, [this] {
+      frameTimes.push_back(clock.nsecsElapsed());
+      frameUploads.push_back(glw->bytesUploadedByLastFrame());
+    });
     clock.start();
     // One transition before measuring, so that neither benchmark pays for first-frame work.
     press(Qt::NoModifier);
@@ -121,12 +123,24 @@ class Bench {
     return double(frameTimes[first + count - 1] - frameTimes[first]) / (count - 1) * 1e-9;
   }
 
+  // The mean kilobytes of vertices that the frames after the first of frameUploads[first ..
+  // first + count) wrote to the GPU: what each step of the animation uploaded.
+  double meanStepKilobytes(std::size_t first, std::size_t count) const {
+    if (first + count > frameUploads.size() || count < 2)
+      return 0;
+    double bytes = 0;
+    for (std::size_t i = first + 1; i < first + count; ++i)
+      bytes += double(frameUploads[i]);
+    return bytes / double(count - 1) / 1e3;
+  }
+
   Scene scene;
   NodeLinkDiagramComponent view;
   GlMainWidget* glw = nullptr;
   std::unique_ptr<Interactor> interactor;
   QElapsedTimer clock;
   std::vector<qint64> frameTimes;
+  std::vector<std::size_t> frameUploads;
 };
 
 const std::size_t framesPerAnimation = 27;
@@ -143,35 +157,45 @@ Bench& benchFor(int nodeCount) {
   return *bench;
 }
 
-// The mean time of one step of the plug-in's fading animation, entering the metanode and
-// leaving it again.
-double fadingStepSeconds(Bench& bench) {
+// A step's mean time, and the kilobytes it uploaded.
+struct Step {
+  double seconds = 0, kilobytes = 0;
+};
+
+// The mean step of the plug-in's fading animation, entering the metanode and leaving it again.
+Step fadingStep(Bench& bench) {
   bench.frameTimes.clear();
+  bench.frameUploads.clear();
   bench.press(Qt::NoModifier);
   // Entering: 27 animation frames, then the frame of the meta-graph.
-  const double entering = bench.meanStepSeconds(0, framesPerAnimation);
+  const Step entering{bench.meanStepSeconds(0, framesPerAnimation),
+                      bench.meanStepKilobytes(0, framesPerAnimation)};
   const std::size_t leavingStart = bench.frameTimes.size() + 1;
   bench.press(Qt::ControlModifier);
   // Leaving: one frame from the stored camera, then 27 animation frames.
-  const double leaving = bench.meanStepSeconds(leavingStart, framesPerAnimation);
-  return (entering + leaving) / 2;
+  const Step leaving{bench.meanStepSeconds(leavingStart, framesPerAnimation),
+                     bench.meanStepKilobytes(leavingStart, framesPerAnimation)};
+  return {(entering.seconds + leaving.seconds) / 2, (entering.kilobytes + leaving.kilobytes) / 2};
 }
 
-// The mean time of one step of the host's animator over the same two camera moves, unfaded.
-double plainStepSeconds(Bench& bench) {
+// The mean step of the host's animator over the same two camera moves, unfaded.
+Step plainStep(Bench& bench) {
   GlMainWidget* glw = bench.glw;
   const Coord centre = bench.scene.metaNodeCentre;
   const Coord half(metaNodeHalfSize, metaNodeHalfSize, 0.5f);
   const BoundingBox onMetaNode(centre - half, centre + half);
   const BoundingBox whole = glw->getScene()->getMainBoundingBox();
   bench.frameTimes.clear();
+  bench.frameUploads.clear();
   QtGlSceneZoomAndPanAnimator(glw, onMetaNode, "Main", true, 1.1, std::sqrt(1.6))
       .animateZoomAndPan();
-  const double zoomIn = bench.meanStepSeconds(0, framesPerAnimation);
+  const Step zoomIn{bench.meanStepSeconds(0, framesPerAnimation),
+                    bench.meanStepKilobytes(0, framesPerAnimation)};
   const std::size_t zoomOutStart = bench.frameTimes.size();
   QtGlSceneZoomAndPanAnimator(glw, whole, "Main", true, 1.1, std::sqrt(1.6)).animateZoomAndPan();
-  const double zoomOut = bench.meanStepSeconds(zoomOutStart, framesPerAnimation);
-  return (zoomIn + zoomOut) / 2;
+  const Step zoomOut{bench.meanStepSeconds(zoomOutStart, framesPerAnimation),
+                     bench.meanStepKilobytes(zoomOutStart, framesPerAnimation)};
+  return {(zoomIn.seconds + zoomOut.seconds) / 2, (zoomIn.kilobytes + zoomOut.kilobytes) / 2};
 }
 
 // Each iteration runs the plain animation and the plug-in's, so that both see the same load of
@@ -182,19 +206,23 @@ void BM_FadingStepAgainstPlainStep(benchmark::State& state) {
     state.SkipWithError("the navigation plug-in did not load");
     return;
   }
-  double fadingTotal = 0;
-  double plainTotal = 0;
+  double fadingTotal = 0, plainTotal = 0;
+  double fadingKilobytes = 0, plainKilobytes = 0;
   for (auto _ : state) {
-    const double plain = plainStepSeconds(bench);
-    const double fading = fadingStepSeconds(bench);
-    plainTotal += plain;
-    fadingTotal += fading;
-    state.SetIterationTime(fading);
+    const Step plain = plainStep(bench);
+    const Step fading = fadingStep(bench);
+    plainTotal += plain.seconds;
+    fadingTotal += fading.seconds;
+    plainKilobytes += plain.kilobytes;
+    fadingKilobytes += fading.kilobytes;
+    state.SetIterationTime(fading.seconds);
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["plain_step_ms"] = plainTotal * 1e3 / iterations;
   state.counters["fading_step_ms"] = fadingTotal * 1e3 / iterations;
   state.counters["ratio"] = plainTotal > 0 ? fadingTotal / plainTotal : 0;
+  state.counters["plain_step_KB"] = plainKilobytes / iterations;
+  state.counters["fading_step_KB"] = fadingKilobytes / iterations;
 }
 
 BENCHMARK(BM_FadingStepAgainstPlainStep)
@@ -214,18 +242,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const auto ratio = run.counters.find("ratio");
       if (ratio != run.counters.end())
-        ratios.push_back({run.benchmark_name(), ratio->second.value});
+        ratios.push_back({run.benchmark_name(), ratio->second.value,
+                          run.counters.at("fading_step_KB").value,
+                          run.counters.at("plain_step_KB").value});
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [name, ratio] : ratios)
-      std::printf("ratio fading step / plain zoom-and-pan step, %s: %.3f (fade share %.1f %%)\n",
-                  name.c_str(), ratio, 100 * (1 - 1 / ratio));
+    for (const Ratio& ratio : ratios)
+      std::printf(
+          "ratio fading step / plain zoom-and-pan step, %s: %.3f (fade share %.1f %%; "
+          "uploaded %.1f KB per fading step, %.1f KB per plain step)\n",
+          ratio.name.c_str(), ratio.value, 100 * (1 - 1 / ratio.value), ratio.fadingKilobytes,
+          ratio.plainKilobytes);
   }
 
  private:
-  std::vector<std::pair<std::string, double>> ratios;
+  struct Ratio {
+    std::string name;
+    double value, fadingKilobytes, plainKilobytes;
+  };
+  std::vector<Ratio> ratios;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,9 @@ class GlMainWidget : public QOpenGLWidget {
   // How many frames were drawn into the framebuffer so far; a draw or a paint that would give the
   // frame already there draws none.
   unsigned long long framesDrawn() const { return drawnFrames; }
+  // The bytes of vertices that the last frame drawn wrote to the GPU, every layer's: none when
+  // only the cameras moved over what the frame before kept.
+  std::size_t bytesUploadedByLastFrame() const { return uploadedBytes; }
   // How long a frame may spend drawing the pictures of a graph at a scale it has not been drawn
   // at yet, in milliseconds: a zoom then shows the nearest picture for a few frames, drawn again
   // on their own, rather than stalling; while the view stands still, they get six times as
@@ -95,6 +99,7 @@ class GlMainWidget : public QOpenGLWidget {
   bool framebufferHoldsFrame = false;
   QByteArray lastFrameKey;
   unsigned long long drawnFrames = 0;
+  std::size_t uploadedBytes = 0;
   double pictureTimeBudget = 0;
 };
 

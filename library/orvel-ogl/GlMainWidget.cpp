@@ -154,6 +154,7 @@ void GlMainWidget::renderFrame() {
   // no camera step is waiting.
   renderer->setPictureTimeBudget(key == lastFrameKey ? stillPictureBudgetFactor * pictureTimeBudget
                                                      : pictureTimeBudget);
+  uploadedBytes = 0;
   for (const auto& layer : scene.getLayers()) {
     GlGraphComposite* composite = layer->getGraphComposite();
     if (!layer->isVisible() || !composite || !composite->getGraph())
@@ -165,6 +166,7 @@ void GlMainWidget::renderFrame() {
     if (!data.getRenderingParameters())
       data.setRenderingParameters(&parameters);
     renderer->draw(data, layer->getCamera(), height(), devicePixelRatioF());
+    uploadedBytes += renderer->bytesUploaded();
   }
   lastFrameKey = key;
   framebufferHoldsFrame = true;
