@@ -955,6 +955,12 @@ void GlGraphRenderer::appendLevel(const Level& level) {
   // depends on what is visible, what is sent on all that the pass reaches.
   const float pixel = float(1 / level.pixelsPerUnit);
   const BoundingBox seen = grown(level.reach, pixel);
+  // A metanode's label may stand above its box and reach beyond its sides: a node just outside
+  // the view may show its label inside.
+  const BoundingBox labelled =
+      pass->withLabels && level.label
+          ? grown(seen, float(aboveBoxFontSizes / 2 * level.defaultFontSize))
+          : seen;
   std::vector<unsigned int> positions;
   if (pictureThreshold > 0 && elementsNear(level, grown(level.visible, pixel)) > pictureThreshold &&
       appendPicture(level)) {
@@ -964,14 +970,14 @@ void GlGraphRenderer::appendLevel(const Level& level) {
         (level.fontSize ||
          !shorterThan(level, level.defaultFontSize, parameters->getMinimumLabelPixelSize()));
     if (labelsPossible)
-      index.nodesMeeting(seen, positions);
+      index.nodesMeeting(labelled, positions);
     // The picture, without the focus node, fades whole; the focus node is drawn over it. A fade
     // step looks for that one node only, not among every node in view.
     std::vector<unsigned int> focusPositions;
     if (pass->surroundingsOpacity < 1 && isFocus(level, focusNode)) {
       const unsigned int focus = index.positionOf(focusNode);
       positions.erase(std::remove(positions.begin(), positions.end(), focus), positions.end());
-      if (focus != UINT_MAX && index.nodeMeets(focus, seen))
+      if (focus != UINT_MAX && index.nodeMeets(focus, labelled))
         focusPositions.push_back(focus);
     }
     if (labelsPossible)
@@ -986,7 +992,7 @@ void GlGraphRenderer::appendLevel(const Level& level) {
     appendEdges(level, positions);
   }
   if (parameters->isDisplayNodes()) {
-    index.nodesMeeting(seen, positions);
+    index.nodesMeeting(labelled, positions);
     appendNodes(level, positions, false);
   }
 }

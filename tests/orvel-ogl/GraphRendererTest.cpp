@@ -200,6 +200,30 @@ TEST_F(GraphRendering, WhatLiesOutsideTheViewIsNotSent) {
   EXPECT_EQ(renderer.primitivesDrawn(), 1u) << "the edge across the view";
 }
 
+// A flat metanode's label stands above its box: with the box just below the view, the label
+// still shows inside it, as it does once the box is in view.
+TEST_F(GraphRendering, TheLabelAboveAMetaNodeJustOutsideTheViewShows) {
+  renderer.setPictureThreshold(0);
+  auto* label = graph.getProperty<orv::StringProperty>("viewLabel");
+  auto* fontSize = graph.getProperty<orv::DoubleProperty>("viewFontSize");
+  orv::Graph* content = graph.addSubGraph("content");
+  orv::node inner = content->addNode();
+  layout->setNodeValue(inner, Coord(1000, 1000));
+  size->setNodeValue(inner, Size(8, 8));
+  orv::node metaNode = addNode(Coord(100, -8), Size(80, 8), Color(230, 230, 230));
+  graph.setMetaGraph(metaNode, content);
+  label->setNodeValue(metaNode, "below the view");
+  fontSize->setNodeValue(metaNode, 12);
+  auto darkPixels = [](const QImage& image) {
+    int dark = 0;
+    for (int y = 170; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+  };
+  EXPECT_GT(darkPixels(frame()), 20) << "the label's text";
+}
+
 // A graph of more vertices than the renderer sends at once keeps the painter's order across its
 // submissions: a node drawn after tens of thousands of others still covers the one under it,
 // and an edge's wide line still lies over every hairline.
