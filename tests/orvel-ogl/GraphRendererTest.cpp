@@ -87,6 +87,22 @@ class GraphRendering : public ::testing::Test {
     return image;
   }
 
+  // Builds a scene afresh and draws it where the zoom tests start: once, then after a pan step at
+  // the same scale, which keeps a share beyond the view for the zoom's steps. Returns the
+  // primitives that a fresh renderer sends there.
+  std::size_t startZoom(const std::function<void()>& build) {
+    removeAllNodes();
+    build();
+    camera.setCenter(Coord(103.37f, 99.71f, 0));
+    camera.setZoomFactor(1);
+    frame();
+    camera.setCenter(Coord(100.37f, 99.71f, 0));
+    frame();
+    std::size_t primitives = 0;
+    freshFrame(&primitives);
+    return primitives;
+  }
+
   QImage frame(orv::GlGraphRenderer& drawer) {
     framebuffer->bind();
     QOpenGLFunctions* gl = context.functions();
@@ -771,17 +787,7 @@ TEST_F(GraphRendering, ZoomStepsWithinALevelOfDetailDrawAgainWhatWasKept) {
   renderer.setPictureThreshold(0);
   for (const auto& scene : scenes) {
     SCOPED_TRACE(scene.name);
-    removeAllNodes();
-    scene.build();
-    camera.setCenter(Coord(103.37f, 99.71f, 0));
-    camera.setZoomFactor(1);
-    frame();
-    // A pan step at the scale of the first frame keeps a share beyond the view, which the zoom
-    // out at the end stays within.
-    camera.setCenter(Coord(100.37f, 99.71f, 0));
-    frame();
-    std::size_t firstPrimitives = 0;
-    freshFrame(&firstPrimitives);
+    const std::size_t firstPrimitives = startZoom(scene.build);
     // In three times, then out four times, to a wider view than the first.
     for (double factor : {1.1, 1.1, 1.1, 1 / 1.1, 1 / 1.1, 1 / 1.1, 1 / 1.1}) {
       camera.zoomAtScreenPoint(factor, zoomPoint);
@@ -844,15 +850,8 @@ TEST_F(GraphRendering, ZoomStepsAcrossALevelOfDetailShowWhatIsDrawnAfresh) {
   renderer.setPictureThreshold(0);
   for (const auto& scene : scenes) {
     SCOPED_TRACE(scene.name);
-    removeAllNodes();
-    scene.build();
-    camera.setCenter(Coord(103.37f, 99.71f, 0));
-    camera.setZoomFactor(1);
-    frame();
-    camera.setCenter(Coord(100.37f, 99.71f, 0));
-    frame();
-    std::size_t firstPrimitives = 0, lastPrimitives = 0;
-    freshFrame(&firstPrimitives);
+    const std::size_t firstPrimitives = startZoom(scene.build);
+    std::size_t lastPrimitives = 0;
     for (double factor : {1.1, 1.1, 1 / 1.1}) {
       camera.zoomAtScreenPoint(factor, zoomPoint);
       SCOPED_TRACE("at " + std::to_string(camera.pixelsPerUnit()) + " pixels per unit");
