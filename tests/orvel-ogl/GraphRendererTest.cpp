@@ -87,6 +87,21 @@ class GraphRendering : public ::testing::Test {
     return image;
   }
 
+  // A blue focus node over a solid green square of nodesUnderFocus nodes, a red node beside it,
+  // drawn before its fade and at its first step; returns the focus.
+  orv::node startFade(int nodesUnderFocus) {
+    removeAllNodes();
+    for (int i = 0; i < nodesUnderFocus; ++i)
+      addNode(Coord(41 + float(i % 20) * 2, 81 + float(i / 20) * 2), Size(2, 2), green);
+    addNode(Coord(160, 100), Size(40, 40), red);
+    orv::node focus = addNode(Coord(60, 100), Size(60, 60), blue);
+    parameters.setFadingFocus(focus, 255);
+    frame();
+    color->setNodeValue(focus, Color(0, 0, 255, 230));
+    frame();
+    return focus;
+  }
+
   // Builds a scene afresh and draws it where the zoom tests start: once, then after a pan step at
   // the same scale, which keeps a share beyond the view for the zoom's steps. Returns the
   // primitives that a fresh renderer sends there.
@@ -564,17 +579,8 @@ TEST_F(GraphRendering, AFadeStepOverAPictureDrawsTheFocusNodeAlone) {
   std::vector<QColor> halfWay;
   for (int nodesUnderFocus : {0, 400}) {
     SCOPED_TRACE(std::to_string(nodesUnderFocus) + " nodes under the focus");
-    removeAllNodes();
-    // A solid green square behind the focus.
-    for (int i = 0; i < nodesUnderFocus; ++i)
-      addNode(Coord(41 + float(i % 20) * 2, 81 + float(i / 20) * 2), Size(2, 2), green);
-    addNode(Coord(160, 100), Size(40, 40), red);
-    orv::node focus = addNode(Coord(60, 100), Size(60, 60), blue);
-    parameters.setFadingFocus(focus, 255);
-    frame();
     // The first step below the reference draws the picture again without the focus, once.
-    color->setNodeValue(focus, Color(0, 0, 255, 230));
-    frame();
+    orv::node focus = startFade(nodesUnderFocus);
     std::size_t largest = 0;
     for (unsigned char alpha : {200, 128, 50, 0}) {
       color->setNodeValue(focus, Color(0, 0, 255, alpha));
@@ -873,18 +879,10 @@ TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone)
   std::vector<std::vector<std::size_t>> stepBytes;
   for (int nodesUnderFocus : {0, 400}) {
     SCOPED_TRACE(std::to_string(nodesUnderFocus) + " nodes under the focus");
-    removeAllNodes();
     camera.setCenter(Coord(100, 100, 0));
     camera.setZoomFactor(1);
-    // Points under 3 pixels across until the zoom's end.
-    for (int i = 0; i < nodesUnderFocus; ++i)
-      addNode(Coord(41 + float(i % 20) * 2, 81 + float(i / 20) * 2), Size(2, 2), green);
-    addNode(Coord(160, 100), Size(40, 40), red);
-    orv::node focus = addNode(Coord(60, 100), Size(60, 60), blue);
-    parameters.setFadingFocus(focus, 255);
-    frame();
-    color->setNodeValue(focus, Color(0, 0, 255, 230));
-    frame();
+    // The square's nodes stay points under 3 pixels across until the zoom's end.
+    orv::node focus = startFade(nodesUnderFocus);
     const Coord onFocus = camera.worldToScreen(Coord(60, 100, 0));
     std::vector<std::size_t>& bytes = stepBytes.emplace_back();
     for (unsigned char alpha : {200, 128, 50, 10}) {
