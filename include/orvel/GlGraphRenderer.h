@@ -361,8 +361,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // that changed: a fade step's new colour of the focus node.
   const Observable* changedAlone = nullptr;
   node changedNode;
-  // What the last draw sent to the screen, kept on the GPU: a camera step that stays at its scale
-  // and within its reach, with nothing it read changed, draws it again and uploads nothing.
+  // What the last draw sent to the screen, kept on the GPU: a camera step within its reach and
+  // its scales, with nothing it read changed, draws it again and uploads nothing.
   struct RetainedPiece {
     std::unique_ptr<QOpenGLBuffer> buffer;
     std::vector<DrawRange> ranges;

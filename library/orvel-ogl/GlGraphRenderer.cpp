@@ -577,8 +577,8 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
       retained.atlasGeneration == labelAtlas->generation() &&
       retained.pictureChanges == pictureChanges && held.isValid() &&
       held.contains(frame.visibleBox[0]) && held.contains(frame.visibleBox[1])) {
-    frameSources->adopt(*previousFrameSources);
     if (previousFrameUnchanged || recolorFocus(graph, frame)) {
+      frameSources->adopt(*previousFrameSources);
       for (const RetainedPiece& piece : retained.pieces)
         drawRanges(frame, piece.buffer.get(), piece.ranges, piece.spans);
       frameSources->takeCounts();
@@ -809,10 +809,8 @@ void GlGraphRenderer::drawRanges(const Pass& drawn, QOpenGLBuffer* buffer,
       pictureProgram.setUniformValue("placement", float(placed.x()), float(placed.y()),
                                      float(placed.width()), float(placed.height()));
     } else {
-      if (mode != Mode::PLAIN) {
+      if (mode != Mode::PLAIN)
         usePlain();
-        plainOpacity = -1;
-      }
       if (opacity != plainOpacity) {
         program.setUniformValue("opacity", opacity);
         plainOpacity = opacity;
@@ -1754,8 +1752,8 @@ void GlGraphRenderer::appendMetaNodeCue(const Level& level, const NodeShape& sha
 
 bool GlGraphRenderer::layOutLabel(const Level& level, const std::string& text, double fontSize,
                                   double maximumWidth, double maximumHeight, PlacedLabel& quad) {
-  // A label too small to read at this scale is at every smaller one; one that can be read is
-  // rasterised for this scale alone.
+  // A label too small to read at this scale is at every smaller one; one that can be read holds
+  // while its text keeps its raster size.
   const double minimumPixels = parameters->getMinimumLabelPixelSize();
   if (!labelPlacer || text.empty() || shorterThan(level, fontSize, minimumPixels))
     return false;
