@@ -20,6 +20,16 @@ constexpr int padding = 2;
 constexpr int rasterPixelSizes[] = {6,  7,  8,  10, 12, 14, 17, 20, 24,
                                     29, 34, 40, 48, 57, 68, 81, 96};
 
+// A size a little above one of the raster sizes still takes it: rounding errors do not pick the
+// next one.
+constexpr double rasterSizeSlack = 1e-3;
+
+// The raster size nearest above pixelSize, or the end when it is larger than all.
+const int* rasterSizeAbove(double pixelSize) {
+  return std::lower_bound(std::begin(rasterPixelSizes), std::end(rasterPixelSizes),
+                          int(std::ceil(pixelSize - rasterSizeSlack)));
+}
+
 }  // namespace
 
 GlLabelAtlas::~GlLabelAtlas() {
@@ -32,21 +42,15 @@ void GlLabelAtlas::initialize() {
   initialized = true;
 }
 
-// A size a little above one of the raster sizes still takes it: rounding errors do not pick the
-// next one.
-constexpr double rasterSizeSlack = 1e-3;
-
 QFont GlLabelAtlas::rasterFont(double pixelSize) {
-  const int* size = std::lower_bound(std::begin(rasterPixelSizes), std::end(rasterPixelSizes),
-                                     int(std::ceil(pixelSize - rasterSizeSlack)));
+  const int* size = rasterSizeAbove(pixelSize);
   QFont font;
   font.setPixelSize(size == std::end(rasterPixelSizes) ? *(size - 1) : *size);
   return font;
 }
 
 void GlLabelAtlas::rasterSizeSpan(double pixelSize, double& above, double& upTo) {
-  const int* size = std::lower_bound(std::begin(rasterPixelSizes), std::end(rasterPixelSizes),
-                                     int(std::ceil(pixelSize - rasterSizeSlack)));
+  const int* size = rasterSizeAbove(pixelSize);
   if (size == std::end(rasterPixelSizes)) {
     above = *(size - 1) + rasterSizeSlack;
     upTo = std::numeric_limits<double>::infinity();
