@@ -1,8 +1,8 @@
-#include "GraphFileError.h"
-#include "GraphFileLoader.h"
-#include "HeadlessRun.h"
-#include "LayoutProgress.h"
-#include "NavigatorWindow.h"
+#include "files/GraphFileError.h"
+#include "files/GraphFileLoader.h"
+#include "layout/LayoutProgress.h"
+#include "window/HeadlessRun.h"
+#include "window/NavigatorWindow.h"
 
 #include <orvel/PluginLister.h>
 

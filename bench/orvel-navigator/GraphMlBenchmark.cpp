@@ -1,6 +1,6 @@
-#include "GraphFileLoader.h"
-#include "NavigatorWindow.h"
 #include "RatioReporter.h"
+#include "files/GraphFileLoader.h"
+#include "window/NavigatorWindow.h"
 
 #include <orvel/GlMainWidget.h>
 #include <orvel/PluginLister.h>

@@ -1,9 +1,9 @@
 // Finding a node by a part of its label over the whole hierarchy of a 100k-node file, as the
 // find box does at every key typed, against the loop a Qt program would otherwise write: each
 // label kept as a QString and tested with QString::contains(text, Qt::CaseInsensitive).
-#include "Hierarchy.h"
-#include "LabelIndex.h"
 #include "RatioReporter.h"
+#include "files/Hierarchy.h"
+#include "window/LabelIndex.h"
 
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>

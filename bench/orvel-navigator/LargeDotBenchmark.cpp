@@ -1,7 +1,7 @@
 // Opening a DOT file of 30k nodes without positions, up to its laid-out first frame, against
 // Graphviz laying out the same file on its own (what a user would otherwise run), with the
 // peak memory of each.
-#include "NavigatorWindow.h"
+#include "window/NavigatorWindow.h"
 
 #include <orvel/GlMainWidget.h>
 

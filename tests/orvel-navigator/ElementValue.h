@@ -1,7 +1,7 @@
 #ifndef ORVEL_TESTS_NAVIGATOR_ELEMENTVALUE_H
 #define ORVEL_TESTS_NAVIGATOR_ELEMENTVALUE_H
 
-#include "Hierarchy.h"
+#include "files/Hierarchy.h"
 
 #include <orvel/PropertyInterface.h>
 #include <orvel/ViewProperties.h>

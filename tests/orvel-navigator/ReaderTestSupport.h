@@ -1,8 +1,8 @@
 #ifndef ORVEL_TESTS_NAVIGATOR_READERTESTSUPPORT_H
 #define ORVEL_TESTS_NAVIGATOR_READERTESTSUPPORT_H
 
-#include "GraphFileError.h"
-#include "HierarchyDescription.h"
+#include "files/GraphFileError.h"
+#include "files/HierarchyDescription.h"
 
 #include <QByteArray>
 #include <QFile>

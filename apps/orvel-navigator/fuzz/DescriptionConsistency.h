@@ -1,7 +1,7 @@
 #ifndef ORVEL_NAVIGATOR_FUZZ_DESCRIPTIONCONSISTENCY_H
 #define ORVEL_NAVIGATOR_FUZZ_DESCRIPTIONCONSISTENCY_H
 
-#include "HierarchyDescription.h"
+#include "files/HierarchyDescription.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes given to the DOT reader either fail with GraphFileError or give a
 // description whose indices all hold together.
 #include "DescriptionConsistency.h"
-#include "DotReader.h"
-#include "GraphFileError.h"
+#include "files/DotReader.h"
+#include "files/GraphFileError.h"
 
 #include <cstdint>
 

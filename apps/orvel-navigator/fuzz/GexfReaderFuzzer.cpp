@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes given to the GEXF reader either fail with GraphFileError or give a
 // description whose indices all hold together.
 #include "DescriptionConsistency.h"
-#include "GexfReader.h"
-#include "GraphFileError.h"
+#include "files/GexfReader.h"
+#include "files/GraphFileError.h"
 
 #include <cstdint>
 

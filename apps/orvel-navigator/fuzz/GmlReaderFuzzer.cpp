@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes given to the GML reader either fail with GraphFileError or give a
 // description whose indices all hold together.
 #include "DescriptionConsistency.h"
-#include "GmlReader.h"
-#include "GraphFileError.h"
+#include "files/GmlReader.h"
+#include "files/GraphFileError.h"
 
 #include <cstdint>
 

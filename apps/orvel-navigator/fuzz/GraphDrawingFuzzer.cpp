@@ -3,8 +3,8 @@
 // drawn once into the widget's framebuffer and picked all over. Bad input must end in
 // GraphFileError; nothing may crash, overflow or leave the view pointing at a freed graph.
 // Needs an X server (Xvfb): the OpenGL widget cannot live on Qt's offscreen platform.
-#include "GraphFileError.h"
-#include "GraphFileLoader.h"
+#include "files/GraphFileError.h"
+#include "files/GraphFileLoader.h"
 
 #include <orvel/GlMainWidget.h>
 #include <orvel/NodeLinkDiagramComponent.h>

@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes given to the GraphML reader either fail with GraphFileError or
 // give a description whose indices all hold together.
 #include "DescriptionConsistency.h"
-#include "GraphFileError.h"
-#include "GraphMlReader.h"
+#include "files/GraphFileError.h"
+#include "files/GraphMlReader.h"
 
 #include <cstdint>
 

@@ -1,0 +1,479 @@
+#include "files/DotReader.h"
+
+#include "files/DotLabelText.h"
+#include "files/DotStyle.h"
+#include "files/GraphFileError.h"
+#include "layout/GraphvizContext.h"
+#include "layout/GraphvizLayout.h"
+#include "layout/LayoutProcess.h"
+
+#include <orvel/ViewProperties.h>
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace navigator {
+
+namespace {
+
+constexpr double pointsPerInch = 72.0;
+// Coordinates and sizes beyond this, in points, are no drawing: they would blank the view.
+constexpr double largestCoordinate = 1e9;
+
+std::string attribute(void* object, const char* name) {
+  const char* value = agget(object, const_cast<char*>(name));
+  return value ? std::string(value) : std::string();
+}
+
+bool isCluster(Agraph_t* subgraph) {
+  return std::string(agnameof(subgraph)).rfind("cluster", 0) == 0;
+}
+
+// Graphviz keeps subgraphs in an order of its own; the file's order decides which cluster a
+// node shared by two belongs to, and the order of the metanodes.
+std::vector<Agraph_t*> subgraphsInFileOrder(Agraph_t* graph) {
+  std::vector<Agraph_t*> children;
+  for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child))
+    children.push_back(child);
+  std::sort(children.begin(), children.end(),
+            [](Agraph_t* a, Agraph_t* b) { return AGSEQ(a) < AGSEQ(b); });
+  return children;
+}
+
+// The line of content where text first appears, 0 when it does not: Graphviz keeps no lines
+// of its elements, so a bad value is found in the file by its text.
+int lineOf(const QByteArray& content, const std::string& text) {
+  const qsizetype at = text.empty() ? -1 : content.indexOf(text.c_str());
+  return at < 0 ? 0 : static_cast<int>(content.left(at).count('\n')) + 1;
+}
+
+// Deepest nesting of braces outside strings and comments, and the line where it is reached.
+// Graphviz's parser stops at a few thousand levels and leaves a partial graph; deeper files
+// are refused before it sees them.
+void refuseDeepNesting(const QByteArray& content, const std::string& fileName) {
+  constexpr int deepestNesting = 2000;
+  int depth = 0;
+  int line = 1;
+  const qsizetype size = content.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char c = content[i];
+    if (c == '\n') {
+      ++line;
+    } else if (c == '"') {
+      for (++i; i < size && content[i] != '"'; ++i) {
+        if (content[i] == '\\')
+          ++i;
+        if (i < size && content[i] == '\n')
+          ++line;
+      }
+    } else if (c == '/' && i + 1 < size && content[i + 1] == '*') {
+      for (i += 2; i + 1 < size && !(content[i] == '*' && content[i + 1] == '/'); ++i)
+        line += content[i] == '\n';
+      ++i;
+    } else if ((c == '/' && i + 1 < size && content[i + 1] == '/') || c == '#') {
+      while (i + 1 < size && content[i + 1] != '\n')
+        ++i;
+    } else if (c == '{' && ++depth > deepestNesting) {
+      throw GraphFileError(fileName, line,
+                           "the graph nests more than " + std::to_string(deepestNesting) +
+                               " levels deep; deeper files are not read");
+    } else if (c == '}') {
+      --depth;
+    }
+  }
+}
+
+struct GraphCloser {
+  void operator()(Agraph_t* graph) const { agclose(graph); }
+};
+using GraphPointer = std::unique_ptr<Agraph_t, GraphCloser>;
+
+int lineOfMessage(const std::string& message) {
+  static const QRegularExpression linePattern("line (\\d+)");
+  const QRegularExpressionMatch match = linePattern.match(QString::fromStdString(message));
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// The first line of Graphviz's report, without its "Error: " prefix and its line number,
+// which the message gives in front.
+std::string firstLine(const std::string& text) {
+  QString line = QString::fromStdString(text.substr(0, text.find('\n')));
+  static const QRegularExpression decoration("^Error: | in line \\d+");
+  return line.remove(decoration).toStdString();
+}
+
+// Parses DOT; a parser that reports an error refuses the file even when it returns the part
+// it read, since that part is not what the file holds.
+GraphPointer parse(const QByteArray& content, const std::string& fileName) {
+  GraphvizMessages messages;
+  GraphPointer graph(agmemread(content.constData()));
+  if (graph && agerrors() == 0)
+    return graph;
+  graph.reset();
+  const std::string message = messages.text();
+  // After some errors the parser's next run fails too; a throwaway parse restores it.
+  for (int attempt = 0; attempt < 2; ++attempt)
+    if (GraphPointer(agmemread("graph {}")))
+      break;
+  // Graphviz counts one line past the end of a file cut short.
+  const int lines = static_cast<int>(content.count('\n')) + (content.endsWith('\n') ? 0 : 1);
+  const int line = lineOfMessage(message);
+  throw GraphFileError(
+      fileName, std::min(line, lines),
+      "not a valid DOT file: " +
+          (message.empty() ? std::string("no graph found") : firstLine(message)) +
+          (line > lines ? std::string(" at the end of the file (is it cut short?)")
+                        : std::string()) +
+          (message.find("memory exhausted") != std::string::npos
+               ? std::string(" (Graphviz's parser gave up: the file nests too deep)")
+               : std::string()));
+}
+
+class Reader {
+ public:
+  Reader(Agraph_t* graph, const QByteArray& content, const std::string& fileName)
+      : graph(graph), content(content), fileName(fileName), graphName(agnameof(graph)) {}
+
+  HierarchyDescription read() {
+    description.title = labelText(graph, std::string(), {});
+    findClusters(graph);
+    readClusters(graph, 0);
+    for (Agnode_t* vertex = agfstnode(graph); vertex; vertex = agnxtnode(graph, vertex))
+      claim(vertex, 0);
+    const bool compound = mapBool(attribute(graph, "compound"));
+    for (Agnode_t* vertex = agfstnode(graph); vertex; vertex = agnxtnode(graph, vertex))
+      for (Agedge_t* arc = agfstout(graph, vertex); arc; arc = agnxtout(graph, arc))
+        readEdge(arc, compound);
+    return std::move(description);
+  }
+
+ private:
+  static bool mapBool(const std::string& text) {
+    return text == "true" || text == "yes" || (!text.empty() && std::atoi(text.c_str()) != 0);
+  }
+
+  [[noreturn]] void refuse(const std::string& element, const std::string& value,
+                           const std::string& reason) const {
+    throw GraphFileError(fileName, lineOf(content, value), element + ": " + reason);
+  }
+
+  double checkedNumber(double value, const std::string& element, const std::string& text,
+                       const char* what) const {
+    if (!std::isfinite(value) || std::abs(value) > largestCoordinate)
+      refuse(element, text,
+             std::string(what) + " \"" + text + "\" is not a finite number within ±1e9 points");
+    return value;
+  }
+
+  // "x,y" or "x,y!" (or "x,y,z") in points; nothing when absent.
+  std::optional<orv::Coord> position(void* object, const std::string& element) const {
+    const std::string text = attribute(object, "pos");
+    if (text.empty())
+      return std::nullopt;
+    const QStringList parts = QString::fromStdString(text).remove('!').split(',');
+    bool validX = false;
+    bool validY = false;
+    const double x = parts.value(0).trimmed().toDouble(&validX);
+    const double y = parts.value(1).trimmed().toDouble(&validY);
+    if (parts.size() < 2 || parts.size() > 3 || !validX || !validY)
+      refuse(element, text, "pos \"" + text + "\" is not a position (x,y in points)");
+    return orv::Coord(static_cast<float>(checkedNumber(x, element, text, "pos")),
+                      static_cast<float>(checkedNumber(y, element, text, "pos")));
+  }
+
+  std::optional<double> length(void* object, const char* name, const std::string& element,
+                               double scale) const {
+    const std::string text = attribute(object, name);
+    if (text.empty())
+      return std::nullopt;
+    bool valid = false;
+    const double value = QString::fromStdString(text).toDouble(&valid) * scale;
+    if (!valid)
+      refuse(element, text, std::string(name) + " \"" + text + "\" is not a number");
+    checkedNumber(value, element, text, name);
+    if (value < 0)
+      refuse(element, text, std::string(name) + " \"" + text + "\" is negative");
+    return value;
+  }
+
+  // The text of object's label, or of fallback when it has none.
+  std::string labelText(void* object, const std::string& fallback,
+                        const DotLabelText::Names& names) const {
+    // Whether a label is HTML-like is known only from Graphviz's own string.
+    char* raw = agget(object, const_cast<char*>("label"));
+    const std::string label = raw && *raw ? std::string(raw) : fallback;
+    if (raw && *raw && aghtmlstr(raw))
+      return DotLabelText::html(label);
+    const std::string shape = attribute(object, "shape");
+    if (shape == "record" || shape == "Mrecord")
+      return DotLabelText::record(label, names);
+    return DotLabelText::plain(label, names);
+  }
+
+  // Names of clusters, which an edge may name as an end (as the force-directed layouts read
+  // it) instead of an ordinary node.
+  void findClusters(Agraph_t* subgraph) {
+    for (Agraph_t* child = agfstsubg(subgraph); child; child = agnxtsubg(child)) {
+      if (isCluster(child))
+        clusterByName.emplace(agnameof(child), -1);
+      findClusters(child);
+    }
+  }
+
+  // Fill, border, pen and text of a node or cluster, as Graphviz draws them: without
+  // style=filled, "color" is the border and the inside stays the background.
+  void readLook(void* object, HierarchyDescription::Node& record, bool cluster) {
+    const std::string style = attribute(object, "style");
+    auto& look = record.styled();
+    const std::string element = (cluster ? "cluster " : "node ") + record.id;
+    const auto lineColor = DotStyle::color(attribute(object, cluster ? "pencolor" : "color"));
+    const auto plainColor = DotStyle::color(attribute(object, "color"));
+    if (DotStyle::hasStyle(style, "filled")) {
+      record.color = DotStyle::color(attribute(object, "fillcolor"));
+      if (!record.color)
+        record.color = plainColor;
+      if (!record.color)
+        record.color = orv::Color(211, 211, 211);  // Graphviz's lightgrey
+    } else {
+      record.color = cluster ? DotStyle::color(attribute(object, "bgcolor")) : std::nullopt;
+      if (!record.color)
+        record.color = orv::Color(255, 255, 255);
+    }
+    look.borderColor = lineColor ? lineColor : plainColor;
+    if (!look.borderColor)
+      look.borderColor = orv::Color(0, 0, 0);
+    look.borderWidth = length(object, "penwidth", element, 1.0);
+    if (attribute(object, "peripheries") == "0")
+      look.borderWidth = -1.0;
+    look.borderStyle = DotStyle::lineStyle(style);
+    look.fontSize = length(object, "fontsize", element, 1.0);
+    look.labelColor = DotStyle::color(attribute(object, "fontcolor"));
+  }
+
+  // Clusters anywhere below subgraph become metanodes of level; plain subgraphs only group.
+  void readClusters(Agraph_t* subgraph, int level) {
+    for (Agraph_t* child : subgraphsInFileOrder(subgraph)) {
+      if (!isCluster(child)) {
+        readClusters(child, level);
+        continue;
+      }
+      const int metanode = description.addNode(level, agnameof(child));
+      clusterByName[agnameof(child)] = metanode;
+      const int nested = description.addNestedLevel(metanode);
+      auto& record = description.nodes[static_cast<size_t>(metanode)];
+      // A cluster without a label shows its name: the name titles its level too.
+      const std::string label = attribute(child, "label");
+      record.label =
+          label.empty() ? agnameof(child) : labelText(child, label, {{}, graphName, {}, {}});
+      record.styled().shape = DotStyle::hasStyle(attribute(child, "style"), "rounded")
+                                  ? orv::NODE_SHAPE_ROUND_RECTANGLE
+                                  : orv::NODE_SHAPE_RECTANGLE;
+      readLook(child, record, true);
+      readBox(child, record);
+      readClusters(child, nested);
+      // After the inner clusters, so that a node goes to the innermost cluster holding it.
+      for (Agnode_t* vertex = agfstnode(child); vertex; vertex = agnxtnode(child, vertex))
+        claim(vertex, nested);
+    }
+  }
+
+  // A cluster's "bb": "llx,lly,urx,ury" in points.
+  void readBox(Agraph_t* cluster, HierarchyDescription::Node& record) {
+    const std::string text = attribute(cluster, "bb");
+    const QStringList parts = QString::fromStdString(text).split(',');
+    if (parts.size() != 4)
+      return;
+    double corners[4];
+    for (int i = 0; i < 4; ++i) {
+      bool valid = false;
+      corners[i] = parts[i].trimmed().toDouble(&valid);
+      if (!valid)
+        return;
+      checkedNumber(corners[i], "cluster " + record.id, text, "bb");
+    }
+    record.position = orv::Coord(static_cast<float>((corners[0] + corners[2]) / 2),
+                                 static_cast<float>((corners[1] + corners[3]) / 2));
+    record.size = orv::Size(static_cast<float>(std::abs(corners[2] - corners[0])),
+                            static_cast<float>(std::abs(corners[3] - corners[1])), 1);
+  }
+
+  void claim(Agnode_t* vertex, int level) {
+    if (nodeIndex.count(vertex) || clusterByName.count(agnameof(vertex)))
+      return;
+    const std::string name = agnameof(vertex);
+    const int index = description.addNode(level, name);
+    nodeIndex.emplace(vertex, index);
+    auto& record = description.nodes[static_cast<size_t>(index)];
+    const std::string element = "node " + name;
+    // Without a label attribute in the file, a node shows its name, as Graphviz draws it.
+    const bool declared = agattr(graph, AGNODE, const_cast<char*>("label"), nullptr) != nullptr;
+    record.label = labelText(vertex, declared ? std::string() : "\\N", {name, graphName, {}, {}});
+    const std::string shape = attribute(vertex, "shape");
+    const std::string sides = attribute(vertex, "sides");
+    // Graphviz never writes the label of a point.
+    record.labelHidden = shape == "point";
+    if (record.labelHidden)
+      record.label.clear();
+    record.styled().shape = DotStyle::nodeShape(shape, attribute(vertex, "style"),
+                                                sides.empty() ? 4 : std::atoi(sides.c_str()),
+                                                std::atof(attribute(vertex, "skew").c_str()),
+                                                std::atof(attribute(vertex, "distortion").c_str()));
+    readLook(vertex, record, false);
+    record.position = position(vertex, element);
+    const double width = length(vertex, "width", element, pointsPerInch).value_or(54.0);
+    const double height = length(vertex, "height", element, pointsPerInch).value_or(36.0);
+    if (width > 0 && height > 0)
+      record.size = orv::Size(static_cast<float>(width), static_cast<float>(height), 1);
+  }
+
+  // The end an edge stands for: the metanode when it names a cluster, or when lhead/ltail
+  // clip it at a cluster of a compound graph.
+  int endIndex(Agnode_t* vertex, void* arc, const char* clipAttribute, bool compound) const {
+    if (compound) {
+      const auto clipped = clusterByName.find(attribute(arc, clipAttribute));
+      if (clipped != clusterByName.end())
+        return clipped->second;
+    }
+    const auto cluster = clusterByName.find(agnameof(vertex));
+    if (cluster != clusterByName.end())
+      return cluster->second;
+    return nodeIndex.at(vertex);
+  }
+
+  void readEdge(Agedge_t* arc, bool compound) {
+    const int source = endIndex(agtail(arc), arc, "ltail", compound);
+    const int target = endIndex(aghead(arc), arc, "lhead", compound);
+    if (source < 0 || target < 0)
+      return;
+    const std::string tailName = agnameof(agtail(arc));
+    const std::string headName = agnameof(aghead(arc));
+    const std::string element = "edge " + tailName + " -> " + headName;
+    const int index = description.addEdge(source, target);
+    auto& edge = description.edges[static_cast<size_t>(index)];
+    auto& record = edge.styled();
+    edge.color = DotStyle::color(attribute(arc, "color"));
+    if (!edge.color)
+      edge.color = orv::Color(0, 0, 0);  // Graphviz draws edges black
+    const std::string style = attribute(arc, "style");
+    record.lineStyle = DotStyle::lineStyle(style);
+    record.width = length(arc, "penwidth", element, 1.0);
+    record.fontSize = length(arc, "fontsize", element, 1.0);
+    record.labelColor = DotStyle::color(attribute(arc, "fontcolor"));
+    record.label = labelText(arc, std::string(), {{}, graphName, tailName, headName});
+
+    std::string direction = attribute(arc, "dir");
+    if (direction.empty())
+      direction = agisdirected(graph) ? "forward" : "none";
+    const std::string head = attribute(arc, "arrowhead");
+    const std::string tail = attribute(arc, "arrowtail");
+    const bool forward = direction == "forward" || direction == "both";
+    const bool back = direction == "back" || direction == "both";
+    record.targetArrow =
+        forward ? DotStyle::arrow(head.empty() ? "normal" : head) : orv::ARROW_NONE;
+    record.sourceArrow = back ? DotStyle::arrow(tail.empty() ? "normal" : tail) : orv::ARROW_NONE;
+
+    // A route drawn to a node that stands for a cluster ends at a place the cluster is not.
+    const bool endsAtStandIn = clusterByName.count(tailName) || clusterByName.count(headName);
+    if (!endsAtStandIn)
+      readRoute(arc, element, record);
+  }
+
+  // "pos" of an edge: "[s,x,y] [e,x,y] x,y x,y ...", 1 + 3k Bezier points; of several
+  // splines (";"), the first.
+  void readRoute(Agedge_t* arc, const std::string& element,
+                 HierarchyDescription::EdgeStyle& record) {
+    const std::string text = attribute(arc, "pos");
+    if (text.empty())
+      return;
+    std::vector<orv::Coord> points;
+    const QString first = QString::fromStdString(text).section(';', 0, 0);
+    for (const QString& token : first.split(' ', Qt::SkipEmptyParts)) {
+      if (token.startsWith("s,") || token.startsWith("e,"))
+        continue;
+      const QStringList parts = token.split(',');
+      bool validX = false;
+      bool validY = false;
+      const double x = parts.value(0).toDouble(&validX);
+      const double y = parts.value(1).toDouble(&validY);
+      if (parts.size() != 2 || !validX || !validY)
+        refuse(element, text, "pos \"" + text + "\" is not a spline (x,y points)");
+      points.emplace_back(static_cast<float>(checkedNumber(x, element, text, "pos")),
+                          static_cast<float>(checkedNumber(y, element, text, "pos")));
+    }
+    if (points.size() < 4 || (points.size() - 1) % 3 != 0)
+      refuse(element, text,
+             "pos \"" + text + "\" is not a spline: it needs 1 + 3k points (k ≥ 1), it has " +
+                 std::to_string(points.size()));
+    record.bends = std::move(points);
+    record.spline = true;
+  }
+
+  Agraph_t* graph;
+  const QByteArray& content;
+  const std::string& fileName;
+  std::string graphName;
+  HierarchyDescription description;
+  std::unordered_map<Agnode_t*, int> nodeIndex;
+  // Metanode of each cluster by name; -1 until the cluster is read.
+  std::unordered_map<std::string, int> clusterByName;
+};
+
+void collectClusterNames(Agraph_t* graph, std::unordered_set<std::string>& names) {
+  for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child)) {
+    if (isCluster(child))
+      names.insert(agnameof(child));
+    collectClusterNames(child, names);
+  }
+}
+
+// Nodes that stand for clusters (an edge naming a cluster) need no position of their own.
+bool everyNodeHasPosition(Agraph_t* graph) {
+  std::unordered_set<std::string> clusters;
+  collectClusterNames(graph, clusters);
+  for (Agnode_t* vertex = agfstnode(graph); vertex; vertex = agnxtnode(graph, vertex)) {
+    if (clusters.count(agnameof(vertex)))
+      continue;
+    const char* position = agget(vertex, const_cast<char*>("pos"));
+    if (!position || !std::strchr(position, ','))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HierarchyDescription DotReader::read(const QByteArray& content, const std::string& fileName) {
+  refuseDeepNesting(content, fileName);
+  GraphPointer graph = parse(content, fileName);
+  const int nodeCount = agnnodes(graph.get());
+  if (nodeCount == 0)
+    throw GraphFileError(fileName, 0, "the graph is empty: it has no nodes");
+  // Small files without positions are drawn by Graphviz whole, clusters and splines included;
+  // large ones are laid out level by level when the hierarchy is built.
+  if (everyNodeHasPosition(graph.get()) ||
+      static_cast<std::size_t>(nodeCount) > GraphvizLayout::layeredLayoutLimit)
+    return Reader(graph.get(), content, fileName).read();
+  graph.reset();
+  QByteArray laidOut;
+  try {
+    laidOut = LayoutProcess::run(content, LayoutProcess::Engine::Layered,
+                                 std::to_string(nodeCount) + " nodes");
+  } catch (const std::runtime_error& error) {
+    throw GraphFileError(fileName, 0, error.what());
+  }
+  const GraphPointer drawn = parse(laidOut, fileName);
+  return Reader(drawn.get(), content, fileName).read();
+}
+
+}  // namespace navigator

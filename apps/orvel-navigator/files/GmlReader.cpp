@@ -1,0 +1,417 @@
+#include "files/GmlReader.h"
+
+#include "files/ColorText.h"
+#include "files/GraphFileError.h"
+#include "files/YFilesStyle.h"
+
+#include <orvel/ViewProperties.h>
+
+#include <QString>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace navigator {
+
+namespace {
+
+// Beyond this a coordinate or size is no drawing: it would blank the view.
+constexpr double largestCoordinate = 1e9;
+// Lists nested deeper than this are refused: no real file nests so, and the reader recurses.
+constexpr int deepestNesting = 1000;
+
+// One key and its value; a list's value is its entries.
+struct Entry {
+  std::string key;
+  enum class Kind { Number, String, List } kind = Kind::Number;
+  std::string text;
+  double number = 0;
+  std::vector<Entry> entries;
+  int line = 0;
+
+  const Entry* find(const char* name) const {
+    for (const Entry& entry : entries)
+      if (entry.key == name)
+        return &entry;
+    return nullptr;
+  }
+};
+
+class Parser {
+ public:
+  Parser(const QByteArray& content, const std::string& fileName)
+      : data(content.constData()), size(content.size()), fileName(fileName) {}
+
+  Entry parseFile() {
+    Entry file;
+    file.kind = Entry::Kind::List;
+    file.line = 1;
+    parseEntries(file, 0);
+    return file;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& reason) const {
+    throw GraphFileError(fileName, line, reason);
+  }
+
+  void skipBlanks() {
+    while (position < size) {
+      const char c = data[position];
+      if (c == '\n') {
+        ++line;
+        ++position;
+      } else if (c == ' ' || c == '\t' || c == '\r') {
+        ++position;
+      } else if (c == '#') {
+        while (position < size && data[position] != '\n')
+          ++position;
+      } else {
+        break;
+      }
+    }
+  }
+
+  // Entries until "]" (inside a list) or the end (at the top).
+  void parseEntries(Entry& list, int depth) {
+    if (depth > deepestNesting)
+      fail("lists nest more than " + std::to_string(deepestNesting) + " deep");
+    while (true) {
+      skipBlanks();
+      if (position >= size) {
+        if (depth > 0)
+          fail("the list opened on line " + std::to_string(list.line) +
+               " is not closed: the file ends first (is it cut short?)");
+        return;
+      }
+      if (data[position] == ']') {
+        if (depth == 0)
+          fail("\"]\" closes no list");
+        ++position;
+        return;
+      }
+      list.entries.push_back(parseEntry(depth));
+    }
+  }
+
+  Entry parseEntry(int depth) {
+    Entry entry;
+    entry.line = line;
+    const qsizetype start = position;
+    while (position < size &&
+           (std::isalnum(static_cast<unsigned char>(data[position])) || data[position] == '_'))
+      ++position;
+    if (position == start || std::isdigit(static_cast<unsigned char>(data[start])))
+      fail(std::string("a key (a word) was expected, found \"") + data[start] + "\"");
+    entry.key.assign(data + start, static_cast<std::size_t>(position - start));
+    skipBlanks();
+    if (position >= size)
+      fail("the key \"" + entry.key + "\" has no value: the file ends first (is it cut short?)");
+    const char c = data[position];
+    if (c == '[') {
+      ++position;
+      entry.kind = Entry::Kind::List;
+      parseEntries(entry, depth + 1);
+    } else if (c == '"') {
+      entry.kind = Entry::Kind::String;
+      const int opened = line;
+      const qsizetype first = ++position;
+      while (position < size && data[position] != '"') {
+        line += data[position] == '\n';
+        ++position;
+      }
+      if (position >= size) {
+        line = opened;
+        fail("the string of \"" + entry.key + "\" is not closed");
+      }
+      entry.text = decodeEntities(std::string(data + first, data + position));
+      ++position;
+    } else {
+      const qsizetype first = position;
+      while (position < size && !std::isspace(static_cast<unsigned char>(data[position])) &&
+             data[position] != ']' && data[position] != '[')
+        ++position;
+      entry.text.assign(data + first, static_cast<std::size_t>(position - first));
+      bool valid = false;
+      entry.number = QString::fromStdString(entry.text).toDouble(&valid);
+      if (!valid)
+        fail("the value of \"" + entry.key + "\" is neither a number, a string nor a list: \"" +
+             entry.text + "\"");
+    }
+    return entry;
+  }
+
+  // GML strings write '"', '&' and non-ASCII characters as HTML entities.
+  static std::string decodeEntities(const std::string& text) {
+    if (text.find('&') == std::string::npos)
+      return text;
+    static const std::unordered_map<std::string, std::string> named = {
+        {"quot", "\""}, {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"apos", "'"}, {"nbsp", " "}};
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t end = text[i] == '&' ? text.find(';', i) : std::string::npos;
+      if (end == std::string::npos || end - i > 10) {
+        result += text[i];
+        continue;
+      }
+      const std::string name = text.substr(i + 1, end - i - 1);
+      if (!name.empty() && name[0] == '#') {
+        const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+        const long code = std::strtol(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+        if (code > 0 && code < 0x110000) {
+          const char32_t character = static_cast<char32_t>(code);
+          result += QString::fromUcs4(&character, 1).toStdString();
+        }
+      } else if (const auto found = named.find(name); found != named.end()) {
+        result += found->second;
+      } else {
+        result += text.substr(i, end - i + 1);
+        i = end;
+        continue;
+      }
+      i = end;
+    }
+    return result;
+  }
+
+  const char* data;
+  qsizetype size;
+  qsizetype position = 0;
+  int line = 1;
+  const std::string& fileName;
+};
+
+class Builder {
+ public:
+  Builder(const std::string& fileName) : fileName(fileName) {}
+
+  HierarchyDescription build(const Entry& file) {
+    const Entry* graph = file.find("graph");
+    if (!graph || graph->kind != Entry::Kind::List)
+      throw GraphFileError(fileName, 0, "not a GML file: it has no \"graph [ ... ]\" list");
+    directed = number(*graph, "directed", "graph").value_or(0) != 0;
+    if (const Entry* label = graph->find("label"))
+      description.title = label->text;
+    collect(*graph, nullptr);
+    if (nodes.empty())
+      throw GraphFileError(fileName, graph->line, "the graph is empty: it has no nodes");
+    placeGroups();
+    // Nodes go to the description level by level, so that each owner comes before its level.
+    addMembers(nullptr, 0);
+    for (const auto& [edge, line] : edges)
+      addEdge(*edge, line);
+    return std::move(description);
+  }
+
+ private:
+  struct NodeEntry {
+    const Entry* entry;
+    std::string id;
+    // The node whose graph list holds this one, or the group of its gid; nullptr at the top.
+    const NodeEntry* parent = nullptr;
+    std::string groupId;
+    bool group = false;
+    int index = -1;
+  };
+
+  [[noreturn]] void refuse(int line, const std::string& reason) const {
+    throw GraphFileError(fileName, line, reason);
+  }
+
+  std::optional<double> number(const Entry& list, const char* key,
+                               const std::string& element) const {
+    const Entry* entry = list.find(key);
+    if (!entry)
+      return std::nullopt;
+    if (entry->kind != Entry::Kind::Number)
+      refuse(entry->line, element + ": \"" + key + "\" must be a number");
+    if (!std::isfinite(entry->number) || std::abs(entry->number) > largestCoordinate)
+      refuse(entry->line,
+             element + ": \"" + key + "\" " + entry->text + " is not a finite number within ±1e9");
+    return entry->number;
+  }
+
+  std::string text(const Entry& list, const char* key) const {
+    const Entry* entry = list.find(key);
+    return entry ? entry->text : std::string();
+  }
+
+  std::string idOf(const Entry& entry, const char* key) const {
+    const Entry* id = entry.find(key);
+    return id && id->kind != Entry::Kind::List ? id->text : std::string();
+  }
+
+  void collect(const Entry& graph, const NodeEntry* owner) {
+    for (const Entry& entry : graph.entries) {
+      if (entry.kind != Entry::Kind::List)
+        continue;
+      if (entry.key == "node") {
+        NodeEntry record;
+        record.entry = &entry;
+        record.id = idOf(entry, "id");
+        if (record.id.empty())
+          refuse(entry.line, "a node has no \"id\"");
+        record.parent = owner;
+        record.groupId = idOf(entry, "gid");
+        record.group = number(entry, "isGroup", "node " + record.id).value_or(0) != 0;
+        nodes.push_back(std::make_unique<NodeEntry>(record));
+        NodeEntry* stored = nodes.back().get();
+        if (!byId.emplace(record.id, stored).second)
+          refuse(entry.line, "the node id \"" + record.id + "\" is used twice");
+        if (const Entry* nested = entry.find("graph");
+            nested && nested->kind == Entry::Kind::List) {
+          stored->group = true;
+          collect(*nested, stored);
+        }
+      } else if (entry.key == "edge") {
+        edges.emplace_back(&entry, entry.line);
+      }
+    }
+  }
+
+  // A gid names the group a node belongs to; groups must exist and must not hold themselves.
+  void placeGroups() {
+    for (const auto& node : nodes) {
+      if (node->groupId.empty())
+        continue;
+      const auto group = byId.find(node->groupId);
+      if (group == byId.end())
+        refuse(node->entry->line,
+               "node " + node->id + ": its group \"" + node->groupId + "\" is no node");
+      group->second->group = true;
+      node->parent = group->second;
+    }
+    for (const auto& node : nodes) {
+      std::unordered_set<const NodeEntry*> seen;
+      for (const NodeEntry* up = node.get(); up; up = up->parent)
+        if (!seen.insert(up).second)
+          refuse(node->entry->line, "node " + node->id + " is nested in itself (through gid)");
+    }
+    for (const auto& node : nodes)
+      children[node->parent].push_back(node.get());
+  }
+
+  void addMembers(const NodeEntry* owner, int level) {
+    const auto found = children.find(owner);
+    if (found == children.end())
+      return;
+    for (NodeEntry* node : found->second) {
+      node->index = description.addNode(level, node->id, node->entry->line);
+      readNode(*node);
+      if (node->group)
+        addMembers(node, description.addNestedLevel(node->index));
+    }
+  }
+
+  void readNode(const NodeEntry& node) {
+    auto& record = description.nodes[static_cast<std::size_t>(node.index)];
+    const std::string element = "node " + node.id;
+    record.label = text(*node.entry, "label");
+    if (const Entry* label = node.entry->find("LabelGraphics")) {
+      if (label->find("text"))
+        record.label = text(*label, "text");
+      record.styled().fontSize = number(*label, "fontSize", element);
+      record.styled().labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
+    }
+    const Entry* graphics = node.entry->find("graphics");
+    if (!graphics)
+      return;
+    const auto x = number(*graphics, "x", element);
+    const auto y = number(*graphics, "y", element);
+    if (x && y)
+      record.position = orv::Coord(static_cast<float>(*x), static_cast<float>(-*y));
+    const auto w = number(*graphics, "w", element);
+    const auto h = number(*graphics, "h", element);
+    if (w && h) {
+      if (*w < 0 || *h < 0)
+        refuse(graphics->line, element + ": a negative size");
+      record.size = orv::Size(static_cast<float>(*w), static_cast<float>(*h), 1);
+    }
+    record.styled().shape = YFilesStyle::nodeShape(text(*graphics, "type"));
+    record.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
+    if (number(*graphics, "hasFill", element).value_or(1) == 0)
+      record.color = orv::Color(255, 255, 255, 0);
+    record.styled().borderColor = parseColor(QString::fromStdString(text(*graphics, "outline")));
+    record.styled().borderWidth = number(*graphics, "width", element);
+    if (number(*graphics, "hasOutline", element).value_or(1) == 0)
+      record.styled().borderWidth = -1.0;
+    record.styled().borderStyle = YFilesStyle::lineStyle(text(*graphics, "outlineStyle"));
+  }
+
+  void addEdge(const Entry& entry, int line) {
+    const std::string sourceId = idOf(entry, "source");
+    const std::string targetId = idOf(entry, "target");
+    const auto source = byId.find(sourceId);
+    const auto target = byId.find(targetId);
+    if (source == byId.end())
+      refuse(line, "an edge's source \"" + sourceId + "\" is no node");
+    if (target == byId.end())
+      refuse(line, "an edge's target \"" + targetId + "\" is no node");
+    const int index = description.addEdge(source->second->index, target->second->index, line);
+    auto& edge = description.edges[static_cast<std::size_t>(index)];
+    auto& record = edge.styled();
+    const std::string element = "edge " + sourceId + " -> " + targetId;
+    record.label = text(entry, "label");
+    if (const Entry* label = entry.find("LabelGraphics")) {
+      if (label->find("text"))
+        record.label = text(*label, "text");
+      record.fontSize = number(*label, "fontSize", element);
+      record.labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
+    }
+    record.targetArrow = directed ? orv::ARROW_NORMAL : orv::ARROW_NONE;
+    record.sourceArrow = orv::ARROW_NONE;
+    const Entry* graphics = entry.find("graphics");
+    if (!graphics)
+      return;
+    edge.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
+    record.width = number(*graphics, "width", element);
+    record.lineStyle = YFilesStyle::lineStyle(text(*graphics, "style"));
+    // Editors name each end's arrow; older files say which ends have one.
+    const std::string ends = text(*graphics, "arrow");
+    if (!ends.empty()) {
+      record.targetArrow = ends == "last" || ends == "both" ? orv::ARROW_NORMAL : orv::ARROW_NONE;
+      record.sourceArrow = ends == "first" || ends == "both" ? orv::ARROW_NORMAL : orv::ARROW_NONE;
+    }
+    if (graphics->find("targetArrow"))
+      record.targetArrow = YFilesStyle::arrow(text(*graphics, "targetArrow"));
+    if (graphics->find("sourceArrow"))
+      record.sourceArrow = YFilesStyle::arrow(text(*graphics, "sourceArrow"));
+    // The line's points run from the source's port to the target's; the route lies between.
+    const Entry* points = graphics->find("Line");
+    if (!points)
+      return;
+    std::vector<orv::Coord> route;
+    for (const Entry& point : points->entries) {
+      if (point.key != "point" || point.kind != Entry::Kind::List)
+        continue;
+      const auto x = number(point, "x", element);
+      const auto y = number(point, "y", element);
+      if (!x || !y)
+        refuse(point.line, element + ": a point of its line lacks x or y");
+      route.emplace_back(static_cast<float>(*x), static_cast<float>(-*y));
+    }
+    if (route.size() > 2)
+      record.bends.assign(route.begin() + 1, route.end() - 1);
+  }
+
+  const std::string& fileName;
+  HierarchyDescription description;
+  bool directed = false;
+  std::vector<std::unique_ptr<NodeEntry>> nodes;
+  std::unordered_map<std::string, NodeEntry*> byId;
+  std::unordered_map<const NodeEntry*, std::vector<NodeEntry*>> children;
+  std::vector<std::pair<const Entry*, int>> edges;
+};
+
+}  // namespace
+
+HierarchyDescription GmlReader::read(const QByteArray& content, const std::string& fileName) {
+  const Entry file = Parser(content, fileName).parseFile();
+  return Builder(fileName).build(file);
+}
+
+}  // namespace navigator

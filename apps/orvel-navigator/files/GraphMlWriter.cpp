@@ -1,0 +1,388 @@
+#include "files/GraphMlWriter.h"
+
+#include "files/GraphFileError.h"
+
+#include <orvel/BooleanProperty.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
+
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace navigator {
+
+namespace {
+
+const char* const nodeGraphicsKey = "d0";
+const char* const edgeGraphicsKey = "d1";
+const char* const graphLabelKey = "d2";
+
+QString colorText(const orv::Color& color) {
+  QString text = QStringLiteral("#%1%2%3")
+                     .arg(color.getR(), 2, 16, QLatin1Char('0'))
+                     .arg(color.getG(), 2, 16, QLatin1Char('0'))
+                     .arg(color.getB(), 2, 16, QLatin1Char('0'))
+                     .toUpper();
+  if (color.getA() != 255)
+    text += QStringLiteral("%1").arg(color.getA(), 2, 16, QLatin1Char('0')).toUpper();
+  return text;
+}
+
+// Enough digits that a float read back is the same float; a double computed from floats (a
+// corner from a centre) keeps all of its own.
+QString floatText(float value) {
+  return QString::number(static_cast<double>(value), 'g', 9);
+}
+
+QString doubleText(double value) {
+  return QString::number(value, 'g', 17);
+}
+
+QString yFilesShape(std::string_view shape) {
+  static const std::pair<const char*, const char*> shapes[] = {
+      {orv::NODE_SHAPE_RECTANGLE, "rectangle"}, {orv::NODE_SHAPE_ROUND_RECTANGLE, "roundrectangle"},
+      {orv::NODE_SHAPE_ELLIPSE, "ellipse"},     {orv::NODE_SHAPE_DIAMOND, "diamond"},
+      {orv::NODE_SHAPE_TRIANGLE, "triangle"},   {orv::NODE_SHAPE_HEXAGON, "hexagon"},
+      {orv::NODE_SHAPE_OCTAGON, "octagon"},     {orv::NODE_SHAPE_PARALLELOGRAM, "parallelogram"},
+      {orv::NODE_SHAPE_TRAPEZIUM, "trapezoid"}};
+  for (const auto& [ours, theirs] : shapes)
+    if (shape == ours)
+      return theirs;
+  return QString();
+}
+
+QString yFilesArrow(std::string_view arrow) {
+  static const std::pair<const char*, const char*> arrows[] = {
+      {orv::ARROW_NORMAL, "standard"},
+      {orv::ARROW_EMPTY, "white_delta"},
+      {orv::ARROW_OPEN, "plain"},
+      {orv::ARROW_DIAMOND, "diamond"},
+      {orv::ARROW_EMPTY_DIAMOND, "white_diamond"},
+      {orv::ARROW_DOT, "circle"},
+      {orv::ARROW_EMPTY_DOT, "transparent_circle"}};
+  for (const auto& [ours, theirs] : arrows)
+    if (arrow == ours)
+      return theirs;
+  return QStringLiteral("none");
+}
+
+QString yFilesLineType(std::string_view style) {
+  if (style == orv::LINE_STYLE_DASHED)
+    return QStringLiteral("dashed");
+  if (style == orv::LINE_STYLE_DOTTED)
+    return QStringLiteral("dotted");
+  return QStringLiteral("line");
+}
+
+// The view properties the file holds, null when the hierarchy has none of that name.
+struct Properties {
+  explicit Properties(orv::Graph* root)
+      : layout(find<orv::LayoutProperty>(root, orv::VIEW_LAYOUT)),
+        sizes(find<orv::SizeProperty>(root, orv::VIEW_SIZE)),
+        colors(find<orv::ColorProperty>(root, orv::VIEW_COLOR)),
+        labels(find<orv::StringProperty>(root, orv::VIEW_LABEL)),
+        shapes(find<orv::StringProperty>(root, orv::VIEW_SHAPE)),
+        borderColors(find<orv::ColorProperty>(root, orv::VIEW_BORDER_COLOR)),
+        borderWidths(find<orv::DoubleProperty>(root, orv::VIEW_BORDER_WIDTH)),
+        lineStyles(find<orv::StringProperty>(root, orv::VIEW_BORDER_STYLE)),
+        edgeWidths(find<orv::DoubleProperty>(root, orv::VIEW_EDGE_WIDTH)),
+        splines(find<orv::BooleanProperty>(root, orv::VIEW_EDGE_SPLINE)),
+        sourceArrows(find<orv::StringProperty>(root, orv::VIEW_SOURCE_ARROW)),
+        targetArrows(find<orv::StringProperty>(root, orv::VIEW_TARGET_ARROW)),
+        fontSizes(find<orv::DoubleProperty>(root, orv::VIEW_FONT_SIZE)),
+        labelColors(find<orv::ColorProperty>(root, orv::VIEW_LABEL_COLOR)) {}
+
+  template <class Property>
+  static Property* find(orv::Graph* root, const char* name) {
+    return root->hasProperty(name) ? dynamic_cast<Property*>(root->getProperty(name)) : nullptr;
+  }
+
+  orv::LayoutProperty* layout;
+  orv::SizeProperty* sizes;
+  orv::ColorProperty* colors;
+  orv::StringProperty* labels;
+  orv::StringProperty* shapes;
+  orv::ColorProperty* borderColors;
+  orv::DoubleProperty* borderWidths;
+  orv::StringProperty* lineStyles;
+  orv::DoubleProperty* edgeWidths;
+  orv::BooleanProperty* splines;
+  orv::StringProperty* sourceArrows;
+  orv::StringProperty* targetArrows;
+  orv::DoubleProperty* fontSizes;
+  orv::ColorProperty* labelColors;
+};
+
+class Writer {
+ public:
+  Writer(const Hierarchy& hierarchy, QIODevice* device)
+      : hierarchy(hierarchy), root(hierarchy.root()), properties(root), xml(device) {
+    for (std::size_t level = 0; level < hierarchy.levels().size(); ++level) {
+      if (hierarchy.levels()[level].metanode.isValid())
+        nestedLevelOf.emplace(hierarchy.levels()[level].metanode.id, static_cast<int>(level));
+      for (orv::edge e : hierarchy.levels()[level].graph->edges()) {
+        if (e.id >= inSomeLevel.size())
+          inSomeLevel.resize(e.id + 1, false);
+        inSomeLevel[e.id] = true;
+      }
+    }
+  }
+
+  void write() {
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement("graphml");
+    xml.writeDefaultNamespace("http://graphml.graphdrawing.org/xmlns");
+    xml.writeNamespace("http://www.yworks.com/xml/graphml", "y");
+    xml.writeNamespace("http://www.w3.org/2001/XMLSchema-instance", "xsi");
+    xml.writeAttribute("xsi:schemaLocation",
+                       "http://graphml.graphdrawing.org/xmlns "
+                       "http://www.yworks.com/xml/schema/graphml/1.1/ygraphml.xsd");
+    writeKey(nodeGraphicsKey, "node", "nodegraphics");
+    writeKey(edgeGraphicsKey, "edge", "edgegraphics");
+    xml.writeEmptyElement("key");
+    xml.writeAttribute("attr.name", "label");
+    xml.writeAttribute("attr.type", "string");
+    xml.writeAttribute("for", "graph");
+    xml.writeAttribute("id", graphLabelKey);
+    writeLevel(0);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+  }
+
+  bool failed() const { return xml.hasError(); }
+
+ private:
+  void writeKey(const char* id, const char* forWhat, const char* type) {
+    xml.writeEmptyElement("key");
+    xml.writeAttribute("for", forWhat);
+    xml.writeAttribute("id", id);
+    xml.writeAttribute("yfiles.type", type);
+  }
+
+  static QString idOf(orv::node n) { return QStringLiteral("n%1").arg(n.id); }
+
+  void writeLevel(int index) {
+    const Hierarchy::Level& level = hierarchy.levels()[static_cast<std::size_t>(index)];
+    xml.writeStartElement("graph");
+    xml.writeAttribute("edgedefault", "directed");
+    xml.writeAttribute("id", index == 0 ? QStringLiteral("G") : idOf(level.metanode) + ":");
+    if (index == 0) {
+      xml.writeStartElement("data");
+      xml.writeAttribute("key", graphLabelKey);
+      xml.writeCharacters(QString::fromStdString(level.graph->getName()));
+      xml.writeEndElement();
+    }
+    for (orv::node n : level.graph->nodes())
+      writeNode(n);
+    for (orv::edge e : level.graph->edges())
+      if (!hierarchy.isStandIn(e))
+        writeEdge(e);
+    // Edges between levels belong to no level; the outermost graph declares them.
+    if (index == 0)
+      for (orv::edge e : root->edges())
+        if (!hierarchy.isStandIn(e) && (e.id >= inSomeLevel.size() || !inSomeLevel[e.id]))
+          writeEdge(e);
+    xml.writeEndElement();
+  }
+
+  void writeNode(orv::node n) {
+    const auto nested = nestedLevelOf.find(n.id);
+    const bool isGroup = nested != nestedLevelOf.end();
+    xml.writeStartElement("node");
+    xml.writeAttribute("id", idOf(n));
+    if (isGroup)
+      xml.writeAttribute("yfiles.foldertype", "group");
+    xml.writeStartElement("data");
+    xml.writeAttribute("key", nodeGraphicsKey);
+    const std::string shape = properties.shapes ? properties.shapes->getNodeValue(n) : "";
+    if (isGroup) {
+      // Groups are written open, with their contents' geometry as it is.
+      xml.writeStartElement("y:ProxyAutoBoundsNode");
+      xml.writeStartElement("y:Realizers");
+      xml.writeAttribute("active", "0");
+      writeRealizer(n, "y:GroupNode", shape, false);
+      writeRealizer(n, "y:GroupNode", shape, true);
+      xml.writeEndElement();
+      xml.writeEndElement();
+    } else {
+      writeRealizer(n, shape == orv::NODE_SHAPE_NOTE ? "y:UMLNoteNode" : "y:ShapeNode", shape,
+                    false);
+    }
+    xml.writeEndElement();
+    if (isGroup)
+      writeLevel(nested->second);
+    xml.writeEndElement();
+  }
+
+  void writeRealizer(orv::node n, const char* kind, const std::string& shape, bool closed) {
+    xml.writeStartElement(kind);
+    const orv::Coord centre = properties.layout ? properties.layout->getNodeValue(n) : orv::Coord();
+    const orv::Size size =
+        properties.sizes ? properties.sizes->getNodeValue(n) : orv::Size(1, 1, 1);
+    // The editor takes the top-left corner with its y axis down the screen.
+    xml.writeEmptyElement("y:Geometry");
+    xml.writeAttribute("height", floatText(size.getH()));
+    xml.writeAttribute("width", floatText(size.getW()));
+    xml.writeAttribute("x", doubleText(static_cast<double>(centre.getX()) - size.getW() / 2.0));
+    xml.writeAttribute("y", doubleText(-static_cast<double>(centre.getY()) - size.getH() / 2.0));
+
+    const orv::Color fill = properties.colors ? properties.colors->getNodeValue(n) : orv::Color();
+    xml.writeEmptyElement("y:Fill");
+    xml.writeAttribute("color", colorText(fill));
+    xml.writeAttribute("transparent", fill.getA() == 0 ? "true" : "false");
+
+    xml.writeEmptyElement("y:BorderStyle");
+    if (properties.borderColors)
+      xml.writeAttribute("color", colorText(properties.borderColors->getNodeValue(n)));
+    const double borderWidth =
+        properties.borderWidths ? properties.borderWidths->getNodeValue(n) : 1;
+    if (borderWidth < 0)
+      xml.writeAttribute("hasColor", "false");
+    xml.writeAttribute("type",
+                       yFilesLineType(properties.lineStyles ? properties.lineStyles->getNodeValue(n)
+                                                            : std::string()));
+    if (properties.borderWidths && borderWidth >= 0)
+      xml.writeAttribute("width", doubleText(borderWidth));
+
+    writeLabel("y:NodeLabel", properties.labels ? properties.labels->getNodeValue(n) : "",
+               properties.fontSizes ? properties.fontSizes->getNodeValue(n) : 0,
+               properties.labelColors ? std::optional(properties.labelColors->getNodeValue(n))
+                                      : std::nullopt);
+    const QString yShape = yFilesShape(shape);
+    if (!yShape.isEmpty()) {
+      xml.writeEmptyElement("y:Shape");
+      xml.writeAttribute("type", yShape);
+    }
+    if (std::string_view(kind) == "y:GroupNode") {
+      xml.writeEmptyElement("y:State");
+      xml.writeAttribute("closed", closed ? "true" : "false");
+    }
+    xml.writeEndElement();
+  }
+
+  void writeLabel(const char* kind, const std::string& text, double fontSize,
+                  const std::optional<orv::Color>& color) {
+    xml.writeStartElement(kind);
+    if (fontSize > 0)
+      xml.writeAttribute("fontSize", doubleText(fontSize));
+    if (color)
+      xml.writeAttribute("textColor", colorText(*color));
+    if (text.empty())
+      xml.writeAttribute("hasText", "false");
+    xml.writeAttribute("xml:space", "preserve");
+    xml.writeCharacters(QString::fromStdString(text));
+    xml.writeEndElement();
+  }
+
+  void writeEdge(orv::edge e) {
+    const orv::node source = root->source(e);
+    const orv::node target = root->target(e);
+    xml.writeStartElement("edge");
+    xml.writeAttribute("source", idOf(source));
+    xml.writeAttribute("target", idOf(target));
+    xml.writeStartElement("data");
+    xml.writeAttribute("key", edgeGraphicsKey);
+    const std::vector<orv::Coord> route =
+        properties.layout ? properties.layout->getEdgeValue(e) : std::vector<orv::Coord>();
+    const bool bezier = properties.splines && properties.splines->getEdgeValue(e) &&
+                        route.size() >= 4 && route.size() % 3 == 1;
+    xml.writeStartElement(bezier ? "y:BezierEdge" : "y:PolyLineEdge");
+    writePath(source, target, route, bezier);
+
+    xml.writeEmptyElement("y:LineStyle");
+    if (properties.colors)
+      xml.writeAttribute("color", colorText(properties.colors->getEdgeValue(e)));
+    xml.writeAttribute("type",
+                       yFilesLineType(properties.lineStyles ? properties.lineStyles->getEdgeValue(e)
+                                                            : std::string()));
+    if (properties.edgeWidths)
+      xml.writeAttribute("width", doubleText(properties.edgeWidths->getEdgeValue(e)));
+
+    xml.writeEmptyElement("y:Arrows");
+    xml.writeAttribute(
+        "source", yFilesArrow(properties.sourceArrows ? properties.sourceArrows->getEdgeValue(e)
+                                                      : std::string()));
+    xml.writeAttribute(
+        "target", yFilesArrow(properties.targetArrows ? properties.targetArrows->getEdgeValue(e)
+                                                      : std::string()));
+    const std::string label = properties.labels ? properties.labels->getEdgeValue(e) : "";
+    const double fontSize = properties.fontSizes ? properties.fontSizes->getEdgeValue(e) : 0;
+    if (!label.empty() || fontSize > 0 || properties.labelColors)
+      writeLabel("y:EdgeLabel", label, fontSize,
+                 properties.labelColors ? std::optional(properties.labelColors->getEdgeValue(e))
+                                        : std::nullopt);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+  }
+
+  // A Bezier route's ends are the ports, offsets from the end nodes' centres; a polyline's
+  // points are all bends.
+  void writePath(orv::node source, orv::node target, const std::vector<orv::Coord>& route,
+                 bool bezier) {
+    xml.writeStartElement("y:Path");
+    std::size_t first = 0;
+    std::size_t last = route.size();
+    if (bezier) {
+      const orv::Coord from = properties.layout->getNodeValue(source);
+      const orv::Coord to = properties.layout->getNodeValue(target);
+      xml.writeAttribute("sx", doubleText(double(route.front().getX()) - from.getX()));
+      xml.writeAttribute("sy", doubleText(-(double(route.front().getY()) - from.getY())));
+      xml.writeAttribute("tx", doubleText(double(route.back().getX()) - to.getX()));
+      xml.writeAttribute("ty", doubleText(-(double(route.back().getY()) - to.getY())));
+      first = 1;
+      last = route.size() - 1;
+    } else {
+      for (const char* port : {"sx", "sy", "tx", "ty"})
+        xml.writeAttribute(port, "0");
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      xml.writeEmptyElement("y:Point");
+      xml.writeAttribute("x", floatText(route[i].getX()));
+      xml.writeAttribute("y", floatText(-route[i].getY()));
+    }
+    xml.writeEndElement();
+  }
+
+  const Hierarchy& hierarchy;
+  orv::Graph* root;
+  Properties properties;
+  QXmlStreamWriter xml;
+  // The level nested in each metanode, by node id.
+  std::unordered_map<unsigned int, int> nestedLevelOf;
+  // By edge id: drawn on a level, so declared there.
+  std::vector<bool> inSomeLevel;
+};
+
+}  // namespace
+
+void GraphMlWriter::write(const Hierarchy& hierarchy, QIODevice* device) {
+  Writer(hierarchy, device).write();
+}
+
+void GraphMlWriter::write(const Hierarchy& hierarchy, const std::string& path) {
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly))
+    throw GraphFileError(path, 0, "cannot be written: " + file.errorString().toStdString());
+  Writer writer(hierarchy, &file);
+  writer.write();
+  if (writer.failed() || file.error() != QFileDevice::NoError) {
+    const std::string reason = file.errorString().toStdString();
+    file.cancelWriting();
+    throw GraphFileError(path, 0, "cannot be written: " + reason);
+  }
+  if (!file.commit())
+    throw GraphFileError(path, 0, "cannot be written: " + file.errorString().toStdString());
+}
+
+}  // namespace navigator

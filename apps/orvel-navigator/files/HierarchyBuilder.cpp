@@ -1,0 +1,478 @@
+#include "files/HierarchyBuilder.h"
+
+#include "files/GraphFileError.h"
+#include "layout/GraphvizLayout.h"
+
+#include <orvel/BooleanProperty.h>
+#include <orvel/BoundingBox.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/DoubleProperty.h>
+#include <orvel/DrawingTools.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace navigator {
+
+namespace {
+
+using Description = HierarchyDescription;
+
+// Node colours by nesting depth, so that each level reads as one family; metanodes darker.
+const orv::Color levelColors[] = {{92, 140, 214}, {230, 145, 56}, {106, 168, 79},
+                                  {166, 77, 121}, {61, 133, 198}, {204, 65, 37}};
+const orv::Color defaultEdgeColor(128, 128, 128, 200);
+
+orv::Color defaultColor(int depth, bool metanode) {
+  const orv::Color base = levelColors[static_cast<std::size_t>(depth) % std::size(levelColors)];
+  if (!metanode)
+    return base;
+  return orv::Color(static_cast<unsigned char>(base.getR() * 3 / 4),
+                    static_cast<unsigned char>(base.getG() * 3 / 4),
+                    static_cast<unsigned char>(base.getB() * 3 / 4));
+}
+
+// What an absent border colour or label colour stands for, written out when other elements of
+// the file do set one (the property then exists for all of them).
+orv::Color darkerShade(const orv::Color& fill) {
+  return orv::Color(static_cast<unsigned char>(fill.getR() * 3 / 4),
+                    static_cast<unsigned char>(fill.getG() * 3 / 4),
+                    static_cast<unsigned char>(fill.getB() * 3 / 4), fill.getA());
+}
+
+orv::Color readableTextOn(const orv::Color& fill) {
+  const int luminance = 299 * fill.getR() + 587 * fill.getG() + 114 * fill.getB();
+  return luminance > 128000 ? orv::Color(0, 0, 0) : orv::Color(255, 255, 255);
+}
+
+// The view properties beyond position, size, colour and label, created only when some element
+// of the file sets them, so that a file without them keeps the automatic look and a large file
+// no extra tables.
+class StyleProperties {
+ public:
+  explicit StyleProperties(orv::Graph& root) : root(root) {}
+
+  void setNode(orv::node n, const HierarchyDescription::Node& record, const orv::Color& fill) {
+    static const HierarchyDescription::NodeStyle automatic;
+    const auto& style = record.style ? *record.style : automatic;
+    if (!style.shape.empty())
+      strings(orv::VIEW_SHAPE)->setNodeValue(n, style.shape);
+    if (borderColors)
+      borderColors->setNodeValue(n, style.borderColor.value_or(darkerShade(fill)));
+    if (style.borderWidth)
+      doubles(orv::VIEW_BORDER_WIDTH)->setNodeValue(n, *style.borderWidth);
+    if (!style.borderStyle.empty())
+      strings(orv::VIEW_BORDER_STYLE)->setNodeValue(n, style.borderStyle);
+    if (style.fontSize)
+      doubles(orv::VIEW_FONT_SIZE)->setNodeValue(n, *style.fontSize);
+    if (labelColors)
+      labelColors->setNodeValue(n, style.labelColor.value_or(readableTextOn(fill)));
+  }
+
+  // withRoute: whether the bends hold in the coordinates of the level where e is drawn.
+  void setEdge(orv::edge e, const HierarchyDescription::Edge& record, bool withRoute) {
+    if (!record.style)
+      return;
+    const auto& style = *record.style;
+    if (!style.label.empty())
+      strings(orv::VIEW_LABEL)->setEdgeValue(e, style.label);
+    if (withRoute && !style.bends.empty()) {
+      root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)->setEdgeValue(e, style.bends);
+      if (style.spline)
+        booleans(orv::VIEW_EDGE_SPLINE)->setEdgeValue(e, true);
+    }
+    if (!style.sourceArrow.empty())
+      strings(orv::VIEW_SOURCE_ARROW)->setEdgeValue(e, style.sourceArrow);
+    if (!style.targetArrow.empty())
+      strings(orv::VIEW_TARGET_ARROW)->setEdgeValue(e, style.targetArrow);
+    if (style.width)
+      doubles(orv::VIEW_EDGE_WIDTH)->setEdgeValue(e, *style.width);
+    if (!style.lineStyle.empty())
+      strings(orv::VIEW_BORDER_STYLE)->setEdgeValue(e, style.lineStyle);
+    if (style.fontSize)
+      doubles(orv::VIEW_FONT_SIZE)->setEdgeValue(e, *style.fontSize);
+    if (style.labelColor)
+      colors(orv::VIEW_LABEL_COLOR, labelColors)->setEdgeValue(e, *style.labelColor);
+  }
+
+  // Before the nodes are made: a colour property that any element sets is written for every
+  // node.
+  void createColorsSetBy(const HierarchyDescription& description) {
+    for (const auto& record : description.nodes) {
+      if (record.style && record.style->borderColor)
+        colors(orv::VIEW_BORDER_COLOR, borderColors);
+      if (record.style && record.style->labelColor)
+        colors(orv::VIEW_LABEL_COLOR, labelColors);
+    }
+    for (const auto& record : description.edges)
+      if (record.style && record.style->labelColor)
+        colors(orv::VIEW_LABEL_COLOR, labelColors);
+  }
+
+ private:
+  orv::StringProperty* strings(const char* name) {
+    return root.getLocalProperty<orv::StringProperty>(name);
+  }
+  orv::DoubleProperty* doubles(const char* name) {
+    return root.getLocalProperty<orv::DoubleProperty>(name);
+  }
+  orv::BooleanProperty* booleans(const char* name) {
+    return root.getLocalProperty<orv::BooleanProperty>(name);
+  }
+  orv::ColorProperty* colors(const char* name, orv::ColorProperty*& cached) {
+    if (!cached)
+      cached = root.getLocalProperty<orv::ColorProperty>(name);
+    return cached;
+  }
+
+  orv::Graph& root;
+  orv::ColorProperty* borderColors = nullptr;
+  orv::ColorProperty* labelColors = nullptr;
+};
+
+class Builder {
+ public:
+  Builder(Description& description, const std::string& name)
+      : description(description), name(name) {}
+
+  Hierarchy build() {
+    if (description.nodes.empty())
+      throw GraphFileError(name, 0, "the graph is empty: it has no nodes");
+    computeDepths();
+    placeNodes();
+    return createGraphs();
+  }
+
+ private:
+  void computeDepths() {
+    depths.assign(description.levels.size(), 0);
+    // A level's owner is declared in an earlier level, so one pass in order suffices.
+    for (std::size_t level = 1; level < description.levels.size(); ++level) {
+      const int owner = description.levels[level].owner;
+      depths[level] = depths[static_cast<std::size_t>(
+                          description.nodes[static_cast<std::size_t>(owner)].level)] +
+                      1;
+    }
+  }
+
+  // Deepest levels first, so that a metanode's contents are placed before the metanode.
+  // The records' positions and sizes are completed in place.
+  void placeNodes() {
+    std::vector<int> order(description.levels.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return depths[static_cast<std::size_t>(a)] > depths[static_cast<std::size_t>(b)];
+    });
+    laidOut.assign(description.levels.size(), false);
+    for (int level : order)
+      placeLevel(level);
+    findSharedCoordinates();
+  }
+
+  // A nested level shares its parent's coordinates when its contents lie inside the metanode's
+  // box there, as in files with absolute coordinates; a level laid out here has its own.
+  void findSharedCoordinates() {
+    sharesParentCoordinates.assign(description.levels.size(), false);
+    for (std::size_t level = 1; level < description.levels.size(); ++level) {
+      const int owner = description.levels[level].owner;
+      const auto& position = description.nodes[static_cast<std::size_t>(owner)].position;
+      const auto& size = description.nodes[static_cast<std::size_t>(owner)].size;
+      const orv::BoundingBox contents = contentBox(static_cast<int>(level));
+      if (laidOut[level] || !position || !size || !contents.isValid())
+        continue;
+      const float slack = 0.01f * std::max(size->getW(), size->getH());
+      const orv::Coord half(size->getW() / 2 + slack, size->getH() / 2 + slack);
+      const orv::BoundingBox box(*position - half, *position + half);
+      sharesParentCoordinates[level] = box.contains(contents[0]) && box.contains(contents[1]);
+    }
+  }
+
+  // Whether points in the coordinates of level from mean the same in level to, an enclosing
+  // level (or itself); false when either was laid out here, since the file's points belong to
+  // the file's positions.
+  bool sameCoordinates(int from, int to) const {
+    if (laidOut[static_cast<std::size_t>(from)] || laidOut[static_cast<std::size_t>(to)])
+      return false;
+    while (from != to) {
+      if (!sharesParentCoordinates[static_cast<std::size_t>(from)])
+        return false;
+      from = levelOfNode[static_cast<std::size_t>(
+          description.levels[static_cast<std::size_t>(from)].owner)];
+    }
+    return true;
+  }
+
+  // The box around the placed contents of a nested level; empty when it has none.
+  orv::BoundingBox contentBox(int level) const {
+    orv::BoundingBox box;
+    for (int index : description.levels[static_cast<std::size_t>(level)].nodes) {
+      const auto& position = description.nodes[static_cast<std::size_t>(index)].position;
+      if (!position)
+        continue;
+      const orv::Size size =
+          description.nodes[static_cast<std::size_t>(index)].size.value_or(orv::Size(1, 1, 1));
+      box.expand(*position - orv::Coord(size.getW() / 2, size.getH() / 2));
+      box.expand(*position + orv::Coord(size.getW() / 2, size.getH() / 2));
+    }
+    return box;
+  }
+
+  void placeLevel(int level) {
+    const auto& members = description.levels[static_cast<std::size_t>(level)].nodes;
+    const bool othersPositioned = std::all_of(members.begin(), members.end(), [&](int index) {
+      return description.nodes[static_cast<std::size_t>(index)].position ||
+             description.nodes[static_cast<std::size_t>(index)].nestedLevel >= 0;
+    });
+    if (othersPositioned)
+      boxMetanodesAroundContents(members);
+    const bool positioned = std::all_of(members.begin(), members.end(), [&](int index) {
+      return description.nodes[static_cast<std::size_t>(index)].position.has_value();
+    });
+    if (positioned) {
+      giveDefaultSizes(members);
+    } else {
+      layOut(level);
+      laidOut[static_cast<std::size_t>(level)] = true;
+    }
+  }
+
+  // In files with absolute coordinates, a group's box is the box of what it holds.
+  void boxMetanodesAroundContents(const std::vector<int>& members) {
+    for (int index : members) {
+      const auto& node = description.nodes[static_cast<std::size_t>(index)];
+      if (description.nodes[static_cast<std::size_t>(index)].position || node.nestedLevel < 0)
+        continue;
+      const orv::BoundingBox box = contentBox(node.nestedLevel);
+      if (!box.isValid())
+        continue;
+      const orv::Coord extent = box[1] - box[0];
+      const float margin = 0.05f * std::max(extent.getX(), extent.getY()) + 1;
+      description.nodes[static_cast<std::size_t>(index)].position = (box[0] + box[1]) / 2;
+      if (!description.nodes[static_cast<std::size_t>(index)].size)
+        description.nodes[static_cast<std::size_t>(index)].size =
+            orv::Size(extent.getX() + 2 * margin, extent.getY() + 2 * margin, 1);
+    }
+  }
+
+  // Positions without sizes: boxes a fraction of the mean spacing, so neighbours do not touch.
+  void giveDefaultSizes(const std::vector<int>& members) {
+    orv::BoundingBox box;
+    std::size_t unsized = 0;
+    for (int index : members) {
+      box.expand(*description.nodes[static_cast<std::size_t>(index)].position);
+      if (!description.nodes[static_cast<std::size_t>(index)].size)
+        ++unsized;
+    }
+    if (unsized == 0)
+      return;
+    const orv::Coord extent = box[1] - box[0];
+    const double area = std::max(1e-6, static_cast<double>(extent.getX()) * extent.getY());
+    double side = 0.4 * std::sqrt(area / static_cast<double>(members.size()));
+    if (!(side > 0) || !std::isfinite(side))
+      side = 1;
+    if (extent.getX() == 0 || extent.getY() == 0)
+      side = std::max(1.0, 0.4 * std::max(extent.getX(), extent.getY()) / members.size());
+    for (int index : members)
+      if (!description.nodes[static_cast<std::size_t>(index)].size)
+        description.nodes[static_cast<std::size_t>(index)].size =
+            orv::Size(static_cast<float>(side), static_cast<float>(side), 1);
+  }
+
+  void layOut(int level) {
+    const auto& members = description.levels[static_cast<std::size_t>(level)].nodes;
+    std::vector<GraphvizLayout::Node> nodes;
+    std::unordered_map<int, int> positionInLevel;
+    for (int index : members) {
+      const auto& node = description.nodes[static_cast<std::size_t>(index)];
+      GraphvizLayout::Node layoutNode;
+      layoutNode.label = node.label.empty() ? node.id : node.label;
+      layoutNode.size = description.nodes[static_cast<std::size_t>(index)].size;
+      if (!layoutNode.size && node.nestedLevel >= 0)
+        layoutNode.size = metanodeSize(node);
+      positionInLevel.emplace(index, static_cast<int>(nodes.size()));
+      nodes.push_back(std::move(layoutNode));
+    }
+    std::vector<std::pair<int, int>> edges;
+    for (const auto& edge : description.edges) {
+      const auto source = positionInLevel.find(edge.source);
+      const auto target = positionInLevel.find(edge.target);
+      if (source != positionInLevel.end() && target != positionInLevel.end())
+        edges.emplace_back(source->second, target->second);
+    }
+    std::vector<GraphvizLayout::Placement> placements;
+    try {
+      placements = GraphvizLayout::layout(nodes, edges);
+    } catch (const std::runtime_error& error) {
+      throw GraphFileError(name, 0, error.what());
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      description.nodes[static_cast<std::size_t>(members[i])].position = placements[i].position;
+      description.nodes[static_cast<std::size_t>(members[i])].size = placements[i].size;
+    }
+  }
+
+  // A metanode box with the proportions of its contents, larger for more contents.
+  orv::Size metanodeSize(const Description::Node& node) const {
+    const auto& contents = description.levels[static_cast<std::size_t>(node.nestedLevel)].nodes;
+    const float longSide = 60.0f + 30.0f * std::sqrt(static_cast<float>(contents.size()));
+    const orv::BoundingBox box = contentBox(node.nestedLevel);
+    float ratio = 1;
+    if (box.isValid()) {
+      const orv::Coord extent = box[1] - box[0];
+      if (extent.getX() > 0 && extent.getY() > 0)
+        ratio = std::clamp(extent.getY() / extent.getX(), 0.2f, 5.0f);
+    }
+    return ratio <= 1 ? orv::Size(longSide, longSide * ratio, 1)
+                      : orv::Size(longSide / ratio, longSide, 1);
+  }
+
+  Hierarchy createGraphs() {
+    auto root = std::make_unique<orv::Graph>(name);
+    auto* layout = root->getLocalProperty<orv::LayoutProperty>("viewLayout");
+    auto* sizes = root->getLocalProperty<orv::SizeProperty>("viewSize");
+    auto* colors = root->getLocalProperty<orv::ColorProperty>("viewColor");
+    auto* labels = root->getLocalProperty<orv::StringProperty>("viewLabel");
+    colors->setAllEdgeValue(defaultEdgeColor);
+
+    std::vector<Hierarchy::Level> levels;
+    for (std::size_t level = 0; level < description.levels.size(); ++level) {
+      const int owner = description.levels[level].owner;
+      std::string levelName = name;
+      if (owner >= 0) {
+        const auto& metanode = description.nodes[static_cast<std::size_t>(owner)];
+        // A group's title: its label's first line (a description may follow).
+        levelName = metanode.label.empty() ? metanode.id
+                                           : metanode.label.substr(0, metanode.label.find('\n'));
+      }
+      levels.push_back({root->addSubGraph(levelName), -1, orv::node()});
+    }
+
+    StyleProperties style(*root);
+    style.createColorsSetBy(description);
+    graphNodes.reserve(description.nodes.size());
+    for (std::size_t index = 0; index < description.nodes.size(); ++index) {
+      const auto& record = description.nodes[index];
+      const orv::node created = root->addNode();
+      graphNodes.push_back(created);
+      levels[static_cast<std::size_t>(record.level)].graph->addNode(created);
+      layout->setNodeValue(created, description.nodes[index].position.value_or(orv::Coord()));
+      sizes->setNodeValue(created, description.nodes[index].size.value_or(orv::Size(1, 1, 1)));
+      const orv::Color fill = record.color.value_or(
+          defaultColor(depths[static_cast<std::size_t>(record.level)], record.nestedLevel >= 0));
+      colors->setNodeValue(created, fill);
+      if (!record.label.empty())
+        labels->setNodeValue(created, record.label);
+      else if (!record.labelHidden)
+        labels->setNodeValue(created, record.id);
+      style.setNode(created, record, fill);
+    }
+    for (std::size_t level = 1; level < description.levels.size(); ++level) {
+      const int owner = description.levels[level].owner;
+      const int ownerLevel = description.nodes[static_cast<std::size_t>(owner)].level;
+      levels[level].parent = ownerLevel;
+      levels[level].metanode = graphNodes[static_cast<std::size_t>(owner)];
+      levels[static_cast<std::size_t>(ownerLevel)].graph->setMetaGraph(levels[level].metanode,
+                                                                       levels[level].graph);
+    }
+    // The node records are in the graph now; the edges need only the
+    // levels. Letting them go before the edges are created lowers the peak of a large file.
+    levelOfNode.reserve(description.nodes.size());
+    for (const auto& node : description.nodes)
+      levelOfNode.push_back(node.level);
+    std::deque<Description::Node>().swap(description.nodes);
+    createEdges(*root, levels, *colors, style);
+    return Hierarchy(std::move(root), std::move(levels), std::move(standIns));
+  }
+
+  // The node standing for index on each level from its own up to the outermost.
+  std::vector<std::pair<int, int>> representatives(int index) const {
+    std::vector<std::pair<int, int>> chain;
+    while (true) {
+      const int level = levelOfNode[static_cast<std::size_t>(index)];
+      chain.emplace_back(level, index);
+      if (level == 0)
+        return chain;
+      index = description.levels[static_cast<std::size_t>(level)].owner;
+    }
+  }
+
+  void createEdges(orv::Graph& root, std::vector<Hierarchy::Level>& levels,
+                   orv::ColorProperty& colors, StyleProperties& style) {
+    std::vector<const Description::Edge*> crossing;
+    for (const auto& record : description.edges) {
+      const int level = levelOfNode[static_cast<std::size_t>(record.source)];
+      const orv::edge created = root.addEdge(graphNodes[static_cast<std::size_t>(record.source)],
+                                             graphNodes[static_cast<std::size_t>(record.target)]);
+      if (record.color)
+        colors.setEdgeValue(created, *record.color);
+      // An edge between levels keeps the file's route in its source's coordinates; it is
+      // not drawn itself, its stand-in is.
+      const bool sameLevel = level == levelOfNode[static_cast<std::size_t>(record.target)];
+      style.setEdge(created, record, !sameLevel || sameCoordinates(level, level));
+      if (sameLevel)
+        levels[static_cast<std::size_t>(level)].graph->addEdge(created);
+      else
+        crossing.push_back(&record);
+    }
+    if (crossing.empty())
+      return;
+    // Node pairs already joined on their level; both ends of a pair lie on the same level.
+    std::unordered_set<std::uint64_t> joined;
+    auto pairKey = [](int source, int target) {
+      return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(source)) << 32) |
+             static_cast<std::uint32_t>(target);
+    };
+    for (const auto& record : description.edges)
+      joined.insert(pairKey(record.source, record.target));
+    for (const Description::Edge* record : crossing) {
+      const auto sourceChain = representatives(record->source);
+      const auto targetChain = representatives(record->target);
+      // Innermost common level: the chains end in the same levels, outermost last.
+      for (const auto& [level, source] : sourceChain) {
+        const auto match =
+            std::find_if(targetChain.begin(), targetChain.end(),
+                         [level = level](const auto& entry) { return entry.first == level; });
+        if (match == targetChain.end())
+          continue;
+        const int target = match->second;
+        if (source != target && joined.insert(pairKey(source, target)).second) {
+          const orv::edge created = root.addEdge(graphNodes[static_cast<std::size_t>(source)],
+                                                 graphNodes[static_cast<std::size_t>(target)]);
+          if (record->color)
+            colors.setEdgeValue(created, *record->color);
+          const int sourceLevel = levelOfNode[static_cast<std::size_t>(record->source)];
+          style.setEdge(created, *record, sameCoordinates(sourceLevel, level));
+          levels[static_cast<std::size_t>(level)].graph->addEdge(created);
+          standIns.push_back(created);
+        }
+        break;
+      }
+    }
+  }
+
+  Description& description;
+  std::string name;
+  std::vector<int> depths;
+  std::vector<bool> laidOut;
+  std::vector<bool> sharesParentCoordinates;
+  std::vector<orv::edge> standIns;
+  // Each node's level, side by side: edge ends come in random order, the node records are large.
+  std::vector<int> levelOfNode;
+  std::vector<orv::node> graphNodes;
+};
+
+}  // namespace
+
+Hierarchy HierarchyBuilder::build(HierarchyDescription description, const std::string& name) {
+  return Builder(description, name).build();
+}
+
+}  // namespace navigator

@@ -1,0 +1,105 @@
+#include "layout/GraphvizLayout.h"
+
+#include "layout/GraphvizContext.h"
+#include "layout/LayoutProcess.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace navigator {
+
+namespace {
+constexpr double pointsPerInch = 72.0;
+
+// A DOT string literal.
+void appendQuoted(QByteArray& out, const std::string& text) {
+  out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\')
+      out += '\\';
+    out += c == '\n' ? ' ' : c;
+  }
+  out += '"';
+}
+
+QByteArray levelAsDot(const std::vector<GraphvizLayout::Node>& nodes,
+                      const std::vector<std::pair<int, int>>& edges, bool layered) {
+  QByteArray dot;
+  dot.reserve(static_cast<qsizetype>(nodes.size() * 48 + edges.size() * 16));
+  dot += "digraph level {\n";
+  dot += layered ? "overlap=true;\n" : "overlap=prism;\nsplines=false;\n";
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    dot += QByteArray::number(static_cast<qulonglong>(i));
+    dot += " [label=";
+    appendQuoted(dot, nodes[i].label);
+    if (nodes[i].size) {
+      dot += ",fixedsize=true,width=";
+      dot += QByteArray::number(nodes[i].size->getW() / pointsPerInch, 'g', 8);
+      dot += ",height=";
+      dot += QByteArray::number(nodes[i].size->getH() / pointsPerInch, 'g', 8);
+    }
+    dot += "];\n";
+  }
+  for (const auto& [source, target] : edges) {
+    dot += QByteArray::number(source);
+    dot += "->";
+    dot += QByteArray::number(target);
+    dot += ";\n";
+  }
+  dot += "}\n";
+  return dot;
+}
+
+double attributeNumber(void* object, const char* name) {
+  const char* value = agget(object, const_cast<char*>(name));
+  return value ? std::strtod(value, nullptr) : NAN;
+}
+
+}  // namespace
+
+std::vector<GraphvizLayout::Placement> GraphvizLayout::layout(
+    const std::vector<Node>& nodes, const std::vector<std::pair<int, int>>& edges) {
+  if (nodes.size() > largestLayout)
+    throw std::runtime_error(
+        "a graph of " + std::to_string(nodes.size()) + " nodes is too large to lay out (at most " +
+        std::to_string(largestLayout) + "): give its nodes positions in the file");
+  const bool layered = nodes.size() <= layeredLayoutLimit;
+  const std::string subject =
+      std::to_string(nodes.size()) + " nodes and " + std::to_string(edges.size()) + " edges";
+  const QByteArray laidOut = LayoutProcess::run(
+      levelAsDot(nodes, edges, layered),
+      layered ? LayoutProcess::Engine::Layered : LayoutProcess::Engine::ForceDirected, subject);
+
+  GraphvizMessages messages;
+  Agraph_t* graph = agmemread(laidOut.constData());
+  if (!graph)
+    throw std::runtime_error("the layout of " + subject +
+                             " came back unreadable: " + messages.text());
+  std::vector<Placement> placements;
+  placements.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    Agnode_t* vertex = agnode(graph, const_cast<char*>(std::to_string(i).c_str()), 0);
+    const char* position = vertex ? agget(vertex, const_cast<char*>("pos")) : nullptr;
+    double x = NAN;
+    double y = NAN;
+    if (!position || std::sscanf(position, "%lf,%lf", &x, &y) != 2 || !std::isfinite(x) ||
+        !std::isfinite(y)) {
+      agclose(graph);
+      throw std::runtime_error("the layout of " + subject + " gave node " + std::to_string(i) +
+                               " no position");
+    }
+    const double width = attributeNumber(vertex, "width") * pointsPerInch;
+    const double height = attributeNumber(vertex, "height") * pointsPerInch;
+    placements.push_back({orv::Coord(static_cast<float>(x), static_cast<float>(y)),
+                          orv::Size(static_cast<float>(std::isfinite(width) ? width : 54.0),
+                                    static_cast<float>(std::isfinite(height) ? height : 36.0), 1)});
+  }
+  agclose(graph);
+  return placements;
+}
+
+}  // namespace navigator

@@ -1,0 +1,154 @@
+#include "window/HeadlessRun.h"
+
+#include "files/DemoHierarchy.h"
+#include "files/GraphFileError.h"
+#include "files/GraphFileLoader.h"
+#include "files/GraphMlWriter.h"
+#include "files/HierarchyBuilder.h"
+#include "window/NavigatorWindow.h"
+
+#include <orvel/Camera.h>
+#include <orvel/GlLayer.h>
+#include <orvel/GlMainWidget.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/NodeLinkDiagramComponent.h>
+#include <orvel/QtGlSceneZoomAndPanAnimator.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWindow>
+
+namespace navigator {
+
+namespace {
+
+// Shows the window and waits until it is on the screen and its view has been drawn once.
+std::optional<QString> showAndDraw(NavigatorWindow& window) {
+  if (!window.hierarchy())
+    return QStringLiteral("there is no graph to show");
+  // What a headless run writes is the finished drawing of each frame, never a stand-in.
+  window.glWidget()->setPictureTimeBudget(0);
+  window.show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
+    if (clock.elapsed() > 10000)
+      return QStringLiteral("the window was not shown within 10 s");
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  QApplication::processEvents();
+  window.glWidget()->draw();
+  return std::nullopt;
+}
+
+void sendClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers modifiers) {
+  const QPointF global = widget->mapToGlobal(point);
+  QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, modifiers);
+  QApplication::sendEvent(widget, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
+                    modifiers);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton,
+                      modifiers);
+  QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace
+
+std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, const QString& file,
+                                                    const QString& find) {
+  if (auto error = showAndDraw(window))
+    return error;
+  if (!find.isEmpty()) {
+    orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+    if (auto error = window.findAndFly(find))
+      return QStringLiteral("cannot find and fly: %1").arg(*error);
+    window.openFind();
+    QApplication::processEvents();
+    window.glWidget()->draw();
+  }
+  const QImage image = window.grab().toImage();
+  if (!image.save(file, "PNG"))
+    return QStringLiteral("cannot write the screenshot %1").arg(file);
+  return std::nullopt;
+}
+
+HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
+                                                     const QString& folder) {
+  Recording recording;
+  if (!QDir().mkpath(folder)) {
+    recording.error = QStringLiteral("cannot create the folder %1").arg(folder);
+    return recording;
+  }
+  const Hierarchy* hierarchy = window.hierarchy();
+  orv::node metanode;
+  if (hierarchy)
+    for (orv::node n : hierarchy->top()->nodes())
+      if (hierarchy->top()->hasMetaGraph(n)) {
+        metanode = n;
+        break;
+      }
+  if (hierarchy && !metanode.isValid()) {
+    recording.error = QStringLiteral("%1 has no metanode to enter")
+                          .arg(QString::fromStdString(hierarchy->top()->getName()));
+    return recording;
+  }
+  if (!window.hasNavigation()) {
+    recording.error = QStringLiteral("the navigation plug-in is not loaded");
+    return recording;
+  }
+  orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+
+  orv::GlMainWidget* widget = window.glWidget();
+  const QDir target(folder);
+  const auto connection = QObject::connect(widget, &orv::GlMainWidget::viewDrawn, [&] {
+    const QString file =
+        target.filePath(QStringLiteral("frame-%1.png").arg(recording.frames, 5, 10, QChar('0')));
+    if (widget->grabFramebuffer().save(file, "PNG"))
+      ++recording.frames;
+    else if (!recording.error)
+      recording.error = QStringLiteral("cannot write %1").arg(file);
+  });
+  if (auto error = showAndDraw(window)) {
+    QObject::disconnect(connection);
+    recording.error = error;
+    return recording;
+  }
+  const orv::Coord position =
+      hierarchy->root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(metanode);
+  const orv::Camera& camera = widget->getScene()->getLayer("Main")->getCamera();
+  const orv::Coord onScreen = camera.worldToScreen(position);
+  const QPointF point(onScreen.getX(), onScreen.getY());
+  orv::Graph* outer = window.view()->getGraph();
+
+  sendClick(widget, point, Qt::NoModifier);
+  if (window.view()->getGraph() == outer) {
+    recording.error = QStringLiteral("clicking the metanode at (%1, %2) did not enter it")
+                          .arg(point.x())
+                          .arg(point.y());
+  } else {
+    sendClick(widget, point, Qt::ControlModifier);
+    if (window.view()->getGraph() != outer)
+      recording.error = QStringLiteral("Ctrl + click did not leave the metanode");
+  }
+  QObject::disconnect(connection);
+  return recording;
+}
+
+std::optional<QString> HeadlessRun::exportGraphMl(const QString& input, const QString& output) {
+  try {
+    const Hierarchy hierarchy = input.isEmpty()
+                                    ? HierarchyBuilder::build(makeDemoHierarchy(), "demo")
+                                    : GraphFileLoader::load(input.toStdString());
+    GraphMlWriter::write(hierarchy, output.toStdString());
+    return std::nullopt;
+  } catch (const GraphFileError& error) {
+    return QString::fromStdString(error.what());
+  }
+}
+
+}  // namespace navigator

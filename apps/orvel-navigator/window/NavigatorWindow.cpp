@@ -1,0 +1,631 @@
+#include "window/NavigatorWindow.h"
+
+#include "files/DemoHierarchy.h"
+#include "files/GraphFileError.h"
+#include "files/GraphFileFormats.h"
+#include "files/GraphFileLoader.h"
+#include "files/GraphMlWriter.h"
+#include "files/HierarchyBuilder.h"
+#include "layout/LayoutProgress.h"
+#include "window/FindPanel.h"
+#include "window/HelpPanel.h"
+#include "window/LevelNavigator.h"
+#include "window/LoadingPanel.h"
+#include "window/PathBar.h"
+#include "window/RecentFiles.h"
+#include "window/ViewOverlay.h"
+
+#include <orvel/GlMainWidget.h>
+#include <orvel/Interactor.h>
+#include <orvel/NodeLinkDiagramComponent.h>
+#include <orvel/PluginCategories.h>
+#include <orvel/PluginLister.h>
+#include <orvel/SelectedEntity.h>
+#include <orvel/StringProperty.h>
+#include <orvel/TransitionInputGate.h>
+#include <orvel/ViewProperties.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace navigator {
+
+namespace {
+
+// What a frame may spend on the pictures of a scale not drawn yet: a zoom across scales keeps
+// the pace of the animation (a step every 40 ms) instead of stalling while a large level is
+// drawn again.
+constexpr double pictureTimeBudgetMilliseconds = 6;
+
+// The node drawn under point of the view's widget, if any.
+orv::node nodeAt(orv::GlMainWidget* widget, const QPoint& point) {
+  orv::SelectedEntity entity;
+  if (!widget->pickNodesEdges(point.x(), point.y(), entity, nullptr, true, false) ||
+      entity.getEntityType() != orv::SelectedEntity::NODE_SELECTED)
+    return orv::node();
+  return orv::node(entity.getComplexEntityId());
+}
+
+QString labelOf(orv::Graph* graph, orv::node n) {
+  if (!graph->hasProperty(orv::VIEW_LABEL))
+    return QString();
+  return QString::fromStdString(
+      graph->getProperty<orv::StringProperty>(orv::VIEW_LABEL)->getNodeValue(n));
+}
+
+}  // namespace
+
+NavigatorWindow::NavigatorWindow(QWidget* parent)
+    : QMainWindow(parent),
+      pathBar(new PathBar),
+      findPanel(new FindPanel),
+      helpPanel(new HelpPanel),
+      helpDock(new QDockWidget(tr("Help"))),
+      toolBar(new QToolBar(tr("Tools"))),
+      toolGroup(new QActionGroup(this)),
+      levelStatus(new QLabel),
+      problemsLabel(new QLabel),
+      loading(new LoadingPanel) {
+  orv::TransitionInputGate::install();
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(4, 2, 4, 4);
+  layout->setSpacing(2);
+  layout->addWidget(pathBar);
+  layout->addWidget(findPanel);
+  layout->addWidget(loading);
+
+  nodeLinkView = std::make_unique<orv::NodeLinkDiagramComponent>(central);
+  orv::GlMainWidget* viewWidget = nodeLinkView->getGlMainWidget();
+  viewWidget->setMinimumSize(200, 150);
+  viewWidget->setPictureTimeBudget(pictureTimeBudgetMilliseconds);
+  layout->addWidget(viewWidget, 1);
+  setCentralWidget(central);
+  overlay = new ViewOverlay(viewWidget);
+  levelNavigator = new LevelNavigator(nodeLinkView.get(), this);
+  connect(nodeLinkView.get(), &orv::View::graphShown, this, &NavigatorWindow::showPathOf);
+  connect(viewWidget, &orv::GlMainWidget::viewDrawn, this, &NavigatorWindow::followDrawnGraph);
+  connect(pathBar, &PathBar::levelChosen, this, &NavigatorWindow::goUpToDepth);
+  connect(findPanel, &FindPanel::hitChosen, this,
+          [this](orv::node n, int level) { flyToNode(n, level); });
+  connect(findPanel, &FindPanel::closed, this, [this] { glWidget()->setFocus(); });
+
+  helpDock->setObjectName("helpDock");
+  helpDock->setWidget(helpPanel);
+  helpDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  addDockWidget(Qt::RightDockWidgetArea, helpDock);
+
+  toolBar->setObjectName("toolBar");
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolBar->setIconSize(QSize(20, 20));
+  addToolBar(Qt::TopToolBarArea, toolBar);
+
+  levelStatus->setObjectName("levelStatus");
+  levelStatus->setTextFormat(Qt::PlainText);
+  problemsLabel->setObjectName("problems");
+  problemsLabel->setStyleSheet("QLabel { color: #a00000; }");
+  // On the right, so that messages keep the room on the left.
+  statusBar()->addPermanentWidget(levelStatus);
+  statusBar()->addPermanentWidget(problemsLabel);
+  createMenus();
+  createInteractors();
+  viewWidget->installEventFilter(this);
+
+  // Large enough for a drawing and the help, within the screen it opens on.
+  const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
+  resize(std::min(1280, available.width() * 9 / 10), std::min(860, available.height() * 9 / 10));
+  // The help takes a fifth of the window at most, so the view stays the largest part.
+  resizeDocks({helpDock}, {std::clamp(width() / 5, 160, 260)}, Qt::Horizontal);
+  viewWidget->setFocus();
+}
+
+NavigatorWindow::~NavigatorWindow() {
+  nodeLinkView->getWidget()->removeEventFilter(this);
+  nodeLinkView->setActiveInteractor(nullptr);
+  tools.clear();
+  // The view forgets its graph before the graphs go.
+  nodeLinkView.reset();
+  shownHierarchy.reset();
+}
+
+orv::GlMainWidget* NavigatorWindow::glWidget() const {
+  return nodeLinkView->getGlMainWidget();
+}
+
+void NavigatorWindow::createMenus() {
+  QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
+  fileMenu->addAction(tr("&Open..."), QKeySequence::Open, this, &NavigatorWindow::chooseFile);
+  QMenu* recentMenu = fileMenu->addMenu(tr("Open &recent"));
+  recentMenu->setObjectName("recentMenu");
+  recentFiles = new RecentFiles(recentMenu, this);
+  connect(recentFiles, &RecentFiles::fileChosen, this, [this](const QString& path) {
+    if (!QFileInfo::exists(path)) {
+      recentFiles->remove(path);
+      statusBar()->showMessage(tr("%1 no longer exists; it is taken off the list").arg(path), 8000);
+      return;
+    }
+    openFile(path);
+  });
+  fileMenu->addAction(tr("Open the &demo"), this, &NavigatorWindow::showDemo);
+  QAction* saveAs = fileMenu->addAction(tr("Save &as..."), QKeySequence::SaveAs, this,
+                                        &NavigatorWindow::chooseSaveFile);
+  saveAs->setObjectName("saveAsAction");
+  fileMenu->addSeparator();
+  fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+  QMenu* navigateMenu = menuBar()->addMenu(tr("&Navigate"));
+  QAction* find = navigateMenu->addAction(tr("&Find and fly..."), QKeySequence::Find, this,
+                                          &NavigatorWindow::openFind);
+  find->setObjectName("findAction");
+  // The keys of these belong to the view (they act only while it has the keyboard); the menu
+  // shows them after a tab.
+  navigateMenu->addAction(tr("Go &up one level\tEscape"), this, &NavigatorWindow::leaveLevel);
+  navigateMenu->addAction(tr("Go &inside the metanode under the pointer\tEnter"), this,
+                          &NavigatorWindow::enterUnderPointer);
+  navigateMenu->addAction(tr("Fit the &level in the view\tHome"), this, &NavigatorWindow::fitLevel);
+
+  QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
+  QAction* helpToggle = helpDock->toggleViewAction();
+  helpToggle->setText(tr("&Help panel"));
+  viewMenu->addAction(helpToggle);
+  viewMenu->addAction(toolBar->toggleViewAction());
+}
+
+void NavigatorWindow::createInteractors() {
+  const std::string viewName = nodeLinkView->name();
+  std::vector<std::unique_ptr<orv::Interactor>> created;
+  for (const std::string& name : orv::PluginLister::availablePlugins(orv::INTERACTOR_CATEGORY)) {
+    std::unique_ptr<orv::Plugin> plugin(orv::PluginLister::getPluginObject(name));
+    auto* interactor = dynamic_cast<orv::Interactor*>(plugin.get());
+    if (!interactor || !interactor->isCompatible(viewName))
+      continue;
+    plugin.release();
+    interactor->construct();
+    created.emplace_back(interactor);
+  }
+  // Higher priority first; the registry's order (by name) among equals.
+  std::stable_sort(created.begin(), created.end(),
+                   [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
+
+  nodeLinkView->setActiveInteractor(nullptr);
+  activeTool = nullptr;
+  navigation = nullptr;
+  for (QAction* action : toolGroup->actions())
+    toolGroup->removeAction(action);
+  toolBar->clear();
+  tools = std::move(created);
+  for (const auto& interactor : tools) {
+    if (interactor->name() == navigationInteractorName)
+      navigation = interactor.get();
+    QAction* action = interactor->action();
+    action->setCheckable(true);
+    action->setToolTip(QString::fromStdString(interactor->name()));
+    toolGroup->addAction(action);
+    toolBar->addAction(action);
+    orv::Interactor* chosen = interactor.get();
+    connect(action, &QAction::triggered, this, [this, chosen] { chooseInteractor(chosen); });
+  }
+  navigationProblem.clear();
+  if (!navigation)
+    navigationProblem = tr("The navigation plug-in \"%1\" is not loaded: metanodes cannot be "
+                           "entered.")
+                            .arg(navigationInteractorName);
+  if (orv::Interactor* first = navigation ? navigation : tools.empty() ? nullptr : tools[0].get())
+    chooseInteractor(first);
+  else
+    helpPanel->setInteractorHelp(nullptr);
+  toolBar->setVisible(!tools.empty());
+  if (!navigationProblem.isEmpty())
+    problemsLabel->setText(navigationProblem);
+}
+
+void NavigatorWindow::chooseInteractor(orv::Interactor* interactor) {
+  if (std::none_of(tools.begin(), tools.end(),
+                   [&](const auto& tool) { return tool.get() == interactor; }))
+    return;
+  nodeLinkView->setActiveInteractor(interactor);
+  activeTool = interactor;
+  interactor->action()->setChecked(true);
+  helpPanel->setInteractorHelp(interactor->configurationWidget());
+  // The window sees the view's events before the interactor's components do.
+  glWidget()->removeEventFilter(this);
+  glWidget()->installEventFilter(this);
+  overlay->setHovered(orv::node());
+}
+
+bool NavigatorWindow::useNavigation() {
+  if (!navigation) {
+    statusBar()->showMessage(navigationProblem, 8000);
+    return false;
+  }
+  if (activeTool != navigation)
+    chooseInteractor(navigation);
+  return true;
+}
+
+void NavigatorWindow::reportPluginErrors(const std::vector<orv::PluginLoadError>& errors) {
+  if (errors.empty())
+    return;
+  QStringList lines;
+  for (const auto& error : errors)
+    lines << tr("Plug-in %1 failed to load: %2")
+                 .arg(QString::fromStdString(error.file), QString::fromStdString(error.message));
+  if (!navigationProblem.isEmpty())
+    lines << navigationProblem;
+  problemsLabel->setText(lines.join("  |  "));
+}
+
+QString NavigatorWindow::problemsText() const {
+  return problemsLabel->text();
+}
+
+void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
+  auto next = std::make_unique<Hierarchy>(std::move(hierarchy));
+  // The interactors' histories point into the previous graphs: fresh ones come first.
+  orv::Interactor* previousTool = activeTool;
+  std::string previousName = previousTool ? previousTool->name() : std::string();
+  createInteractors();
+  for (const auto& tool : tools)
+    if (tool->name() == previousName)
+      chooseInteractor(tool.get());
+  hierarchyTitle = title;
+  userMovedView = false;
+  overlay->setFound(orv::node());
+  overlay->setHovered(orv::node());
+  levelNavigator->setHierarchy(nullptr);
+  findPanel->setHierarchy(nullptr);
+  // The new hierarchy is in place before the view shows its top, so that the path and the
+  // status name it before the first drawing; the previous one goes once no longer shown.
+  std::unique_ptr<Hierarchy> previous = std::exchange(shownHierarchy, std::move(next));
+  nodeLinkView->setGraph(shownHierarchy->top());
+  previous.reset();
+  levelNavigator->setHierarchy(shownHierarchy.get());
+  findPanel->setHierarchy(shownHierarchy.get());
+  showPathOf(nodeLinkView->getGraph());
+}
+
+std::optional<QString> NavigatorWindow::openFile(const QString& path) {
+  return openFile(path, {});
+}
+
+std::optional<QString> NavigatorWindow::showAndOpenFile(const QString& path) {
+  return openFile(path, [this] { show(); });
+}
+
+std::optional<QString> NavigatorWindow::openFile(const QString& path,
+                                                 const std::function<void()>& meanwhile) {
+  const QString name = QFileInfo(path).fileName();
+  if (loading->isLoading()) {
+    const QString message = tr("%1 is not opened: another file is still being opened (cancel "
+                               "it first)")
+                                .arg(name);
+    statusBar()->showMessage(message);
+    return message;
+  }
+  try {
+    Hierarchy loaded = loading->run(
+        name, [file = path.toStdString()] { return GraphFileLoader::load(file); }, meanwhile);
+    showHierarchy(std::move(loaded), name);
+    recentFiles->add(path);
+    return std::nullopt;
+  } catch (const LayoutCancelled&) {
+    const QString message = tr("Opening %1 was cancelled; the graph shown stays").arg(name);
+    statusBar()->showMessage(message);
+    return message;
+  } catch (const GraphFileError& error) {
+    const QString message = QString::fromStdString(error.what());
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Cannot open the graph"), message,
+                                QMessageBox::Ok, this);
+    box->setObjectName("openErrorBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    statusBar()->showMessage(message);
+    return message;
+  }
+}
+
+void NavigatorWindow::showDemo() {
+  // Graphviz serves one thread at a time, and the file being opened would replace the demo.
+  if (loading->isLoading()) {
+    statusBar()->showMessage(
+        tr("The demo is not shown: a file is still being opened (cancel "
+           "it first)"));
+    return;
+  }
+  showHierarchy(HierarchyBuilder::build(makeDemoHierarchy(), "demo"), tr("demo"));
+}
+
+std::optional<QString> NavigatorWindow::saveFile(const QString& path) {
+  try {
+    if (!shownHierarchy)
+      throw GraphFileError(path.toStdString(), 0, "there is no graph to save");
+    GraphMlWriter::write(*shownHierarchy, path.toStdString());
+    statusBar()->showMessage(tr("Saved as %1").arg(path), 8000);
+    return std::nullopt;
+  } catch (const GraphFileError& error) {
+    const QString message = QString::fromStdString(error.what());
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Cannot save the graph"), message,
+                                QMessageBox::Ok, this);
+    box->setObjectName("saveErrorBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    statusBar()->showMessage(message);
+    return message;
+  }
+}
+
+void NavigatorWindow::chooseSaveFile() {
+  const QString suggested = QFileInfo(hierarchyTitle).completeBaseName() + ".graphml";
+  const QString path = QFileDialog::getSaveFileName(this, tr("Save as GraphML"), suggested,
+                                                    tr("GraphML (*.graphml)"));
+  if (!path.isEmpty())
+    saveFile(path);
+}
+
+void NavigatorWindow::chooseFile() {
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open a graph"), QString(),
+                                                    GraphFileFormats::openDialogFilter());
+  if (!path.isEmpty())
+    openFile(path);
+}
+
+bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != glWidget())
+    return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Wheel:
+    case QEvent::NativeGesture:
+      userMovedView = true;
+      break;
+    case QEvent::KeyPress:
+      return handleViewKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::MouseMove:
+      showHover(orv::GlMainWidget::pixelAt(static_cast<QMouseEvent*>(event)->position()));
+      break;
+    case QEvent::Leave:
+      overlay->setHovered(orv::node());
+      break;
+    case QEvent::ToolTip:
+      return showToolTip(*static_cast<QHelpEvent*>(event));
+    case QEvent::Resize:
+      if (!userMovedView) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        orv::GlScene* scene = glWidget()->getScene();
+        scene->setViewport(0, 0, size.width(), size.height());
+        scene->centerScene();
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+bool NavigatorWindow::handleViewKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  const bool plain = modifiers == Qt::NoModifier;
+  switch (key.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+      if (!plain)
+        return false;
+      leaveLevel();
+      return true;
+    case Qt::Key_Left:
+      if (modifiers == Qt::AltModifier) {
+        leaveLevel();
+        return true;
+      }
+      userMovedView = true;
+      return false;
+    case Qt::Key_Home:
+    case Qt::Key_F:
+      if (!plain)
+        return false;
+      fitLevel();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!plain)
+        return false;
+      enterUnderPointer();
+      return true;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+      // Passed on to the pan-and-zoom component, which moves the view.
+      userMovedView = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void NavigatorWindow::leaveLevel() {
+  if (!shownHierarchy || !useNavigation())
+    return;
+  if (nodeLinkView->getGraph() == shownHierarchy->top()) {
+    statusBar()->showMessage(tr("This is the outermost level already."), 4000);
+    return;
+  }
+  levelNavigator->leaveLevel();
+}
+
+void NavigatorWindow::fitLevel() {
+  levelNavigator->fitLevel();
+  userMovedView = false;
+}
+
+void NavigatorWindow::enterUnderPointer() {
+  if (!shownHierarchy || !useNavigation())
+    return;
+  const QPoint point = glWidget()->mapFromGlobal(QCursor::pos());
+  orv::Graph* shown = nodeLinkView->getGraph();
+  const orv::node under =
+      glWidget()->rect().contains(point) ? nodeAt(glWidget(), point) : orv::node();
+  if (!under.isValid() || !shown->hasMetaGraph(under)) {
+    statusBar()->showMessage(tr("Point at a metanode to go inside it with Enter."), 4000);
+    return;
+  }
+  levelNavigator->enterAt(point);
+}
+
+void NavigatorWindow::goUpToDepth(int depth) {
+  if (!shownHierarchy || !useNavigation())
+    return;
+  const std::vector<int> chain =
+      shownHierarchy->chainTo(shownHierarchy->levelOf(nodeLinkView->getGraph()));
+  if (depth < 0 || depth >= static_cast<int>(chain.size()))
+    return;
+  levelNavigator->goUpTo(shownHierarchy->levels()[static_cast<std::size_t>(chain[depth])].graph);
+}
+
+std::optional<QString> NavigatorWindow::flyToNode(orv::node n, int level) {
+  if (!shownHierarchy || !useNavigation())
+    return navigationProblem;
+  glWidget()->setFocus();
+  overlay->setFound(orv::node());
+  if (auto error = levelNavigator->flyTo(level)) {
+    statusBar()->showMessage(tr("Cannot fly there: %1.").arg(*error), 8000);
+    return error;
+  }
+  overlay->setFound(n);
+  statusBar()->showMessage(
+      tr("Found \"%1\" in %2")
+          .arg(labelOf(nodeLinkView->getGraph(), n).simplified(), pathBar->text()),
+      8000);
+  return std::nullopt;
+}
+
+void NavigatorWindow::openFind() {
+  if (shownHierarchy)
+    findPanel->open();
+}
+
+std::optional<QString> NavigatorWindow::findAndFly(const QString& text) {
+  if (!shownHierarchy)
+    return tr("there is no graph to search");
+  const std::optional<LabelIndex::Entry> hit = findPanel->showHitsOf(text);
+  findPanel->hide();
+  if (!hit)
+    return tr("no label holds \"%1\"").arg(text);
+  return flyToNode(hit->n, hit->level);
+}
+
+void NavigatorWindow::showHover(const std::optional<QPoint>& point) {
+  orv::Graph* shown = nodeLinkView->getGraph();
+  if (!shown || !point || orv::TransitionInputGate::isTransitionRunning()) {
+    overlay->setHovered(orv::node());
+    return;
+  }
+  const orv::node under = nodeAt(glWidget(), *point);
+  overlay->setHovered(under.isValid() && shown->hasMetaGraph(under) ? under : orv::node());
+}
+
+bool NavigatorWindow::showToolTip(const QHelpEvent& help) {
+  orv::Graph* shown = nodeLinkView->getGraph();
+  const orv::node under = shown ? nodeAt(glWidget(), help.pos()) : orv::node();
+  if (!under.isValid()) {
+    QToolTip::hideText();
+    return true;
+  }
+  QString text = QStringLiteral("<b>%1</b>").arg(labelOf(shown, under).toHtmlEscaped());
+  if (orv::Graph* inside = shown->getMetaGraph(under)) {
+    const Hierarchy::Contents below =
+        shownHierarchy ? shownHierarchy->contentsBelow(shownHierarchy->levelOf(inside))
+                       : Hierarchy::Contents();
+    const unsigned int nodes = inside->numberOfNodes() + below.nodes;
+    const int levels = below.depth + 1;
+    text +=
+        QStringLiteral("<br>") + (nodes == 0 ? tr("an empty metanode")
+                                             : tr("a metanode: %1 %2 inside, in %3 %4")
+                                                   .arg(nodes)
+                                                   .arg(nodes == 1 ? tr("node") : tr("nodes"))
+                                                   .arg(levels)
+                                                   .arg(levels == 1 ? tr("level") : tr("levels")));
+  }
+  QToolTip::showText(help.globalPos(), text, glWidget());
+  return true;
+}
+
+QString NavigatorWindow::pathText() const {
+  return pathBar->text();
+}
+
+QString NavigatorWindow::levelStatusText() const {
+  return levelStatus->text();
+}
+
+void NavigatorWindow::followDrawnGraph() {
+  if (nodeLinkView && nodeLinkView->getGraph() != graphOfPath)
+    showPathOf(nodeLinkView->getGraph());
+}
+
+void NavigatorWindow::showPathOf(orv::Graph* shown) {
+  // A new level is framed whole by the navigation: resizing frames it again.
+  if (shown != graphOfPath)
+    userMovedView = false;
+  graphOfPath = shown;
+  QStringList names;
+  if (shownHierarchy)
+    for (const std::string& name : shownHierarchy->pathTo(shown))
+      names << QString::fromStdString(name);
+  pathBar->setPath(names);
+  setWindowTitle(names.isEmpty() ? QStringLiteral("orvel-navigator")
+                                 : names.join(QStringLiteral(" / ")) +
+                                       QStringLiteral(" \u2014 orvel-navigator"));
+  showLevelStatus(shown);
+  overlay->setHovered(orv::node());
+  const bool inner = shownHierarchy && shown && shown != shownHierarchy->top();
+  overlay->setMessage(shown && shown->numberOfNodes() == 0
+                          ? (inner ? tr("This metanode is empty.") : tr("This graph is empty."))
+                          : QString());
+  emit pathChanged(pathText());
+}
+
+void NavigatorWindow::showLevelStatus(orv::Graph* shown) {
+  if (!shown || !shownHierarchy) {
+    levelStatus->clear();
+    return;
+  }
+  unsigned int metanodes = 0;
+  for (orv::node n : shown->nodes())
+    metanodes += shown->hasMetaGraph(n) ? 1 : 0;
+  const int level = shownHierarchy->levelOf(shown);
+  const int depth = static_cast<int>(shownHierarchy->chainTo(level).size());
+  const Hierarchy::Contents below = shownHierarchy->contentsBelow(level);
+  QString text = tr("Level %1: %2 \u2014 %3 nodes (%4 metanodes), %5 edges")
+                     .arg(depth)
+                     .arg(QString::fromStdString(shown->getName()))
+                     .arg(shown->numberOfNodes())
+                     .arg(metanodes)
+                     .arg(shown->numberOfEdges());
+  if (below.depth > 0)
+    text += tr("; %1 more nodes in %2 levels below").arg(below.nodes).arg(below.depth);
+  levelStatus->setText(text);
+}
+
+}  // namespace navigator

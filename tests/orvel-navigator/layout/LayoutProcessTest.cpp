@@ -1,0 +1,134 @@
+#include "ChildProcesses.h"
+#include "layout/GraphvizLayout.h"
+#include "layout/LayoutProcess.h"
+#include "layout/LayoutProgress.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using navigator::GraphvizLayout;
+using navigator::LayoutCancelled;
+using navigator::LayoutProcess;
+using navigator::LayoutProgress;
+
+namespace {
+
+// A graph shaped like a real one: chains of neighbours with a few long edges.
+QByteArray largeDot(int nodes) {
+  std::mt19937 random(7);
+  QByteArray dot = "digraph big {\n";
+  for (int i = 1; i < nodes; ++i) {
+    const int other = i % 50 == 0 ? static_cast<int>(random() % static_cast<unsigned>(i)) : i - 1;
+    dot += QByteArray::number(other) + " -> " + QByteArray::number(i) + ";\n";
+  }
+  return dot + "}\n";
+}
+
+class RecordingProgress : public LayoutProgress {
+ public:
+  explicit RecordingProgress(bool cancelOnFirstReport) : cancelOnFirstReport(cancelOnFirstReport) {}
+
+  void report(const std::string& text) override {
+    const std::lock_guard<std::mutex> lock(mutex);
+    reports.push_back(text);
+    if (cancelOnFirstReport)
+      cancelled = true;
+  }
+  bool cancelRequested() const override { return cancelled; }
+
+  std::vector<std::string> reports;
+
+ private:
+  bool cancelOnFirstReport;
+  std::atomic<bool> cancelled{false};
+  std::mutex mutex;
+};
+
+TEST(LayoutProcess, ReportsProgressAndReturnsTheDrawing) {
+  RecordingProgress progress(false);
+  const LayoutProgress::Scope scope(&progress);
+  // A second or two of work, reported every half second.
+  const QByteArray drawn =
+      LayoutProcess::run(largeDot(10000), LayoutProcess::Engine::ForceDirected, "10000 nodes");
+  EXPECT_TRUE(drawn.contains("pos=")) << drawn.left(200).toStdString();
+  ASSERT_FALSE(progress.reports.empty());
+  EXPECT_EQ(progress.reports.front().rfind("Laying out 10000 nodes with sfdp: 0 s, ", 0), 0u)
+      << progress.reports.front();
+  EXPECT_EQ(childProcesses(), 0);
+}
+
+TEST(LayoutProcess, CancelKillsTheChildAtOnce) {
+  RecordingProgress progress(true);
+  const LayoutProgress::Scope scope(&progress);
+  const auto started = std::chrono::steady_clock::now();
+  // Far more than a second of work for the layered layout.
+  EXPECT_THROW(LayoutProcess::run(largeDot(20000), LayoutProcess::Engine::Layered, "big"),
+               LayoutCancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(childProcesses(), 0);
+}
+
+TEST(LayoutProcess, ChildPassingTheMemoryLimitIsKilledWithAClearMessage) {
+  const std::size_t previous = LayoutProcess::memoryLimit();
+  LayoutProcess::setMemoryLimit(std::size_t(8) << 20);
+  try {
+    LayoutProcess::run(largeDot(20000), LayoutProcess::Engine::Layered, "20000 nodes");
+    ADD_FAILURE() << "laid out within 8 MiB";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("laying out 20000 nodes with dot needs more than "
+                        "8 MiB of memory"),
+              std::string::npos)
+        << error.what();
+  }
+  LayoutProcess::setMemoryLimit(previous);
+  EXPECT_EQ(childProcesses(), 0);
+}
+
+TEST(LayoutProcess, GraphvizFailureAndOversizedGraphsAreRefusedWithAMessage) {
+  try {
+    LayoutProcess::run("digraph { a -> ", LayoutProcess::Engine::Layered, "a broken graph");
+    ADD_FAILURE() << "laid out";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("Graphviz could not lay out a broken graph: "
+                        "not a valid DOT graph"),
+              std::string::npos)
+        << error.what();
+  }
+  const std::vector<GraphvizLayout::Node> tooMany(GraphvizLayout::largestLayout + 1);
+  try {
+    GraphvizLayout::layout(tooMany, {});
+    ADD_FAILURE() << "laid out";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "a graph of 250001 nodes is too large to lay out (at most 250000): give its nodes "
+              "positions in the file");
+  }
+}
+
+TEST(GraphvizLayout, LargeLevelsAreLaidOutForceDirectedWithEveryNodePlaced) {
+  std::vector<GraphvizLayout::Node> nodes(2000);
+  std::vector<std::pair<int, int>> edges;
+  for (int i = 1; i < 2000; ++i)
+    edges.emplace_back(i - 1, i);
+  const auto placements = GraphvizLayout::layout(nodes, edges);
+  ASSERT_EQ(placements.size(), nodes.size());
+  for (const auto& placement : placements) {
+    EXPECT_TRUE(std::isfinite(placement.position.getX()) &&
+                std::isfinite(placement.position.getY()));
+    EXPECT_GT(placement.size.getW(), 0);
+  }
+  EXPECT_NE(placements[0].position, placements[1999].position);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "files/GraphFileLoader.h"
+#include "files/HierarchyBuilder.h"
+#include "files/HierarchyDescription.h"
+#include "window/HeadlessRun.h"
+#include "window/NavigatorWindow.h"
+
+#include <orvel/Camera.h>
+#include <orvel/ColorProperty.h>
+#include <orvel/GlLayer.h>
+#include <orvel/GlMainWidget.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/NodeLinkDiagramComponent.h>
+#include <orvel/PluginLister.h>
+#include <orvel/QtGlSceneZoomAndPanAnimator.h>
+#include <orvel/SizeProperty.h>
+#include <orvel/StringProperty.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+
+using navigator::NavigatorWindow;
+
+namespace {
+
+const QString separator = QStringLiteral("  \u25B8  ");
+
+class NavigatorWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const auto errors = orv::PluginLister::loadPluginsFromDir(ORVEL_PLUGIN_BUILD_DIR);
+    for (const auto& error : errors)
+      ADD_FAILURE() << error.file << ": " << error.message;
+    orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+  }
+
+  void SetUp() override {
+    window = std::make_unique<NavigatorWindow>();
+    window->showDemo();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->glWidget()->draw();
+    ASSERT_TRUE(window->hasNavigation());
+  }
+
+  void TearDown() override {
+    window.reset();
+    QApplication::processEvents();
+  }
+
+  orv::Graph* root() const { return window->hierarchy()->root(); }
+  orv::Graph* shown() const { return window->view()->getGraph(); }
+
+  orv::node firstMetanode(orv::Graph* level) const {
+    for (orv::node n : level->nodes())
+      if (level->hasMetaGraph(n))
+        return n;
+    ADD_FAILURE() << "no metanode in " << level->getName();
+    return orv::node();
+  }
+
+  std::string labelOf(orv::node n) const {
+    return root()->getProperty<orv::StringProperty>("viewLabel")->getNodeValue(n);
+  }
+
+  // Where a point of the drawing shown lies in widget pixels.
+  QPoint onScreen(const orv::Coord& world) const {
+    const orv::Camera& camera = window->glWidget()->getScene()->getLayer("Main")->getCamera();
+    const orv::Coord point = camera.worldToScreen(world);
+    return QPoint(qRound(point.getX()), qRound(point.getY()));
+  }
+
+  QPoint onScreen(orv::node n) const {
+    return onScreen(root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(n));
+  }
+
+  void click(const QPoint& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(window->glWidget(), Qt::LeftButton, modifiers, point);
+  }
+
+  std::unique_ptr<NavigatorWindow> window;
+};
+
+TEST_F(NavigatorWindowTest, ClickEntersMetanodesCtrlClickLeavesThemAndThePathFollows) {
+  orv::Graph* top = shown();
+  EXPECT_EQ(window->pathText(), "demo");
+  const orv::node subsystem = firstMetanode(top);
+  click(onScreen(subsystem));
+  orv::Graph* subsystemGraph = top->getMetaGraph(subsystem);
+  ASSERT_EQ(shown(), subsystemGraph);
+  const QString subsystemLabel = QString::fromStdString(labelOf(subsystem));
+  EXPECT_EQ(window->pathText(), "demo" + separator + subsystemLabel);
+  EXPECT_TRUE(window->windowTitle().contains(subsystemLabel))
+      << window->windowTitle().toStdString();
+
+  const orv::node module = firstMetanode(subsystemGraph);
+  click(onScreen(module));
+  ASSERT_EQ(shown(), subsystemGraph->getMetaGraph(module));
+  EXPECT_EQ(window->pathText(), "demo" + separator + subsystemLabel + separator +
+                                    QString::fromStdString(labelOf(module)));
+
+  click(QPoint(5, 5), Qt::ControlModifier);
+  EXPECT_EQ(shown(), subsystemGraph);
+  click(QPoint(5, 5), Qt::ControlModifier);
+  EXPECT_EQ(shown(), top);
+  EXPECT_EQ(window->pathText(), "demo");
+}
+
+// Nodes are filled with their colour: plain ones around their label, metanodes around their
+// contents.
+TEST_F(NavigatorWindowTest, DrawnPixelsShowNodesInTheirColours) {
+  const QImage frame = window->glWidget()->grabFramebuffer();
+  auto* colors = root()->getProperty<orv::ColorProperty>("viewColor");
+  auto* layout = root()->getProperty<orv::LayoutProperty>("viewLayout");
+  auto* sizes = root()->getProperty<orv::SizeProperty>("viewSize");
+  auto near = [](const QColor& drawn, const orv::Color& expected) {
+    return std::abs(drawn.red() - expected.getR()) <= 12 &&
+           std::abs(drawn.green() - expected.getG()) <= 12 &&
+           std::abs(drawn.blue() - expected.getB()) <= 12;
+  };
+  int plain = 0;
+  int metanodes = 0;
+  for (orv::node n : shown()->nodes()) {
+    const orv::Coord centre = layout->getNodeValue(n);
+    const orv::Size size = sizes->getNodeValue(n);
+    const orv::Color expected = colors->getNodeValue(n);
+    const QPoint low = onScreen(centre - orv::Coord(size.getW() * 0.45f, size.getH() * 0.45f));
+    const QPoint high = onScreen(centre + orv::Coord(size.getW() * 0.45f, size.getH() * 0.45f));
+    const QRect box = QRect(low, high).normalized();
+    int matching = 0;
+    int total = 0;
+    for (int y = box.top(); y <= box.bottom(); y += 2)
+      for (int x = box.left(); x <= box.right(); x += 2, ++total)
+        matching += near(frame.pixelColor(x, y), expected);
+    // A label covers part of a plain node; a metanode's contents cover much of it.
+    const bool metanode = shown()->hasMetaGraph(n);
+    EXPECT_GT(matching, total / (metanode ? 10 : 3))
+        << labelOf(n) << ": " << matching << " of " << total;
+    ++(metanode ? metanodes : plain);
+  }
+  EXPECT_EQ(plain, 3);
+  EXPECT_EQ(metanodes, 6);
+  // The background stays white where the drawing leaves room (the frame's corners).
+  EXPECT_EQ(frame.pixelColor(frame.width() - 2, 1), QColor(Qt::white));
+}
+
+TEST_F(NavigatorWindowTest, BadFileShowsAMessageBoxAndKeepsTheGraph) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("broken.graphml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "<graphml>\n<graph>\n<node id=\"a\"/>\n<edge source=\"a\" target=\"b\"/>\n</graph>\n"
+      "</graphml>\n");
+  file.close();
+  orv::Graph* before = shown();
+  const QString pathBefore = window->pathText();
+
+  const auto message = window->openFile(path);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(*message, path + ":4: the edge's target 'b' is not a node of the file");
+  auto* box = window->findChild<QMessageBox*>("openErrorBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), *message);
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(window->pathText(), pathBefore);
+  box->close();
+}
+
+TEST_F(NavigatorWindowTest, SaveAsWritesTheHierarchyShownAndReportsAFailure) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("saved.graphml");
+  // The file dialog runs its own event loop: answer it from there, as a user would.
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      // The dialog lists its folder in the background and may reset the name meanwhile: accept
+      // only once it holds the name chosen.
+      if (dialog->selectedFiles() == QStringList{path})
+        QMetaObject::invokeMethod(dialog, "accept");
+      else
+        dialog->selectFile(path);
+    }
+  });
+  answer.start();
+  auto* saveAs = window->findChild<QAction*>("saveAsAction");
+  ASSERT_NE(saveAs, nullptr);
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence(QKeySequence::SaveAs));
+  saveAs->trigger();
+  answer.stop();
+
+  const navigator::Hierarchy saved = navigator::GraphFileLoader::load(path.toStdString());
+  EXPECT_EQ(saved.root()->numberOfNodes(), root()->numberOfNodes());
+  EXPECT_EQ(saved.levels().size(), window->hierarchy()->levels().size());
+  EXPECT_EQ(saved.top()->numberOfEdges(), window->hierarchy()->top()->numberOfEdges());
+
+  const QString unwritable = folder.filePath("missing/saved.graphml");
+  const auto message = window->saveFile(unwritable);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_TRUE(message->startsWith(unwritable + ": cannot be written: ")) << message->toStdString();
+  auto* box = window->findChild<QMessageBox*>("saveErrorBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  box->close();
+}
+
+TEST_F(NavigatorWindowTest, OpeningAFileAfterEnteringStartsAFreshHistory) {
+  click(onScreen(firstMetanode(shown())));
+  ASSERT_NE(shown(), window->hierarchy()->top());
+
+  const char* data = std::getenv("ORVEL_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  ASSERT_FALSE(window->openFile(QString(data) + "/city-transport.graphml").has_value());
+  orv::Graph* top = window->hierarchy()->top();
+  EXPECT_EQ(shown(), top);
+  EXPECT_EQ(window->pathText(), "city-transport.graphml");
+  // The old history pointed into the graphs just deleted: leaving now must do nothing.
+  click(QPoint(5, 5), Qt::ControlModifier);
+  EXPECT_EQ(shown(), top);
+  const orv::node district = firstMetanode(top);
+  click(onScreen(district));
+  EXPECT_EQ(shown(), top->getMetaGraph(district));
+  EXPECT_EQ(window->pathText(), "city-transport.graphml" + separator + "North");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavigatorWindowTest, PlugInFailuresStayInTheStatusBarAfterAGraphIsShown) {
+  window->reportPluginErrors({{"/plugins/libbroken.so", "invalid ELF header"}});
+  window->showDemo();
+  EXPECT_EQ(window->problemsText(),
+            "Plug-in /plugins/libbroken.so failed to load: invalid ELF header");
+  EXPECT_TRUE(window->findChild<QLabel*>("problems")->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The readers refuse coordinates beyond any drawing, but the host does not rely on them: a
+// metanode boxed around content with a coordinate of 1e308 (infinite as a float) or of the
+// largest float puts the metanode, and the click that records entering it, beyond any screen.
+// Recording must end with frames drawn or a clear message, and without arithmetic on the
+// non-finite point (the sanitizer build stops at the first overflow).
+TEST_F(NavigatorWindowTest, RecordingAMetanodeWithContentBeyondFloatStaysDefined) {
+  const float beyondFloat = std::numeric_limits<float>::infinity();
+  const float largestFloat = std::numeric_limits<float>::max();
+  for (const float far : {beyondFloat, largestFloat, -largestFloat}) {
+    SCOPED_TRACE(far);
+    navigator::HierarchyDescription description;
+    const int metanode = description.addNode(0, "m");
+    const int plain = description.addNode(0, "p");
+    description.nodes[static_cast<std::size_t>(plain)].position = orv::Coord(100, 100, 0);
+    const int content = description.addNestedLevel(metanode);
+    description.nodes[static_cast<std::size_t>(description.addNode(content, "a"))].position =
+        orv::Coord(0, 0, 0);
+    description.nodes[static_cast<std::size_t>(description.addNode(content, "b"))].position =
+        orv::Coord(far, 0, 0);
+    window->showHierarchy(navigator::HierarchyBuilder::build(std::move(description), "far"), "far");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const navigator::HeadlessRun::Recording recording =
+        navigator::HeadlessRun::recordNavigation(*window, folder.path());
+    EXPECT_GT(recording.frames, 0);
+    if (recording.error) {
+      EXPECT_TRUE(recording.error->contains("did not enter it")) << recording.error->toStdString();
+    }
+    EXPECT_EQ(shown(), window->hierarchy()->top());
+  }
+}
+
+}  // namespace
