@@ -36,6 +36,8 @@ class Event {
     ADD_LOCAL_PROPERTY,
     SET_META_GRAPH,  // elementId is the node whose meta-graph was attached or detached
     DEL_LOCAL_PROPERTY,
+    // FigureProperty's figure of a whole graph; elementId is the graph's id.
+    AFTER_SET_GRAPH_VALUE,
   };
 
   Event(Observable& sender, Type type, Detail detail = NONE, unsigned int elementId = UINT_MAX)

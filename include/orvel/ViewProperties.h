@@ -50,6 +50,9 @@ constexpr char VIEW_TARGET_ARROW[] = "viewTargetArrow";
 constexpr char VIEW_FONT_SIZE[] = "viewFontSize";
 // ColorProperty: a label's text. Absent: black or white, whichever reads better on the fill.
 constexpr char VIEW_LABEL_COLOR[] = "viewLabelColor";
+// FigureProperty: an element's picture as its file drew it, and a level's own (orvel/Figure.h
+// says what a figure replaces). Absent or empty: the element is drawn from the properties above.
+constexpr char VIEW_FIGURE[] = "viewFigure";
 
 constexpr char NODE_SHAPE_RECTANGLE[] = "rectangle";
 constexpr char NODE_SHAPE_ROUND_RECTANGLE[] = "roundrectangle";

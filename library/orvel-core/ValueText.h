@@ -25,9 +25,15 @@ class ValueTextReader {
   // Nothing but blanks left.
   bool atEnd();
 
- private:
+ protected:
   void skipBlanks();
+  // For readers of richer forms that walk the text themselves.
+  std::size_t offset() const { return position; }
+  std::size_t size() const { return text.size(); }
+  char at(std::size_t i) const { return text[i]; }
+  void advance() { ++position; }
 
+ private:
   const std::string& text;
   std::size_t position = 0;
 };

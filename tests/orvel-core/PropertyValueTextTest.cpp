@@ -1,10 +1,13 @@
 #include <orvel/BooleanProperty.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
+
+#include "RecordingObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,82 @@ TEST(PropertyValueText, NumbersFlagsAndTexts) {
                                               });
 }
 
+TEST(PropertyValueText, Figures) {
+  const char* const polygon =
+      "whole;polygon pen (0,0,0,255) 1.5 dashed fill solid (255,0,0,128) points 3 (0,0,0) "
+      "(10,0,0) (0,0.1,0)";
+  const char* const text =
+      "labels;text pen (1,2,3,4) 0 solid align left width 42.25 font 14 b-u-m \"Courier\" "
+      "\"a \\\"quoted\\\" line\\\\\" points 1 (1,2,0)";
+  checkTextForms<orv::FigureType>(
+      orv::Figure(),
+      {
+          {"", true, ""},
+          {polygon, true, polygon},
+          {text, true, text},
+          {"whole;ellipse pen (0,0,0,255) 1 solid fill radial (1,1,0) 0 (1,1,0) 5 2 0 (0,0,0,255) "
+           "1 "
+           "(255,255,255,255) points 2 (1,1,0) (5,3,0)",
+           true,
+           "whole;ellipse pen (0,0,0,255) 1 solid fill radial (1,1,0) 0 (1,1,0) 5 2 0 (0,0,0,255) "
+           "1 "
+           "(255,255,255,255) points 2 (1,1,0) (5,3,0)"},
+          {"whole", true, ""},
+          {"sideways;polyline pen (0,0,0,255) 1 solid fill none points 0", false, ""},
+          {"whole;polyline pen (0,0,0,255) 1 wavy fill none points 0", false, ""},
+          {"whole;polyline pen (0,0,0,255) 1 solid fill none points 2 (0,0,0)", false, ""},
+          {"whole;polyline pen (0,0,0,255) 1 solid fill none points 99999999999 (0,0,0)", false,
+           ""},
+          {"whole;polyline pen (0,0,0,256) 1 solid fill none points 0", false, ""},
+          {"labels;text pen (0,0,0,255) 1 solid align left width 0 font 9 x---- \"\" \"\" points 0",
+           false, ""},
+          {"labels;text pen (0,0,0,255) 1 solid align left width 0 font 9 ----- \"\" \"open", false,
+           ""},
+      });
+}
+
+TEST(PropertyValueText, AFigureKeepsEveryFieldAndAGraphKeepsItsOwn) {
+  orv::FigurePrimitive spline;
+  spline.kind = orv::FigurePrimitive::Kind::BSpline;
+  spline.points = {{0.1f, 0.2f}, {1, 2}, {3, 4}, {5.000001f, 6}};
+  spline.pen.style = orv::FigurePen::Style::Dotted;
+  spline.fill.kind = orv::FigureFill::Kind::Linear;
+  spline.fill.from = {0, 0};
+  spline.fill.to = {1e-7f, 3e8f};
+  spline.fill.stops = {{0, orv::Color(1, 2, 3)}, {0.3f, orv::Color(4, 5, 6, 7)}};
+  orv::FigurePrimitive line;
+  line.kind = orv::FigurePrimitive::Kind::Text;
+  line.points = {{-2.5f, 7}};
+  line.text = "multi\nline \"label\" \\ é";
+  line.align = orv::FigurePrimitive::Align::Right;
+  line.textWidth = 1.0 / 3;
+  line.font.family = "Times-Roman";
+  line.font.size = 13.999999;
+  line.font.italic = true;
+  line.font.strikeOut = true;
+  const orv::Figure figure({spline, line}, orv::Figure::Scope::Whole);
+  orv::Figure readBack;
+  ASSERT_TRUE(orv::Figure::fromText(figure.toText(), readBack));
+  EXPECT_TRUE(readBack == figure);
+  EXPECT_EQ(readBack.primitives().at(1).text, line.text);
+  EXPECT_EQ(readBack.primitives().at(0).fill.to.getY(), 3e8f);
+
+  orv::Graph root;
+  orv::Graph* level = root.addSubGraph("level");
+  orv::FigureProperty* figures = root.getLocalProperty<orv::FigureProperty>("viewFigure");
+  RecordingObserver observer;
+  figures->addObserver(&observer);
+  figures->setGraphValue(level, figure);
+  EXPECT_TRUE(figures->getGraphValue(level) == figure);
+  EXPECT_TRUE(figures->getGraphValue(&root).isEmpty());
+  figures->setGraphValue(level, orv::Figure());
+  EXPECT_TRUE(figures->getGraphValue(level).isEmpty());
+  const orv::Event set(*figures, orv::Event::MODIFICATION, orv::Event::AFTER_SET_GRAPH_VALUE,
+                       level->getId());
+  EXPECT_EQ(observer.received, (std::vector<orv::Event>{set, set}));
+  figures->removeObserver(&observer);
+}
+
 TEST(PropertyValueText, StreamsUseTheTextForm) {
   std::stringstream stream;
   orv::ColorType::write(stream, orv::Color(1, 2, 3, 4));
@@ -130,6 +209,15 @@ struct ViewPropertyCase<orv::ColorProperty> {
   static constexpr const char* typeName = "color";
   static constexpr const char* nodeText = "(1,2,3,4)";
   static constexpr const char* edgeText = "(5,6,7,8)";
+};
+template <>
+struct ViewPropertyCase<orv::FigureProperty> {
+  static constexpr const char* typeName = "figure";
+  static constexpr const char* nodeText =
+      "whole;polyline pen (0,0,0,255) 1 solid fill none points 2 (0,0,0) (1,1,0)";
+  static constexpr const char* edgeText =
+      "labels;text pen (0,0,0,255) 1 solid align center width 0 font 10 ----- \"\" \"e\" points "
+      "1 (0,0,0)";
 };
 template <>
 struct ViewPropertyCase<orv::LayoutProperty> {
@@ -166,7 +254,7 @@ template <typename PROPERTY>
 class ViewProperty : public testing::Test {};
 using ViewProperties =
     testing::Types<orv::ColorProperty, orv::LayoutProperty, orv::SizeProperty, orv::DoubleProperty,
-                   orv::StringProperty, orv::BooleanProperty>;
+                   orv::StringProperty, orv::BooleanProperty, orv::FigureProperty>;
 TYPED_TEST_SUITE(ViewProperty, ViewProperties);
 
 TYPED_TEST(ViewProperty, ClonesItsPrototypeAndReadsItsTextForm) {
