@@ -27,7 +27,8 @@ void appendQuoted(QByteArray& out, const std::string& text) {
 }
 
 QByteArray levelAsDot(const std::vector<GraphvizLayout::Node>& nodes,
-                      const std::vector<std::pair<int, int>>& edges, bool layered) {
+                      const std::vector<std::pair<int, int>>& edges, LayoutProcess::Engine engine) {
+  const bool layered = engine == LayoutProcess::Engine::Layered;
   QByteArray dot;
   dot.reserve(static_cast<qsizetype>(nodes.size() * 48 + edges.size() * 16));
   dot += "digraph level {\n";
@@ -61,18 +62,36 @@ double attributeNumber(void* object, const char* name) {
 
 }  // namespace
 
+LayoutProcess::Engine GraphvizLayout::engineFor(std::size_t nodes, std::size_t edges) {
+  const double perNode = nodes == 0 ? 0 : static_cast<double>(edges) / static_cast<double>(nodes);
+  if (nodes <= layeredLayoutLimit && perNode <= densestLayered)
+    return LayoutProcess::Engine::Layered;
+  if (nodes <= springLayoutLimit)
+    return LayoutProcess::Engine::Spring;
+  return LayoutProcess::Engine::ForceDirected;
+}
+
 std::vector<GraphvizLayout::Placement> GraphvizLayout::layout(
     const std::vector<Node>& nodes, const std::vector<std::pair<int, int>>& edges) {
   if (nodes.size() > largestLayout)
     throw std::runtime_error(
         "a graph of " + std::to_string(nodes.size()) + " nodes is too large to lay out (at most " +
         std::to_string(largestLayout) + "): give its nodes positions in the file");
-  const bool layered = nodes.size() <= layeredLayoutLimit;
+  const LayoutProcess::Engine engine = engineFor(nodes.size(), edges.size());
   const std::string subject =
       std::to_string(nodes.size()) + " nodes and " + std::to_string(edges.size()) + " edges";
-  const QByteArray laidOut = LayoutProcess::run(
-      levelAsDot(nodes, edges, layered),
-      layered ? LayoutProcess::Engine::Layered : LayoutProcess::Engine::ForceDirected, subject);
+  QByteArray laidOut;
+  try {
+    LayoutProcess::Options options;
+    if (engine == LayoutProcess::Engine::Layered)
+      options.budget = layeredBudget;
+    laidOut = LayoutProcess::run(levelAsDot(nodes, edges, engine), engine, subject, options);
+  } catch (const LayoutOverBudget& overBudget) {
+    LayoutProcess::Options options;
+    options.reason = overBudget.what();
+    laidOut = LayoutProcess::run(levelAsDot(nodes, edges, LayoutProcess::Engine::ForceDirected),
+                                 LayoutProcess::Engine::ForceDirected, subject, options);
+  }
 
   GraphvizMessages messages;
   Agraph_t* graph = agmemread(laidOut.constData());
