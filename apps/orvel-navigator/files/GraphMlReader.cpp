@@ -42,7 +42,8 @@ constexpr double largestFontSize = 1e6;
 constexpr int chunkBytes = 1 << 18;
 
 // What a <key> declares, recognised by its attr.name.
-enum class KeyRole { Other, X, Y, Width, Height, Size, Label, Color, Red, Green, Blue };
+// Figure: the viewer's own "viewFigure" key, an element's figure in orv::Figure's text form.
+enum class KeyRole { Other, X, Y, Width, Height, Size, Label, Color, Red, Green, Blue, Figure };
 
 std::string lowerTrimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -71,7 +72,8 @@ KeyRole roleOfAttributeName(std::string_view attributeName) {
                                                           {"fillcolor", KeyRole::Color},
                                                           {"r", KeyRole::Red},
                                                           {"g", KeyRole::Green},
-                                                          {"b", KeyRole::Blue}};
+                                                          {"b", KeyRole::Blue},
+                                                          {"viewfigure", KeyRole::Figure}};
   const std::string name = lowerTrimmed(attributeName);
   for (const auto& [text, role] : roles)
     if (name == text)
@@ -189,6 +191,7 @@ struct DataValues {
   std::optional<Located<double>> x, y, width, height, size, red, green, blue;
   std::optional<std::string> label, color;
   int colorLine = 0;
+  std::optional<orv::Figure> figure;
   std::optional<GraphicsValues> graphics;
 };
 
@@ -220,6 +223,7 @@ enum class Context {
   KeyDefault,
   Graph,
   GraphTitle,
+  GraphFigure,
   Node,
   Edge,
   Data,
@@ -421,10 +425,16 @@ class Parser {
         if (is(tag, "edge"))
           return startEdge();
         // The outermost graph's label is the title of the whole file.
-        if (is(tag, "data") && graphLevels.size() == 1) {
+        if (is(tag, "data")) {
           const Key* key = findKey(attribute("key"));
+          // The outermost graph's label titles the file; a nested one names its level.
           if (key && key->role == KeyRole::Label) {
             push(Context::GraphTitle);
+            return collectText();
+          }
+          if (key && key->role == KeyRole::Figure) {
+            dataLine = line();
+            push(Context::GraphFigure);
             return collectText();
           }
         }
@@ -456,6 +466,7 @@ class Parser {
         return startGraphics(tag);
       case Context::KeyDefault:
       case Context::GraphTitle:
+      case Context::GraphFigure:
         break;
     }
     // Anything else is skipped with all it holds.
@@ -475,8 +486,17 @@ class Parser {
         keys.back().defaultValue = std::string(trimmed(text));
         break;
       case Context::GraphTitle:
-        description.title = std::string(trimmed(text));
+        (graphLevels.size() == 1
+             ? description.title
+             : description.levels[static_cast<std::size_t>(graphLevels.back())].name) =
+            std::string(trimmed(text));
         break;
+      case Context::GraphFigure: {
+        const std::optional<orv::Figure> figure = readFigure(trimmed(text), "the graph");
+        if (figure)
+          description.levels[static_cast<std::size_t>(graphLevels.back())].figure = *figure;
+        break;
+      }
       case Context::Graph:
         graphLevels.pop_back();
         break;
@@ -661,9 +681,21 @@ class Parser {
         values.color = std::string(value);
         values.colorLine = dataLine;
         return;
+      case KeyRole::Figure:
+        values.figure = readFigure(value, ownerIsNode() ? "a node" : "an edge");
+        return;
       case KeyRole::Other:
         return;
     }
+  }
+
+  std::optional<orv::Figure> readFigure(std::string_view text, const char* owner) {
+    orv::Figure figure;
+    if (orv::Figure::fromText(std::string(text), figure))
+      return figure;
+    warn(dataLine, std::string("the figure of ") + owner +
+                       " is not in the viewer's figure form; it is drawn from its graphics");
+    return std::nullopt;
   }
 
   // The yFiles graphics inside a <data>. A group node has several realizers (open and closed);
@@ -888,6 +920,7 @@ class Parser {
           if (!values.color)
             values.color = std::string(value);
           break;
+        case KeyRole::Figure:
         case KeyRole::Other:
           break;
       }
@@ -998,6 +1031,8 @@ class Parser {
       node.label = std::move(graphics->label);
     // A realizer without a shown label is a node its author left without text.
     node.labelHidden = !values.label && graphics && node.label.empty();
+    if (values.figure)
+      node.styled().figure = std::move(*values.figure);
 
     if (graphics) {
       auto& style = node.styled();
@@ -1024,6 +1059,8 @@ class Parser {
     edge.color = color(values.color, values.colorLine, element, "colour");
     if (!edge.color && graphics)
       edge.color = color(graphics->fill, atLine, element, "line colour");
+    if (values.figure)
+      edge.styled().figure = std::move(*values.figure);
     if (!values.label && !graphics)
       return;
     auto& style = edge.styled();

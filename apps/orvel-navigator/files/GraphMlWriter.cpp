@@ -5,6 +5,7 @@
 #include <orvel/BooleanProperty.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
@@ -24,6 +25,11 @@ namespace {
 const char* const nodeGraphicsKey = "d0";
 const char* const edgeGraphicsKey = "d1";
 const char* const graphLabelKey = "d2";
+// The viewer's own keys, for what the editor's graphics cannot say: an element's figure in the
+// text form of orv::Figure, under the name of its view property.
+const char* const nodeFigureKey = "d3";
+const char* const edgeFigureKey = "d4";
+const char* const graphFigureKey = "d5";
 
 QString colorText(const orv::Color& color) {
   QString text = QStringLiteral("#%1%2%3")
@@ -98,7 +104,8 @@ struct Properties {
         sourceArrows(find<orv::StringProperty>(root, orv::VIEW_SOURCE_ARROW)),
         targetArrows(find<orv::StringProperty>(root, orv::VIEW_TARGET_ARROW)),
         fontSizes(find<orv::DoubleProperty>(root, orv::VIEW_FONT_SIZE)),
-        labelColors(find<orv::ColorProperty>(root, orv::VIEW_LABEL_COLOR)) {}
+        labelColors(find<orv::ColorProperty>(root, orv::VIEW_LABEL_COLOR)),
+        figures(find<orv::FigureProperty>(root, orv::VIEW_FIGURE)) {}
 
   template <class Property>
   static Property* find(orv::Graph* root, const char* name) {
@@ -119,6 +126,7 @@ struct Properties {
   orv::StringProperty* targetArrows;
   orv::DoubleProperty* fontSizes;
   orv::ColorProperty* labelColors;
+  orv::FigureProperty* figures;
 };
 
 class Writer {
@@ -154,6 +162,11 @@ class Writer {
     xml.writeAttribute("attr.type", "string");
     xml.writeAttribute("for", "graph");
     xml.writeAttribute("id", graphLabelKey);
+    if (properties.figures) {
+      writeFigureKey(nodeFigureKey, "node");
+      writeFigureKey(edgeFigureKey, "edge");
+      writeFigureKey(graphFigureKey, "graph");
+    }
     writeLevel(0);
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -169,6 +182,23 @@ class Writer {
     xml.writeAttribute("yfiles.type", type);
   }
 
+  void writeFigureKey(const char* id, const char* forWhat) {
+    xml.writeEmptyElement("key");
+    xml.writeAttribute("attr.name", orv::VIEW_FIGURE);
+    xml.writeAttribute("attr.type", "string");
+    xml.writeAttribute("for", forWhat);
+    xml.writeAttribute("id", id);
+  }
+
+  void writeFigure(const char* key, const orv::Figure& figure) {
+    if (figure.isEmpty())
+      return;
+    xml.writeStartElement("data");
+    xml.writeAttribute("key", key);
+    xml.writeCharacters(QString::fromStdString(figure.toText()));
+    xml.writeEndElement();
+  }
+
   static QString idOf(orv::node n) { return QStringLiteral("n%1").arg(n.id); }
 
   void writeLevel(int index) {
@@ -176,12 +206,14 @@ class Writer {
     xml.writeStartElement("graph");
     xml.writeAttribute("edgedefault", "directed");
     xml.writeAttribute("id", index == 0 ? QStringLiteral("G") : idOf(level.metanode) + ":");
-    if (index == 0) {
-      xml.writeStartElement("data");
-      xml.writeAttribute("key", graphLabelKey);
-      xml.writeCharacters(QString::fromStdString(level.graph->getName()));
-      xml.writeEndElement();
-    }
+    // The outermost level's name is the file's title; a nested one's names the level, which
+    // its metanode's label need not (a group without a label).
+    xml.writeStartElement("data");
+    xml.writeAttribute("key", graphLabelKey);
+    xml.writeCharacters(QString::fromStdString(level.graph->getName()));
+    xml.writeEndElement();
+    if (properties.figures)
+      writeFigure(graphFigureKey, properties.figures->getGraphValue(level.graph));
     for (orv::node n : level.graph->nodes())
       writeNode(n);
     for (orv::edge e : level.graph->edges())
@@ -219,6 +251,8 @@ class Writer {
                     false);
     }
     xml.writeEndElement();
+    if (properties.figures)
+      writeFigure(nodeFigureKey, properties.figures->getNodeValue(n));
     if (isGroup)
       writeLevel(nested->second);
     xml.writeEndElement();
@@ -323,6 +357,8 @@ class Writer {
                                         : std::nullopt);
     xml.writeEndElement();
     xml.writeEndElement();
+    if (properties.figures)
+      writeFigure(edgeFigureKey, properties.figures->getEdgeValue(e));
     xml.writeEndElement();
   }
 

@@ -8,6 +8,7 @@
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/DrawingTools.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
@@ -74,6 +75,13 @@ class StyleProperties {
       doubles(orv::VIEW_FONT_SIZE)->setNodeValue(n, *style.fontSize);
     if (labelColors)
       labelColors->setNodeValue(n, style.labelColor.value_or(readableTextOn(fill)));
+    if (!style.figure.isEmpty())
+      figures()->setNodeValue(n, style.figure);
+  }
+
+  void setLevel(const orv::Graph* level, const HierarchyDescription::Level& record) {
+    if (!record.figure.isEmpty())
+      figures()->setGraphValue(level, record.figure);
   }
 
   // withRoute: whether the bends hold in the coordinates of the level where e is drawn.
@@ -83,6 +91,10 @@ class StyleProperties {
     const auto& style = *record.style;
     if (!style.label.empty())
       strings(orv::VIEW_LABEL)->setEdgeValue(e, style.label);
+    // A figure drawn elsewhere than where its ends stand would mislead: like the route, it
+    // needs the coordinates it was drawn in.
+    if (withRoute && !style.figure.isEmpty())
+      figures()->setEdgeValue(e, style.figure);
     if (withRoute && !style.bends.empty()) {
       root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)->setEdgeValue(e, style.bends);
       if (style.spline)
@@ -122,6 +134,9 @@ class StyleProperties {
   }
   orv::DoubleProperty* doubles(const char* name) {
     return root.getLocalProperty<orv::DoubleProperty>(name);
+  }
+  orv::FigureProperty* figures() {
+    return root.getLocalProperty<orv::FigureProperty>(orv::VIEW_FIGURE);
   }
   orv::BooleanProperty* booleans(const char* name) {
     return root.getLocalProperty<orv::BooleanProperty>(name);
@@ -349,13 +364,16 @@ class Builder {
       if (owner >= 0) {
         const auto& metanode = description.nodes[static_cast<std::size_t>(owner)];
         // A group's title: its label's first line (a description may follow).
-        levelName = metanode.label.empty() ? metanode.id
-                                           : metanode.label.substr(0, metanode.label.find('\n'));
+        levelName = !description.levels[level].name.empty() ? description.levels[level].name
+                    : metanode.label.empty()                ? metanode.id
+                                             : metanode.label.substr(0, metanode.label.find('\n'));
       }
       levels.push_back({root->addSubGraph(levelName), -1, orv::node()});
     }
 
     StyleProperties style(*root);
+    for (std::size_t level = 0; level < description.levels.size(); ++level)
+      style.setLevel(levels[level].graph, description.levels[level]);
     style.createColorsSetBy(description);
     graphNodes.reserve(description.nodes.size());
     for (std::size_t index = 0; index < description.nodes.size(); ++index) {
