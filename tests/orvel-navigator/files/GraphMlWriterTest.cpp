@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "files/DemoHierarchy.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLoader.h"
@@ -287,11 +288,89 @@ TEST(GraphMlWriter, AFailedWriteIsAnErrorAndLeavesNoFile) {
   EXPECT_THROW(GraphMlWriter::write(hierarchy, folder.path().toStdString()), GraphFileError);
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 
-  // A successful write replaces the file as a whole.
-  const std::string path = folder.filePath("out.graphml").toStdString();
-  GraphMlWriter::write(hierarchy, path);
-  EXPECT_EQ(Dump(GraphFileLoader::load(path)).text(),
+  // A successful write replaces the file as a whole, keeps its permissions and, through a
+  // link, the link.
+  const QString path = folder.filePath("out.graphml");
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  ASSERT_TRUE(QFile::link(path, folder.filePath("link.graphml")));
+  GraphMlWriter::write(hierarchy, folder.filePath("link.graphml").toStdString());
+  EXPECT_EQ(Dump(GraphFileLoader::load(path.toStdString())).text(),
             Dump(GraphFileLoader::load(graphMlOf(hierarchy), "out.graphml")).text());
+  EXPECT_EQ(QFile::permissions(path) & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadUser |
+                                                   QFile::WriteUser);
+  EXPECT_TRUE(QFileInfo(folder.filePath("link.graphml")).isSymLink());
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+            QStringList({"link.graphml", "out.graphml"}));
 }
+
+// A drawing of count nodes in a row, each with a label: its file is count times a few hundred
+// bytes.
+Hierarchy rowOfNodes(int count) {
+  navigator::HierarchyDescription description;
+  for (int i = 0; i < count; ++i) {
+    const int n = description.addNode(0, "node " + std::to_string(i));
+    description.nodes[static_cast<std::size_t>(n)].position = orv::Coord(30.0f * i, 0);
+    if (i > 0)
+      description.addEdge(n - 1, n);
+  }
+  return navigator::HierarchyBuilder::build(std::move(description), "row");
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+struct FullDiskCase {
+  const char* name;
+  // Room left on the disk: this part of the new file's size, and these bytes.
+  double partOfNewFile;
+  qint64 bytes;
+};
+
+void PrintTo(const FullDiskCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SavingOnAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+// Whatever part of the new file fits, the save fails with the system's reason and the old file
+// stays byte for byte, with nothing left beside it.
+TEST_P(SavingOnAFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
+  SmallDisk disk(512);
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.whyNot();
+  const QString path = disk.filePath("saved.graphml");
+  GraphMlWriter::write(rowOfNodes(20), path.toStdString());
+  const QByteArray old = contentOf(path);
+  const Hierarchy larger = rowOfNodes(400);
+  const qint64 newSize = graphMlOf(larger).size();
+  ASSERT_GT(newSize, 64 * 1024);
+  disk.leaveFree(static_cast<qint64>(GetParam().partOfNewFile * static_cast<double>(newSize)) +
+                 GetParam().bytes);
+  try {
+    GraphMlWriter::write(larger, path.toStdString());
+    FAIL() << "the save succeeded on a full disk";
+  } catch (const GraphFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              path.toStdString() + ": cannot be written: No space left on device");
+  }
+  EXPECT_EQ(contentOf(path), old);
+  EXPECT_EQ(
+      QDir(disk.filePath(".")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+      QStringList({"filler", "saved.graphml"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavingOnAFullDisk,
+                         ::testing::Values(FullDiskCase{"NoRoomAtAll", 0, 0},
+                                           FullDiskCase{"RoomForAPage", 0, 4096},
+                                           FullDiskCase{"RoomForHalf", 0.5, 0},
+                                           FullDiskCase{"RoomForAllButAPage", 1, -4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
