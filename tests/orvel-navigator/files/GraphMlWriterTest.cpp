@@ -1,6 +1,7 @@
 #include "SmallDisk.h"
 #include "files/DemoHierarchy.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
 #include "files/GraphFileLoader.h"
 #include "files/GraphMlWriter.h"
 #include "files/HierarchyBuilder.h"
@@ -161,6 +162,17 @@ TEST(GraphMlWriter, EverySampleReadsBackUnchanged) {
   }
 }
 
+// Every sample: the file written from what was read, read and written again, is the same bytes
+// (coordinates, sizes and names all come back exactly).
+TEST(GraphMlWriter, AnExportOfAnExportIsTheSameFile) {
+  for (const std::string& file : samples()) {
+    SCOPED_TRACE(file);
+    const QByteArray exported = graphMlOf(GraphFileLoader::load(file));
+    EXPECT_EQ(graphMlOf(GraphFileLoader::load(exported, "exported.graphml")).toStdString(),
+              exported.toStdString());
+  }
+}
+
 TEST(GraphMlWriter, DemoAndEveryViewPropertyReadBackUnchanged) {
   const Hierarchy demo = navigator::HierarchyBuilder::build(navigator::makeDemoHierarchy(), "demo");
   EXPECT_EQ(Dump(GraphFileLoader::load(graphMlOf(demo), "demo")).text(), Dump(demo).text());
@@ -230,6 +242,9 @@ TEST(GraphMlWriter, DemoAndEveryViewPropertyReadBackUnchanged) {
   EXPECT_NE(dump.find("viewEdgeSpline=true"), std::string::npos) << dump;
   EXPECT_NE(dump.find("stand-in"), std::string::npos) << dump;
   EXPECT_EQ(Dump(GraphFileLoader::load(graphMlOf(everything), "all")).text(), dump);
+  const QByteArray exported = graphMlOf(everything);
+  EXPECT_EQ(graphMlOf(GraphFileLoader::load(exported, "all")).toStdString(),
+            exported.toStdString());
 }
 
 // What graph editors need to see the drawing: the GraphML and yFiles namespaces on the right
@@ -306,6 +321,42 @@ TEST(GraphMlWriter, AFailedWriteIsAnErrorAndLeavesNoFile) {
   EXPECT_TRUE(QFileInfo(folder.filePath("link.graphml")).isSymLink());
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
             QStringList({"link.graphml", "out.graphml"}));
+}
+
+// graphs levels, one inside another, each with a node at the origin besides the next level's.
+Hierarchy nestedLevels(int graphs) {
+  navigator::HierarchyDescription description;
+  int level = 0;
+  for (int i = 0; i < graphs; ++i) {
+    const int node = description.addNode(level, "node " + std::to_string(i));
+    description.nodes[static_cast<std::size_t>(node)].position = orv::Coord(0, 0);
+    if (i + 1 < graphs)
+      level = description.addNestedLevel(description.addNode(level, "group " + std::to_string(i)));
+  }
+  return navigator::HierarchyBuilder::build(std::move(description), "nested");
+}
+
+// As deep as the readers read is written and read back; deeper is refused before anything is
+// written.
+TEST(GraphMlWriter, WritesGraphsNestedAsDeepAsTheReadersReadAndNoDeeper) {
+  constexpr int limit = navigator::GraphFileLimits::deepestNesting;
+  const Hierarchy deepest = nestedLevels(limit);
+  ASSERT_EQ(deepest.levels().size(), static_cast<std::size_t>(limit));
+  const QByteArray exported = graphMlOf(deepest);
+  const Hierarchy again = GraphFileLoader::load(exported, "nested");
+  EXPECT_EQ(Dump(again).text(), Dump(deepest).text());
+  EXPECT_EQ(graphMlOf(again).toStdString(), exported.toStdString());
+
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("deeper.graphml").toStdString();
+  try {
+    GraphMlWriter::write(nestedLevels(limit + 1), path);
+    FAIL() << "a hierarchy no reader reads was written";
+  } catch (const GraphFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              path + ": graphs are nested more than 120 deep: no reader would read it back");
+  }
+  EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
 }
 
 // A drawing of count nodes in a row, each with a label: its file is count times a few hundred
