@@ -15,14 +15,16 @@ namespace navigator {
 // fill, border, shape and label, each edge a y:PolyLineEdge (a y:BezierEdge for splines) with
 // its route, arrows, line and label. Figures (orv::Figure), which the editor's graphics cannot
 // hold, go to keys of the viewer's own named "viewFigure" (for nodes, edges and graphs), in the
-// figure's text form. GraphMlReader reads it back to the same hierarchy. Edges
-// between levels are saved once, between their real ends, not as the stand-ins that draw them.
+// figure's text form. GraphMlReader reads it back to the same hierarchy, and a
+// file written from that is the same file: nodes are named by their place in it. Edges between
+// levels are saved once, between their real ends, not as the stand-ins that draw them.
 class GraphMlWriter {
  public:
-  // Writes the file's text to device, open for writing.
+  // Writes the file's text to device, open for writing. Throws GraphFileError for a hierarchy
+  // nested deeper than GraphFileLimits allows.
   static void write(const Hierarchy& hierarchy, QIODevice* device);
-  // Writes to a temporary file renamed to path once complete, so a failure never leaves a
-  // partial file behind; throws GraphFileError naming path when it cannot be written.
+  // Replaces the file at path whole (see FileReplacement) or leaves it as it was; throws
+  // GraphFileError naming path and the system's reason when it cannot be written.
   static void write(const Hierarchy& hierarchy, const std::string& path);
 };
 
