@@ -597,7 +597,7 @@ HierarchyDescription DotReader::read(const QByteArray& content, const std::strin
   LayoutProcess::Engine engine = GraphvizLayout::engineFor(static_cast<std::size_t>(nodeCount),
                                                            static_cast<std::size_t>(edgeCount));
   if (engine == LayoutProcess::Engine::Layered) {
-    options.budget = GraphvizLayout::layeredBudget;
+    options.budget = GraphvizLayout::layeredBudget();
     try {
       GraphPointer drawn = drawWith(content, fileName, engine, subject, options);
       return Reader(drawn.get(), content, fileName).read();

@@ -2,6 +2,7 @@
 
 #include "files/GraphFileError.h"
 #include "layout/GraphvizLayout.h"
+#include "layout/LayoutProgress.h"
 
 #include <orvel/BooleanProperty.h>
 #include <orvel/BoundingBox.h>
@@ -15,9 +16,13 @@
 #include <orvel/ViewProperties.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_set>
 
 namespace navigator {
@@ -25,6 +30,31 @@ namespace navigator {
 namespace {
 
 using Description = HierarchyDescription;
+
+// The progress of the thread that builds, heard by the threads that lay levels out side by
+// side: one line at a time.
+class SharedProgress : public LayoutProgress {
+ public:
+  explicit SharedProgress(LayoutProgress* target) : target(target) {}
+  void report(const std::string& text) override {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (target)
+      target->report(text);
+  }
+  bool cancelRequested() const override {
+    const std::lock_guard<std::mutex> lock(guard);
+    return target && target->cancelRequested();
+  }
+
+ private:
+  LayoutProgress* target;
+  mutable std::mutex guard;
+};
+
+// Layouts run at once: each is a child process of its own, with its own memory limit.
+unsigned int parallelLayouts() {
+  return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+}
 
 // Node colours by nesting depth, so that each level reads as one family; metanodes darker.
 const orv::Color levelColors[] = {{92, 140, 214}, {230, 145, 56}, {106, 168, 79},
@@ -187,9 +217,52 @@ class Builder {
       return depths[static_cast<std::size_t>(a)] > depths[static_cast<std::size_t>(b)];
     });
     laidOut.assign(description.levels.size(), false);
-    for (int level : order)
-      placeLevel(level);
+    // The levels of one depth are laid out side by side: each needs only the levels below it.
+    for (std::size_t first = 0; first < order.size();) {
+      std::size_t last = first;
+      std::vector<int> unplaced;
+      for (; last < order.size() && depths[static_cast<std::size_t>(order[last])] ==
+                                        depths[static_cast<std::size_t>(order[first])];
+           ++last)
+        if (!placeFromFile(order[last]))
+          unplaced.push_back(order[last]);
+      layOutSideBySide(unplaced);
+      first = last;
+    }
     findSharedCoordinates();
+  }
+
+  void layOutSideBySide(const std::vector<int>& levels) {
+    if (levels.size() == 1) {
+      layOut(levels.front());
+    } else if (levels.size() > 1) {
+      SharedProgress progress(LayoutProgress::current());
+      std::atomic<std::size_t> next{0};
+      std::atomic<bool> failed{false};
+      std::vector<std::exception_ptr> errors(levels.size());
+      auto work = [&] {
+        const LayoutProgress::Scope scope(&progress);
+        for (std::size_t i = next++; i < levels.size() && !failed; i = next++) {
+          try {
+            layOut(levels[i]);
+          } catch (...) {
+            errors[i] = std::current_exception();
+            failed = true;
+          }
+        }
+      };
+      std::vector<std::thread> workers;
+      const auto count = std::min<std::size_t>(parallelLayouts(), levels.size());
+      for (std::size_t i = 0; i < count; ++i)
+        workers.emplace_back(work);
+      for (std::thread& worker : workers)
+        worker.join();
+      for (const std::exception_ptr& error : errors)
+        if (error)
+          std::rethrow_exception(error);
+    }
+    for (int level : levels)
+      laidOut[static_cast<std::size_t>(level)] = true;
   }
 
   // A nested level shares its parent's coordinates when its contents lie inside the metanode's
@@ -240,7 +313,8 @@ class Builder {
     return box;
   }
 
-  void placeLevel(int level) {
+  // Places a level whose file gives its positions; false when it has to be laid out.
+  bool placeFromFile(int level) {
     const auto& members = description.levels[static_cast<std::size_t>(level)].nodes;
     const bool othersPositioned = std::all_of(members.begin(), members.end(), [&](int index) {
       return description.nodes[static_cast<std::size_t>(index)].position ||
@@ -251,12 +325,9 @@ class Builder {
     const bool positioned = std::all_of(members.begin(), members.end(), [&](int index) {
       return description.nodes[static_cast<std::size_t>(index)].position.has_value();
     });
-    if (positioned) {
+    if (positioned)
       giveDefaultSizes(members);
-    } else {
-      layOut(level);
-      laidOut[static_cast<std::size_t>(level)] = true;
-    }
+    return positioned;
   }
 
   // In files with absolute coordinates, a group's box is the box of what it holds.

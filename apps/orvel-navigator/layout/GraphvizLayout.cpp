@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@ namespace navigator {
 
 namespace {
 constexpr double pointsPerInch = 72.0;
+
+std::atomic<std::chrono::milliseconds::rep> layeredBudgetMs{6000};
 
 // A DOT string literal.
 void appendQuoted(QByteArray& out, const std::string& text) {
@@ -32,7 +35,8 @@ QByteArray levelAsDot(const std::vector<GraphvizLayout::Node>& nodes,
   QByteArray dot;
   dot.reserve(static_cast<qsizetype>(nodes.size() * 48 + edges.size() * 16));
   dot += "digraph level {\n";
-  dot += layered ? "overlap=true;\n" : "overlap=prism;\nsplines=false;\n";
+  // The force-directed engines get their overlap removal from the layout process.
+  dot += layered ? "overlap=true;\n" : "splines=false;\n";
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     dot += QByteArray::number(static_cast<qulonglong>(i));
     dot += " [label=";
@@ -62,6 +66,14 @@ double attributeNumber(void* object, const char* name) {
 
 }  // namespace
 
+std::chrono::milliseconds GraphvizLayout::layeredBudget() {
+  return std::chrono::milliseconds(layeredBudgetMs.load());
+}
+
+void GraphvizLayout::setLayeredBudget(std::chrono::milliseconds budget) {
+  layeredBudgetMs.store(budget.count());
+}
+
 LayoutProcess::Engine GraphvizLayout::engineFor(std::size_t nodes, std::size_t edges) {
   const double perNode = nodes == 0 ? 0 : static_cast<double>(edges) / static_cast<double>(nodes);
   if (nodes <= layeredLayoutLimit && perNode <= densestLayered)
@@ -84,7 +96,7 @@ std::vector<GraphvizLayout::Placement> GraphvizLayout::layout(
   try {
     LayoutProcess::Options options;
     if (engine == LayoutProcess::Engine::Layered)
-      options.budget = layeredBudget;
+      options.budget = layeredBudget();
     laidOut = LayoutProcess::run(levelAsDot(nodes, edges, engine), engine, subject, options);
   } catch (const LayoutOverBudget& overBudget) {
     LayoutProcess::Options options;
@@ -93,6 +105,7 @@ std::vector<GraphvizLayout::Placement> GraphvizLayout::layout(
                                  LayoutProcess::Engine::ForceDirected, subject, options);
   }
 
+  const std::lock_guard<std::mutex> lock(graphvizLock());
   GraphvizMessages messages;
   Agraph_t* graph = agmemread(laidOut.constData());
   if (!graph)

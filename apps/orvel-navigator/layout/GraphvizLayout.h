@@ -37,8 +37,9 @@ class GraphvizLayout {
   // Dense graphs up to this many nodes get neato, whose stress layout reads better than sfdp's
   // at that size and is still quick.
   static constexpr std::size_t springLayoutLimit = 300;
-  // How long dot may take before the graph is laid out again with sfdp.
-  static constexpr std::chrono::milliseconds layeredBudget{6000};
+  // How long dot may take before the graph is laid out again with sfdp: 6 s by default.
+  static std::chrono::milliseconds layeredBudget();
+  static void setLayeredBudget(std::chrono::milliseconds budget);
 
   static LayoutProcess::Engine engineFor(std::size_t nodes, std::size_t edges);
   // Larger graphs are refused: their layout would take far too long.

@@ -254,8 +254,11 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
   child.start(program, engineName(engine), options.output == Output::Drawing ? "xdot" : "dot",
               2 * limit + (std::size_t(512) << 20));
   const auto started = std::chrono::steady_clock::now();
-  // Layouts shorter than half a second report nothing: the opening seems instant anyway.
+  // Layouts shorter than half a second report nothing: the opening seems instant anyway. A
+  // layout that replaces another says so at once.
   auto lastReport = started;
+  if (progress && !options.reason.empty())
+    progress->report(action + ": 0 s");
   qsizetype sent = 0;
   std::size_t peak = 0;
   int status = 0;
@@ -282,8 +285,11 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
     const auto now = std::chrono::steady_clock::now();
     if (options.budget.count() > 0 && now - started > options.budget) {
       child.terminate();
+      const auto ms = options.budget.count();
       throw LayoutOverBudget(std::string(engineName(engine)) + " took over " +
-                             std::to_string(options.budget.count() / 1000) + " s");
+                             (ms % 1000 == 0 ? std::to_string(ms / 1000)
+                                             : QString::number(ms / 1000.0, 'f', 1).toStdString()) +
+                             " s");
     }
     if (progress && now - lastReport >= std::chrono::milliseconds(500)) {
       lastReport = now;
@@ -331,10 +337,14 @@ int LayoutProcess::serve(int argc, char** argv) {
   if (std::strcmp(argv[1], "nop2") == 0)
     agattr(graph, AGRAPH, const_cast<char*>("notranslate"), const_cast<char*>("true"));
   // Force-directed layouts leave nodes over each other unless told otherwise; a viewer of the
-  // graph needs them apart.
+  // graph needs them apart. Each round of overlap removal costs about a second per 50,000
+  // nodes, and the rounds after the first few move few nodes: large graphs get fewer.
   const char* overlap = agget(graph, const_cast<char*>("overlap"));
-  if (known(argv[1], {"sfdp", "neato"}) && (!overlap || !*overlap))
-    agattr(graph, AGRAPH, const_cast<char*>("overlap"), const_cast<char*>("prism"));
+  if (known(argv[1], {"sfdp", "neato"}) && (!overlap || !*overlap)) {
+    const int rounds = std::clamp(600000 / std::max(1, agnnodes(graph)), 20, 1000);
+    const std::string removal = "prism" + std::to_string(rounds);
+    agattr(graph, AGRAPH, const_cast<char*>("overlap"), const_cast<char*>(removal.c_str()));
+  }
   if (gvLayout(context, graph, argv[1]) != 0) {
     std::fprintf(stderr, "%s\n", messages.text().c_str());
     return 1;
