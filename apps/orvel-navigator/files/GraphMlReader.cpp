@@ -3,6 +3,7 @@
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/YFilesLabel.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
@@ -168,6 +169,8 @@ struct GraphicsValues {
   std::optional<Located<double>> fontSize;
   std::optional<std::string> labelColor;
   bool labelStyleSeen = false;
+  // The shown labels with their boxes, as the editor placed them.
+  std::vector<YFilesLabel> labels;
   int line = 0;
 
   // Of an edge: the ports relative to the end nodes' centres, the bends, absolute.
@@ -841,7 +844,47 @@ class Parser {
     const auto color = attribute("textColor");
     labelColor = color ? std::optional<std::string>(*color) : std::nullopt;
     labelPreserved = attribute("space") == std::string_view("preserve");
+    readLabelBox();
     collectText();
+  }
+
+  // The box and look of the label being started; a label without a box of its own (an old
+  // file's) gets no place of its own, nor a figure.
+  void readLabelBox() {
+    labelBox.reset();
+    const auto x = numberAttribute("x");
+    const auto y = numberAttribute("y");
+    const auto width = numberAttribute("width");
+    const auto height = numberAttribute("height");
+    if (!x || !y || !width || !height || !GraphFileLimits::isUsableCoordinate(x->value) ||
+        !GraphFileLimits::isUsableCoordinate(y->value) || !(width->value >= 0) ||
+        !(height->value >= 0) || !GraphFileLimits::isUsableCoordinate(width->value) ||
+        !GraphFileLimits::isUsableCoordinate(height->value))
+      return;
+    YFilesLabel& label = labelBox.emplace();
+    label.x = x->value;
+    label.y = y->value;
+    label.width = width->value;
+    label.height = height->value;
+    const double size = labelFontSize && labelFontSize->value > 0 &&
+                                labelFontSize->value <= GraphFileLimits::largestFontSize
+                            ? labelFontSize->value
+                            : 12;
+    label.setFont(std::string(attribute("fontFamily").value_or("Dialog")), size,
+                  std::string(attribute("fontStyle").value_or("plain")),
+                  attribute("underlinedText") == std::string_view("true"));
+    const auto colorOf = [&](const char* name) -> std::optional<orv::Color> {
+      const auto text = attribute(name);
+      return text
+                 ? parseColor(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())))
+                 : std::nullopt;
+    };
+    label.textColor = colorOf("textColor").value_or(orv::Color(0, 0, 0));
+    if (!isFalse(attribute("hasBackgroundColor")))
+      label.background = colorOf("backgroundColor");
+    if (!isFalse(attribute("hasLineColor")))
+      label.lineColor = colorOf("lineColor");
+    label.alignment = YFilesLabel::alignmentOf(std::string(attribute("alignment").value_or("")));
   }
 
   // Every shown label of the realizer counts, one after the other: a group's title and its
@@ -860,6 +903,11 @@ class Parser {
     }
     if (!shown)
       return;
+    if (labelBox) {
+      labelBox->text = std::string(label);
+      values.labels.push_back(std::move(*labelBox));
+      labelBox.reset();
+    }
     if (!values.label.empty())
       values.label += '\n';
     values.label += label;
@@ -1031,6 +1079,11 @@ class Parser {
     node.labelHidden = !values.label && graphics && node.label.empty();
     if (values.figure)
       node.styled().figure = std::move(*values.figure);
+    else if (graphics && !graphics->labels.empty() && boxWidth && boxHeight)
+      // The labels' boxes are measured from the node's top-left corner.
+      node.styled().figure = YFilesLabel::figure(
+          graphics->labels,
+          orv::Coord(static_cast<float>(-*boxWidth / 2), static_cast<float>(*boxHeight / 2)));
 
     if (graphics) {
       auto& style = node.styled();
@@ -1060,6 +1113,8 @@ class Parser {
       edge.color = color(graphics->fill, atLine, element, "line colour");
     if (values.figure)
       edge.styled().figure = std::move(*values.figure);
+    else if (graphics && !graphics->labels.empty())
+      edgeLabels.push_back({openEdge.index, std::move(graphics->labels)});
     if (!values.label && !graphics)
       return;
     auto& style = edge.styled();
@@ -1128,6 +1183,13 @@ class Parser {
         style.bends.push_back(offset(*target.position, ports.targetX, ports.targetY));
       if (style.spline && (style.bends.size() < 4 || style.bends.size() % 3 != 1))
         style.spline = false;
+    }
+    // An edge label's box is measured from the source's centre.
+    for (EdgeLabels& labels : edgeLabels) {
+      auto& edge = description.edges[static_cast<std::size_t>(labels.edge)];
+      const auto& source = description.nodes[static_cast<std::size_t>(edge.source)];
+      if (source.position)
+        edge.styled().figure = YFilesLabel::figure(labels.labels, *source.position);
     }
   }
 
@@ -1199,6 +1261,12 @@ class Parser {
   int labelDepth = -1;
   bool labelShown = true;
   bool labelPreserved = false;
+  std::optional<YFilesLabel> labelBox;
+  struct EdgeLabels {
+    int edge;
+    std::vector<YFilesLabel> labels;
+  };
+  std::vector<EdgeLabels> edgeLabels;
   std::optional<Located<double>> labelFontSize;
   std::optional<std::string> labelColor;
 
