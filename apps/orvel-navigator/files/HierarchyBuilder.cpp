@@ -15,6 +15,9 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
+#include <QDebug>
+#include <QString>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -274,7 +277,9 @@ class Builder {
       const auto& position = description.nodes[static_cast<std::size_t>(owner)].position;
       const auto& size = description.nodes[static_cast<std::size_t>(owner)].size;
       const orv::BoundingBox contents = contentBox(static_cast<int>(level));
-      if (laidOut[level] || !position || !size || !contents.isValid())
+      const int parent = description.nodes[static_cast<std::size_t>(owner)].level;
+      if (laidOut[level] || laidOut[static_cast<std::size_t>(parent)] || !position || !size ||
+          !contents.isValid())
         continue;
       const float slack = 0.01f * std::max(size->getW(), size->getH());
       const orv::Coord half(size->getW() / 2 + slack, size->getH() / 2 + slack);
@@ -320,18 +325,60 @@ class Builder {
       return description.nodes[static_cast<std::size_t>(index)].position ||
              description.nodes[static_cast<std::size_t>(index)].nestedLevel >= 0;
     });
-    if (othersPositioned)
-      boxMetanodesAroundContents(members);
+    const std::vector<int> boxed =
+        othersPositioned ? boxMetanodesAroundContents(members) : std::vector<int>();
     const bool positioned = std::all_of(members.begin(), members.end(), [&](int index) {
       return description.nodes[static_cast<std::size_t>(index)].position.has_value();
     });
     if (positioned)
       giveDefaultSizes(members);
+    // Groups boxed around contents that lie among each other's would hide one another: the
+    // level is laid out anew with each group's box, and each group keeps its inner drawing.
+    if (positioned && hidesAnother(boxed, members)) {
+      qWarning().noquote() << QString::fromStdString(
+          name + ": groups of " +
+          (level == 0 ? std::string("the outermost level")
+                      : "\"" +
+                            description
+                                .nodes[static_cast<std::size_t>(
+                                    description.levels[static_cast<std::size_t>(level)].owner)]
+                                .id +
+                            "\"") +
+          " overlap where their contents lie; that level is laid out again so that none hides "
+          "another");
+      return false;
+    }
     return positioned;
   }
 
+  // Whether one of the boxed metanodes overlaps another node of its level by more than a
+  // sliver.
+  bool hidesAnother(const std::vector<int>& boxed, const std::vector<int>& members) const {
+    auto boxOf = [&](int index) {
+      const auto& node = description.nodes[static_cast<std::size_t>(index)];
+      const orv::Size size = node.size.value_or(orv::Size(1, 1, 1));
+      const orv::Coord half(size.getW() / 2, size.getH() / 2);
+      return std::pair(*node.position - half, *node.position + half);
+    };
+    for (int group : boxed) {
+      const auto [low, high] = boxOf(group);
+      const float slack = 0.02f * std::min(high.getX() - low.getX(), high.getY() - low.getY());
+      for (int other : members) {
+        if (other == group)
+          continue;
+        const auto [otherLow, otherHigh] = boxOf(other);
+        if (low.getX() + slack < otherHigh.getX() && otherLow.getX() + slack < high.getX() &&
+            low.getY() + slack < otherHigh.getY() && otherLow.getY() + slack < high.getY())
+          return true;
+      }
+    }
+    return false;
+  }
+
   // In files with absolute coordinates, a group's box is the box of what it holds.
-  void boxMetanodesAroundContents(const std::vector<int>& members) {
+  // Returns the metanodes boxed.
+  std::vector<int> boxMetanodesAroundContents(const std::vector<int>& members) {
+    std::vector<int> boxed;
     for (int index : members) {
       const auto& node = description.nodes[static_cast<std::size_t>(index)];
       if (description.nodes[static_cast<std::size_t>(index)].position || node.nestedLevel < 0)
@@ -345,7 +392,9 @@ class Builder {
       if (!description.nodes[static_cast<std::size_t>(index)].size)
         description.nodes[static_cast<std::size_t>(index)].size =
             orv::Size(extent.getX() + 2 * margin, extent.getY() + 2 * margin, 1);
+      boxed.push_back(index);
     }
+    return boxed;
   }
 
   // Positions without sizes: boxes a fraction of the mean spacing, so neighbours do not touch.
