@@ -5,6 +5,7 @@
 #include <orvel/Color.h>
 #include <orvel/Coord.h>
 #include <orvel/Edge.h>
+#include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/Node.h>
 
 #include <QOpenGLBuffer>
@@ -33,7 +34,6 @@ class Camera;
 class ColorProperty;
 class DoubleProperty;
 class GlGraphInputData;
-class GlGraphRenderingParameters;
 class GlLabelAtlas;
 class GlMetaNodeRenderer;
 class Graph;
@@ -308,7 +308,8 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // Writes the focus node's new colour into its retained vertices, and counts it as uploaded;
   // false when the node takes other vertices now.
   bool recolorFocus(Graph* graph, Pass& frame);
-  // What besides the graphs and their properties decides what a draw sends.
+  // What besides the graphs, their properties and the rendering parameters decides what a draw
+  // sends.
   QByteArray drawingKey(const GlGraphInputData& data, double devicePixelRatio) const;
   // Sends what the current pass holds once it holds many vertices, so that drawing a large graph
   // whole (into a picture) never keeps all of its vertices at once; called between elements.
@@ -377,6 +378,7 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   struct RetainedFrame {
     const Graph* graph = nullptr;
     QByteArray key;
+    GlGraphRenderingParameters parameters;
     BoundingBox reach;
     double pixelsPerUnit = 0;
     // The scales at which the pieces draw what building them would.

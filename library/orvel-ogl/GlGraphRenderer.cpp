@@ -558,7 +558,8 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
       surroundingsOpacity(graph, focusNode, parameters->getFocusReferenceAlpha());
 
   const QByteArray key = drawingKey(data, pixelRatio);
-  const bool sameGraph = retained.graph == graph && retained.key == key && retained.usable;
+  const bool sameGraph = retained.graph == graph && retained.key == key &&
+                         retained.parameters == *parameters && retained.usable;
   const bool sameScale = sameGraph && retained.pixelsPerUnit == frame.pixelsPerUnit;
   const bool scaleHolds = sameGraph && frame.pixelsPerUnit >= retained.lowestScale &&
                           frame.pixelsPerUnit < retained.highestScale;
@@ -614,6 +615,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& viewCamer
   frameSources->takeCounts();
   retained.graph = graph;
   retained.key = key;
+  retained.parameters = *parameters;
   retained.reach = frame.reachBox;
   retained.pixelsPerUnit = frame.pixelsPerUnit;
   retained.surroundingsFaded = frame.surroundingsOpacity < 1;
@@ -679,7 +681,6 @@ QByteArray GlGraphRenderer::drawingKey(const GlGraphInputData& data,
   append(data.getMetaNodeRenderer());
   append(devicePixelRatio);
   append(pictureThreshold);
-  key.append(data.getRenderingParameters()->key());
   return key;
 }
 
