@@ -120,6 +120,32 @@ EdgeRoute EdgeRoute::bowed(QPointF source, QPointF target, double offset) {
   return EdgeRoute(std::move(points));
 }
 
+bool EdgeRoute::between(const NodeShape& source, const NodeShape& target,
+                        const std::vector<QPointF>& bends, bool spline, double offset,
+                        EdgeRoute& route, QPolygonF& sourceOutline, QPolygonF& targetOutline) {
+  sourceOutline.clear();
+  targetOutline.clear();
+  // A straight line between polygons is cut without building them; an ellipse is drawn as a
+  // polygon, where the line must stop.
+  if (bends.empty() && offset == 0 && source.kind() != NodeShape::Ellipse &&
+      target.kind() != NodeShape::Ellipse)
+    return straight(source, target, route);
+  const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
+  const QPointF start(from[0], from[1]), end(to[0], to[1]);
+  if (!bends.empty())
+    route = spline ? EdgeRoute::spline(start, bends, end) : EdgeRoute::polyline(start, bends, end);
+  else
+    route = EdgeRoute::bowed(start, end, offset);
+  std::vector<Coord> points;
+  for (auto [shape, outline] : {std::pair(&source, &sourceOutline), {&target, &targetOutline}}) {
+    shape->outline(points);
+    outline->reserve(int(points.size()));
+    for (const Coord& p : points)
+      *outline << QPointF(p[0], p[1]);
+  }
+  return true;
+}
+
 bool EdgeRoute::straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route) {
   const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
   const float leaving = source.insideShareToward(to[0], to[1]);

@@ -33,6 +33,14 @@ class EdgeRoute {
   // polygon): what clip() gives a straight route, without building the outlines. False, with no
   // points, when nothing of it lies outside both.
   static bool straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route);
+  // The route an edge is drawn along, as the drawing builds it (and the picker may): straight
+  // between its ends' shapes, through its bends (along their curve when spline), or bowed aside
+  // by offset when it has no bends. A straight line between polygons comes back already cut,
+  // with empty outlines; any other route comes with both ends' outlines, which clip() or an
+  // EdgeFigure cuts it at. False when nothing of a straight line lies outside both ends.
+  static bool between(const NodeShape& source, const NodeShape& target,
+                      const std::vector<QPointF>& bends, bool spline, double offset,
+                      EdgeRoute& route, QPolygonF& sourceOutline, QPolygonF& targetOutline);
   // The sideways offset of edge number index among count edges joining the same two nodes,
   // spacing apart and centred on the straight line; edges running the other way take the
   // negated offset so that all of them bow relative to one direction.

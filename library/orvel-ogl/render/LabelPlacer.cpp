@@ -1,4 +1,4 @@
-#include "LabelPlacer.h"
+#include "render/LabelPlacer.h"
 
 #include <cmath>
 
@@ -11,9 +11,13 @@ constexpr size_t rememberedLabels = 20000;
 
 }  // namespace
 
-bool LabelPlacer::layOut(const std::string& text, double fontSize, double pixelsPerUnit,
-                         double maximumWidth, double maximumHeight, double minimumPixels,
-                         Quad& quad) {
+void LabelPlacer::sizesKeepingQuad(double pixelSize, double& above, double& upTo) const {
+  GlLabelAtlas::rasterSizeSpan(pixelSize, above, upTo);
+}
+
+bool LabelPlacer::layOutLabel(const std::string& text, double fontSize, double pixelsPerUnit,
+                              double maximumWidth, double maximumHeight, double minimumPixels,
+                              LabelQuad& quad) {
   double pixels = fontSize * pixelsPerUnit;
   if (text.empty() || !(pixels >= minimumPixels) || !std::isfinite(pixels))
     return false;

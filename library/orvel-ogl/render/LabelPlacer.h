@@ -1,9 +1,9 @@
-#ifndef ORVEL_OGL_LABELPLACER_H
-#define ORVEL_OGL_LABELPLACER_H
+#ifndef ORVEL_OGL_RENDER_LABELPLACER_H
+#define ORVEL_OGL_RENDER_LABELPLACER_H
 
-#include "GlLabelAtlas.h"
+#include "render/GlLabelAtlas.h"
+#include "render/LabelSource.h"
 
-#include <QRectF>
 #include <QString>
 
 #include <string>
@@ -15,23 +15,15 @@ namespace orv {
 // graph's plane, into a textured quad of that plane: legible labels only, cut to the space with
 // "…", rasterised once in the atlas. What a label's text and space lay out to is remembered, so
 // a frame that shows the same labels again lays nothing out.
-class LabelPlacer {
+class LabelPlacer : public LabelSource {
  public:
-  struct Quad {
-    GLuint texture = 0;
-    // Centred on the origin, y upwards; the caller moves it where the label goes.
-    QRectF rect;
-    // The texture's part, top edge first.
-    QRectF coordinates;
-  };
-
   explicit LabelPlacer(GlLabelAtlas& atlas) : atlas(atlas) {}
 
-  // False, with nothing drawn, for an empty text or one whose font would be smaller than
-  // minimumPixels on the screen. fontSize is the font's size (its em) and pixelsPerUnit the
-  // screen pixels per unit of the plane.
-  bool layOut(const std::string& text, double fontSize, double pixelsPerUnit, double maximumWidth,
-              double maximumHeight, double minimumPixels, Quad& quad);
+  // A quad holds while its text keeps its raster size.
+  void sizesKeepingQuad(double pixelSize, double& above, double& upTo) const override;
+  bool layOutLabel(const std::string& text, double fontSize, double pixelsPerUnit,
+                   double maximumWidth, double maximumHeight, double minimumPixels,
+                   LabelQuad& quad) override;
 
  private:
   struct Remembered {
