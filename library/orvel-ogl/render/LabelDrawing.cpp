@@ -3,6 +3,7 @@
 #include "render/DrawingPass.h"
 
 #include <orvel/ColorProperty.h>
+#include <orvel/DefaultColors.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/NodeShape.h>
 #include <orvel/StringProperty.h>
@@ -15,11 +16,11 @@ namespace orv {
 
 namespace {
 
-// Dark text on light fills and light text on dark ones.
+// Dark text on light fills and light text on dark ones, fading with the fill.
 Color readableOn(const Color& fill) {
-  int luminance = (299 * fill.getR() + 587 * fill.getG() + 114 * fill.getB()) / 1000;
-  unsigned char shade = luminance > 128 ? 0 : 255;
-  return Color(shade, shade, shade, fill.getA());
+  Color text = readableTextColor(fill);
+  text.setA(fill.getA());
+  return text;
 }
 
 // The share of a shape's width and height that a centred label may take without crossing the
@@ -115,7 +116,9 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   if (!layOutLabel(pass, level, firstLine, fontSize, labelWidth, lineHeight, quad))
     return;
   double y = inBand ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
-  Color color = inBand || level.labelColor ? textColor : Color(40, 40, 40, fill.getA());
+  Color outside = backgroundTextColor();
+  outside.setA(fill.getA());
+  Color color = inBand || level.labelColor ? textColor : outside;
   appendLabelQuad(pass, level, quad, centre[0], y, color);
 }
 

@@ -4,6 +4,7 @@
 #include "render/LevelCaches.h"
 
 #include <orvel/ColorProperty.h>
+#include <orvel/DefaultColors.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/DrawingTools.h>
 #include <orvel/Graph.h>
@@ -36,10 +37,6 @@ constexpr double largestBorderShare = 0.3;
 // Dash and gap lengths of patterned borders, in border widths (at least a few pixels).
 constexpr double dashWidths = 3, dashGapWidths = 2, dotGapWidths = 2;
 constexpr double shortestDashPixels = 3;
-
-Color darker(const Color& color) {
-  return Color(color.getR() * 3 / 5, color.getG() * 3 / 5, color.getB() * 3 / 5, color.getA());
-}
 
 NodeShape::Kind kindOf(const Level& level, node n) {
   return level.shape ? NodeShape::kindNamed(level.shape->getNodeValue(n)) : NodeShape::Rectangle;
@@ -143,7 +140,7 @@ void appendNode(DrawingPass& pass, const Level& level, node n, const NodeLook& l
   double widthValue = level.borderWidth ? level.borderWidth->getNodeValue(n) : 0;
   if (!std::isfinite(widthValue))
     widthValue = 0;
-  Color border = darker(fill);
+  Color border = defaultBorderColor(fill);
   if (level.borderColor) {
     // A border fades with its node.
     border = level.borderColor->getNodeValue(n);
@@ -215,7 +212,7 @@ void appendMetaNodeCue(DrawingPass& pass, const Level& level, const NodeShape& s
   else
     width = frame;
   insetOutline(outerOutline, width * level.scale, pixels, pass.innerOutline, pass.innerOffsets);
-  Color shade(fill.getR() * 4 / 5, fill.getG() * 4 / 5, fill.getB() * 4 / 5, fill.getA());
+  const Color shade = metaNodeFrameColor(fill);
   if (empty) {
     // Dashes are measured in pixels along the outline.
     pass.holdsAtItsScaleOnly();
