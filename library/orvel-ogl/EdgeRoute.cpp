@@ -105,6 +105,19 @@ EdgeRoute EdgeRoute::spline(QPointF source, const std::vector<QPointF>& controls
   return EdgeRoute(std::move(points));
 }
 
+EdgeRoute EdgeRoute::curve(const std::vector<QPointF>& controls) {
+  std::vector<QPointF> points;
+  if (controls.empty())
+    return EdgeRoute();
+  points.push_back(controls[0]);
+  size_t i = 0;
+  for (; i + 3 < controls.size(); i += 3)
+    appendCubic(controls[i], controls[i + 1], controls[i + 2], controls[i + 3], points);
+  for (++i; i < controls.size(); ++i)
+    points.push_back(controls[i]);
+  return EdgeRoute(std::move(points));
+}
+
 EdgeRoute EdgeRoute::bowed(QPointF source, QPointF target, double offset) {
   if (offset == 0)
     return polyline(source, {}, target);

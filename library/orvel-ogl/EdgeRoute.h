@@ -25,6 +25,9 @@ class EdgeRoute {
   // the centres so that a curve stopping short of an outline still meets it. Control points of
   // another count keep their curve pieces and run straight through the rest.
   static EdgeRoute spline(QPointF source, const std::vector<QPointF>& controls, QPointF target);
+  // The piecewise cubic curve p0, c1, c2, p1, … (1 + 3k points) alone; control points of another
+  // count keep their curve pieces and run straight through the rest.
+  static EdgeRoute curve(const std::vector<QPointF>& controls);
   // An arc from centre to centre whose middle lies offset to the left of the direction from
   // source to target (to the right when negative); straight when the offset is 0.
   static EdgeRoute bowed(QPointF source, QPointF target, double offset);

@@ -4,6 +4,7 @@
 #include "ParallelEdges.h"
 #include "render/Boxes.h"
 #include "render/EdgeDrawing.h"
+#include "render/FigureDrawing.h"
 #include "render/FrameSources.h"
 #include "render/LabelDrawing.h"
 #include "render/LevelCaches.h"
@@ -14,6 +15,7 @@
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/DrawingTools.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
@@ -28,6 +30,9 @@ namespace orv {
 
 namespace {
 
+// A node under this many pixels across is drawn by its shape, not by its figure: its details
+// would take more triangles than it has pixels.
+constexpr double smallestFigurePixels = 3;
 // Vertices past which the geometry is sent before the builder goes on (about 2 MB).
 constexpr std::size_t verticesPerSubmission = 1 << 16;
 
@@ -82,13 +87,48 @@ bool FrameBuilder::appendFocusAlone(FrameGeometry& body, FrameGeometry& label) {
   if (!openLevel(context.graph, 1, 0, 0, context.depth, level) ||
       !lookOf(pass, level, context.focusNode, look) || look.fill.getA() == 0)
     return false;
+  const Figure figure = figureOf(level, context.focusNode);
   pass.writer.retarget(body);
-  appendNodeBody(pass, level, context.focusNode, look);
+  appendBody(level, context.focusNode, look, figure);
   pass.writer.retarget(label);
-  if (context.withLabels && level.label)
-    appendNodeLabel(pass, level, context.focusNode, look.shape, look.grownFill, look.metanode,
-                    look.empty, contentTopOf(pass, look));
+  appendLabel(level, context.focusNode, look, figure, look.empty);
   return true;
+}
+
+Figure FrameBuilder::figureOf(const Level& level, node n) {
+  return level.figure ? level.figure->getNodeValue(n) : Figure();
+}
+
+bool FrameBuilder::drawsFigureWhole(const Level& level, const NodeLook& look,
+                                    const Figure& figure) {
+  return !figure.isEmpty() && figure.scope() == Figure::Scope::Whole &&
+         !pass.shorterThan(level, look.across, smallestFigurePixels);
+}
+
+void FrameBuilder::appendBody(const Level& level, node n, const NodeLook& look,
+                              const Figure& figure) {
+  if (look.fill.getA() == 0)
+    return;
+  if (drawsFigureWhole(level, look, figure))
+    appendFigure(pass, level, figure, FigureFrame::ofNode(look.shape), look.fill.getA() / 255.0,
+                 FigureParts::Shapes);
+  else
+    appendNodeBody(pass, level, n, look);
+}
+
+void FrameBuilder::appendLabel(const Level& level, node n, const NodeLook& look,
+                               const Figure& figure, bool emptyShown) {
+  if (!context.withLabels || look.fill.getA() == 0)
+    return;
+  const double opacity = look.grownFill.getA() / 255.0;
+  if (drawsFigureWhole(level, look, figure))
+    appendFigure(pass, level, figure, FigureFrame::ofNode(look.shape), opacity, FigureParts::Texts);
+  else if (!figure.isEmpty() && figure.scope() == Figure::Scope::Labels)
+    appendFigure(pass, level, figure, FigureFrame::ofNode(look.shape), opacity,
+                 FigureParts::Everything);
+  else if (level.label)
+    appendNodeLabel(pass, level, n, look.shape, look.grownFill, look.metanode, emptyShown,
+                    contentTopOf(pass, look));
 }
 
 void FrameBuilder::sendWhenFull() {
@@ -120,6 +160,7 @@ bool FrameBuilder::openLevel(Graph* graph, double scale, double offsetX, double 
   level.edgeWidth = existingProperty<DoubleProperty>(graph, VIEW_EDGE_WIDTH);
   level.sourceArrow = existingProperty<StringProperty>(graph, VIEW_SOURCE_ARROW);
   level.targetArrow = existingProperty<StringProperty>(graph, VIEW_TARGET_ARROW);
+  level.figure = existingProperty<FigureProperty>(graph, VIEW_FIGURE);
   level.defaultFontSize = defaultFontSize(graph, level.fontSize, level.size);
   level.scale = scale;
   level.offsetX = offsetX;
@@ -149,7 +190,8 @@ bool FrameBuilder::openLevel(Graph* graph, double scale, double offsetX, double 
                                    static_cast<const Observable*>(level.edgeSpline),
                                    static_cast<const Observable*>(level.edgeWidth),
                                    static_cast<const Observable*>(level.sourceArrow),
-                                   static_cast<const Observable*>(level.targetArrow)})
+                                   static_cast<const Observable*>(level.targetArrow),
+                                   static_cast<const Observable*>(level.figure)})
     addDrawn(object);
   // The contents shown in the pictures.
   const LevelIndex& index = level.cache->getIndex();
@@ -186,15 +228,20 @@ void FrameBuilder::appendLevel(const Level& level) {
       context.withLabels && level.label
           ? grown(seen, float(aboveBoxFontSizes / 2 * level.defaultFontSize))
           : seen;
+  // The level's own figure lies beneath its elements.
+  const Figure levelFigure = level.figure ? level.figure->getGraphValue(level.graph) : Figure();
   std::vector<unsigned int> positions;
   if (context.pictureThreshold > 0 &&
       elementsNear(level, grown(level.visible, pixel)) > context.pictureThreshold &&
       appendPicture(level)) {
-    // Labels that set no size share the level's; the others may be of any size.
-    const bool labelsPossible =
-        context.withLabels && level.label &&
-        (level.fontSize || !pass.shorterThan(level, level.defaultFontSize,
-                                             pass.parameters().getMinimumLabelPixelSize()));
+    // Labels that set no size share the level's; the others, and figures' texts, may be of any
+    // size.
+    const bool labelsPossible = context.withLabels && (level.label || level.figure) &&
+                                (level.fontSize || level.figure ||
+                                 !pass.shorterThan(level, level.defaultFontSize,
+                                                   pass.parameters().getMinimumLabelPixelSize()));
+    if (context.withLabels)
+      appendFigure(pass, level, levelFigure, FigureFrame::ofLevel(), 1, FigureParts::Texts);
     if (labelsPossible)
       index.nodesMeeting(labelled, positions);
     // The picture, without the focus node, fades whole; the focus node is drawn over it. A fade
@@ -211,6 +258,8 @@ void FrameBuilder::appendLevel(const Level& level) {
     appendNodes(level, focusPositions, false);
     return;
   }
+  appendFigure(pass, level, levelFigure, FigureFrame::ofLevel(), 1,
+               context.withLabels ? FigureParts::Everything : FigureParts::Shapes);
   if (pass.parameters().isDisplayEdges()) {
     // Parallel edges bow and edge labels stand beside their edges, beyond the edges' boxes.
     index.edgesMeeting(grown(seen, float(2 * parallelEdgeFontSizes * level.defaultFontSize)),
@@ -280,7 +329,6 @@ void FrameBuilder::appendNodes(const Level& level, const std::vector<unsigned in
                                bool labelsOnly) {
   const bool showContent = !labelsOnly && context.showsContents &&
                            pass.parameters().isDisplayMetaNodes() && level.depth > 0;
-  StringProperty* label = context.withLabels ? level.label : nullptr;
   const LevelIndex& index = level.cache->getIndex();
   GeometryWriter& writer = pass.writer;
   const FrameGeometry& geometry = writer.geometry();
@@ -303,22 +351,20 @@ void FrameBuilder::appendNodes(const Level& level, const std::vector<unsigned in
     auto slotFrom = [&](std::size_t first) {
       return FocusSlot{piecesSent, first, geometry.vertices.size() - first, true};
     };
+    const Figure figure = figureOf(level, n);
     const std::size_t bodyFirst = geometry.vertices.size();
-    if (look.fill.getA() > 0 && !labelsOnly)
-      appendNodeBody(pass, level, n, look);
+    if (!labelsOnly)
+      appendBody(level, n, look, figure);
     if (slotted)
       focusBodySlot = slotFrom(bodyFirst);
     if (showContent && look.metanode && !look.empty &&
         !pass.shorterThan(level, look.across, contentPixels))
       appendContent(level, look.box, look.metaGraph);
     const std::size_t labelFirst = geometry.vertices.size();
-    if (label && look.fill.getA() > 0) {
-      appendNodeLabel(pass, level, n, look.shape, look.grownFill, look.metanode,
-                      look.empty && !labelsOnly, contentTopOf(pass, look));
-      // It fades as much as its node lets through.
-      if (look.thin && geometry.vertices.size() > labelFirst)
-        pass.holdsAtItsScaleOnly();
-    }
+    appendLabel(level, n, look, figure, look.empty && !labelsOnly);
+    // It fades as much as its node lets through.
+    if (look.thin && geometry.vertices.size() > labelFirst)
+      pass.holdsAtItsScaleOnly();
     if (slotted)
       focusLabelSlot = slotFrom(labelFirst);
     writer.setFading(surroundingsFading);

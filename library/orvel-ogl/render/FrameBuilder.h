@@ -7,6 +7,8 @@
 #include "render/Level.h"
 #include "render/ScaleRange.h"
 
+#include <orvel/Figure.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -16,6 +18,7 @@ class FrameSources;
 class LabelSource;
 class LevelCaches;
 class PictureSource;
+struct NodeLook;
 
 // Takes what a frame builder has built whenever it holds many vertices, so that drawing a large
 // graph whole (into a picture) never keeps all of its vertices at once; the builder then goes on
@@ -85,6 +88,16 @@ class FrameBuilder {
   // The nodes at the positions in the level's index, with their contents and labels; only
   // their labels when labelsOnly.
   void appendNodes(const Level& level, const std::vector<unsigned int>& positions, bool labelsOnly);
+  static Figure figureOf(const Level& level, node n);
+  // Whether the node is drawn by its figure instead of its shape, border and label.
+  bool drawsFigureWhole(const Level& level, const NodeLook& look, const Figure& figure);
+  // What of a node its colour decides, but its label: its figure's shapes, or its fill and
+  // border and a metanode's frame.
+  void appendBody(const Level& level, node n, const NodeLook& look, const Figure& figure);
+  // Its figure's texts, its figure of labels, or its label (with emptyShown, an empty
+  // metanode's "empty").
+  void appendLabel(const Level& level, node n, const NodeLook& look, const Figure& figure,
+                   bool emptyShown);
   // Sends the geometry once it holds many vertices; called between elements.
   void sendWhenFull();
 

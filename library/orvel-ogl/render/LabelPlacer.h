@@ -24,6 +24,10 @@ class LabelPlacer : public LabelSource {
   bool layOutLabel(const std::string& text, double fontSize, double pixelsPerUnit,
                    double maximumWidth, double maximumHeight, double minimumPixels,
                    LabelQuad& quad) override;
+  bool layOutLine(const std::string& text, const FigureFont& font, double pixelsPerUnit,
+                  LabelQuad& quad) override;
+  // The raster font of a figure's line whose em is pixelSize pixels on screen.
+  static QFont rasterFont(const FigureFont& font, double pixelSize);
 
  private:
   struct Remembered {
@@ -31,10 +35,18 @@ class LabelPlacer : public LabelSource {
     // The text, its lines as laid out, and the raster font.
     LabelLayout layout;
     QFont font;
+    // The raster font's descent, for a figure's line.
+    double descent = 0;
   };
+  // The label remembered under key, laid out by make on first use.
+  template <typename MAKE>
+  const Remembered& remembered(MAKE make);
+  // The quad of a remembered label, its raster font toRaster pixels per unit of the plane;
+  // false when the atlas has no room for it.
+  bool placed(const Remembered& label, double toRaster, LabelQuad& quad);
 
   GlLabelAtlas& atlas;
-  std::unordered_map<std::string, Remembered> remembered;
+  std::unordered_map<std::string, Remembered> memory;
   std::string key;
 };
 

@@ -7,6 +7,8 @@
 
 namespace orv {
 
+struct FigureFont;
+
 // A text laid out as one textured quad, in the units of its graph's plane.
 struct LabelQuad {
   unsigned int texture = 0;
@@ -14,6 +16,8 @@ struct LabelQuad {
   QRectF rect;
   // The texture's part, top edge first.
   QRectF coordinates;
+  // For a line of a figure: how far its baseline lies above the quad's bottom.
+  double baseline = 0;
 };
 
 // Where a frame builder gets the quads of its texts, so that it builds frames without knowing
@@ -31,6 +35,10 @@ class LabelSource {
   virtual bool layOutLabel(const std::string& text, double fontSize, double pixelsPerUnit,
                            double maximumWidth, double maximumHeight, double minimumPixels,
                            LabelQuad& quad) = 0;
+  // One line of a figure in its own font (whose size is its em in the plane's units), never
+  // cut; false for an empty text.
+  virtual bool layOutLine(const std::string& text, const FigureFont& font, double pixelsPerUnit,
+                          LabelQuad& quad) = 0;
 };
 
 }  // namespace orv

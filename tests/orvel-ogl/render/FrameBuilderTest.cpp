@@ -4,6 +4,7 @@
 
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
+#include <orvel/Figure.h>
 #include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
@@ -43,6 +44,16 @@ class QuadsOfTheTextsLength : public orv::LabelSource {
     quad.texture = unsigned(text.size());
     quad.rect = QRectF(-width / 2, -fontSize / 2, width, fontSize);
     quad.coordinates = QRectF(0, 0, 1, 1);
+    return true;
+  }
+  bool layOutLine(const std::string& text, const orv::FigureFont& font, double,
+                  orv::LabelQuad& quad) override {
+    laidOut.push_back(text);
+    const double width = 0.5 * font.size * double(text.size());
+    quad.texture = unsigned(text.size());
+    quad.rect = QRectF(-width / 2, -font.size / 2, width, font.size);
+    quad.coordinates = QRectF(0, 0, 1, 1);
+    quad.baseline = 0.25 * font.size;
     return true;
   }
   std::vector<std::string> laidOut;
