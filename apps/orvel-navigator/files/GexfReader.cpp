@@ -82,6 +82,17 @@ class Reader {
     return result;
   }
 
+  // A zero or tiny length is left out with a warning, and the default stands.
+  bool usableLength(double value, GraphFileLimits::Length kind, const std::string& element,
+                    const char* what) const {
+    if (GraphFileLimits::isUsable(kind, value))
+      return true;
+    GraphFileError::warn(fileName, line(),
+                         element + ": " + what + " " + QString::number(value).toStdString() +
+                             " is not a usable length; the default is used");
+    return false;
+  }
+
   void readGraph() {
     defaultEdgeType = attribute("defaultedgetype");
     while (xml.readNextStartElement()) {
@@ -150,7 +161,8 @@ class Reader {
         const auto value = number("value", element);
         if (value && *value < 0)
           refuse(element + ": a negative size");
-        if (value)
+        // The value is a radius.
+        if (value && usableLength(2 * *value, GraphFileLimits::Length::Size, element, "size"))
           record.look.size =
               orv::Size(static_cast<float>(2 * *value), static_cast<float>(2 * *value), 1);
       } else if (name == QLatin1String("shape")) {
@@ -199,9 +211,13 @@ class Reader {
         if (name == QLatin1String("color")) {
           record.look.color = readColor(element);
         } else if (name == QLatin1String("thickness")) {
-          record.look.styled().width = number("value", element);
-          if (record.look.styled().width && *record.look.styled().width < 0)
+          auto& width = record.look.styled().width;
+          width = number("value", element);
+          if (width && *width < 0)
             refuse(element + ": a negative thickness");
+          if (width &&
+              !usableLength(*width, GraphFileLimits::Length::LineWidth, element, "thickness"))
+            width.reset();
         } else if (name == QLatin1String("shape")) {
           const std::string shape = attribute("value");
           record.look.styled().lineStyle = shape == "dashed"   ? orv::LINE_STYLE_DASHED

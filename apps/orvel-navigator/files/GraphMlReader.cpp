@@ -908,11 +908,11 @@ class Parser {
 
   // A length with a default (a size, a width): a bad one is left out with a warning.
   std::optional<double> length(const std::optional<Located<double>>& value, const Element& element,
-                               const char* what, double largest, bool zeroAllowed) {
+                               const char* what, GraphFileLimits::Length kind) {
     if (!value)
       return std::nullopt;
     const double number = value->value;
-    if (GraphFileLimits::isUsableLength(number, zeroAllowed, largest))
+    if (GraphFileLimits::isUsable(kind, number))
       return number;
     warn(value->line, element.text() + ": " + what + " " + numberText(number) +
                           " is not a usable length; the default is used");
@@ -940,17 +940,15 @@ class Parser {
     const int atLine = graphics ? graphics->line : node.line;
 
     const std::optional<double> width =
-        length(values.width, element, "width", GraphFileLimits::largestCoordinate, false);
+        length(values.width, element, "width", GraphFileLimits::Length::Size);
     const std::optional<double> height =
-        length(values.height, element, "height", GraphFileLimits::largestCoordinate, false);
+        length(values.height, element, "height", GraphFileLimits::Length::Size);
     const std::optional<double> side =
-        length(values.size, element, "size", GraphFileLimits::largestCoordinate, false);
+        length(values.size, element, "size", GraphFileLimits::Length::Size);
     std::optional<double> boxWidth, boxHeight;
     if (graphics) {
-      boxWidth =
-          length(graphics->boxWidth, element, "width", GraphFileLimits::largestCoordinate, false);
-      boxHeight =
-          length(graphics->boxHeight, element, "height", GraphFileLimits::largestCoordinate, false);
+      boxWidth = length(graphics->boxWidth, element, "width", GraphFileLimits::Length::Size);
+      boxHeight = length(graphics->boxHeight, element, "height", GraphFileLimits::Length::Size);
     }
     if (width && height)
       node.size = orv::Size(static_cast<float>(*width), static_cast<float>(*height), 1);
@@ -1002,12 +1000,12 @@ class Parser {
       style.shape = std::move(graphics->shape);
       style.borderColor = color(graphics->borderColor, atLine, element, "border colour");
       style.borderWidth = length(graphics->borderWidth, element, "border width",
-                                 GraphFileLimits::largestCoordinate, true);
+                                 GraphFileLimits::Length::LineWidth);
       if (graphics->borderHidden)
         style.borderWidth = -1;
       style.borderStyle = std::move(graphics->borderStyle);
       style.fontSize =
-          length(graphics->fontSize, element, "font size", GraphFileLimits::largestFontSize, false);
+          length(graphics->fontSize, element, "font size", GraphFileLimits::Length::FontSize);
       style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     }
     openElements.pop_back();
@@ -1032,13 +1030,13 @@ class Parser {
       style.label = std::move(graphics->label);
     if (!graphics)
       return;
-    style.width = length(graphics->borderWidth, element, "line width",
-                         GraphFileLimits::largestCoordinate, true);
+    style.width =
+        length(graphics->borderWidth, element, "line width", GraphFileLimits::Length::LineWidth);
     style.lineStyle = std::move(graphics->borderStyle);
     style.sourceArrow = std::move(graphics->sourceArrow);
     style.targetArrow = std::move(graphics->targetArrow);
     style.fontSize =
-        length(graphics->fontSize, element, "font size", GraphFileLimits::largestFontSize, false);
+        length(graphics->fontSize, element, "font size", GraphFileLimits::Length::FontSize);
     style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     if (graphics->routeInvalid) {
       warn(atLine, element.text() +
