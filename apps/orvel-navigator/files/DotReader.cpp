@@ -4,6 +4,7 @@
 #include "files/DotStyle.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "layout/GraphvizContext.h"
 #include "layout/GraphvizLayout.h"
 #include "layout/LayoutProcess.h"
@@ -483,7 +484,15 @@ bool everyNodeHasPosition(Agraph_t* graph) {
 
 }  // namespace
 
-HierarchyDescription DotReader::read(const QByteArray& content, const std::string& fileName) {
+HierarchyDescription DotReader::read(const QByteArray& file, const std::string& fileName) {
+  // Graphviz reads text that is not UTF-8 as Latin-1, quietly where the graph says so.
+  static const QRegularExpression saysLatin1(
+      "charset\\s*=\\s*\"?\\s*(latin-?1|l1|iso[-_]?8859-1|iso-ir-100)\\b",
+      QRegularExpression::CaseInsensitiveOption);
+  QByteArray content = TextEncoding::toUtf8(file);
+  if (TextEncoding::firstLineNotUtf8(content) > 0)
+    content = TextEncoding::utf8OrLatin1(content, fileName,
+                                         saysLatin1.match(QString::fromLatin1(content)).hasMatch());
   refuseDeepNesting(content, fileName);
   GraphPointer graph = parse(content, fileName);
   refuseDeepClusters(graph.get(), 0, content, fileName);

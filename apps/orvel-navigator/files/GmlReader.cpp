@@ -3,6 +3,7 @@
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
@@ -451,7 +452,9 @@ class Builder {
 }  // namespace
 
 HierarchyDescription GmlReader::read(const QByteArray& content, const std::string& fileName) {
-  const Entry file = Parser(content, fileName).parseFile();
+  // Text that is not UTF-8 is in GML's own character set.
+  const QByteArray text = TextEncoding::utf8OrLatin1(TextEncoding::toUtf8(content), fileName);
+  const Entry file = Parser(text, fileName).parseFile();
   return Builder(fileName).build(file);
 }
 

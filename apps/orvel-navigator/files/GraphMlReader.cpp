@@ -3,12 +3,14 @@
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
 
 #include <QDebug>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
@@ -283,10 +285,25 @@ class Parser {
       if (!context)
         fail(0, "out of memory for the XML reader");
       context->_private = this;
-      // No fetching of anything the file points to.
-      xmlCtxtUseOptions(context, XML_PARSE_NONET);
+      // The library tells UTF-16 from the file's first bytes but fails on UTF-32, which is
+      // turned into UTF-8 on the way in, its declaration then ignored. No fetching of anything
+      // the file points to.
+      const auto encoding = TextEncoding::wideEncodingOf(QByteArray(data, size), true);
+      if (encoding && TextEncoding::isUtf32(*encoding))
+        fromUtf32.emplace(*encoding);
+      xmlCtxtUseOptions(context, XML_PARSE_NONET | (fromUtf32 ? XML_PARSE_IGNORE_ENC : 0));
     }
+    QByteArray decoded;
+    if (fromUtf32) {
+      decoded = QString(fromUtf32->decode(QByteArrayView(data, size))).toUtf8();
+      data = decoded.constData();
+      size = static_cast<int>(decoded.size());
+    }
+    // The library writes some complaints (about encodings) straight to standard error unless
+    // its thread's generic handler takes them; the first error is reported through onError.
+    xmlSetGenericErrorFunc(nullptr, &Parser::ignoreGenericError);
     const int failed = xmlParseChunk(context, data, size, last ? 1 : 0);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
     if (pendingError)
       std::rethrow_exception(pendingError);
     if (failed || (last && !context->wellFormed))
@@ -325,6 +342,8 @@ class Parser {
       xmlStopParser(context);
     }
   }
+
+  static void ignoreGenericError(void*, const char*, ...) {}
 
   static Parser* of(void* context) {
     return static_cast<Parser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -365,6 +384,18 @@ class Parser {
     if (error->level == XML_ERR_WARNING) {
       parser->warn(error->line, message);
       return;
+    }
+    // The library's words for text in another encoding than the file names: one line, with
+    // what to do about it.
+    const std::string notUtf8 = "Input is not proper UTF-8, indicate encoding !";
+    if (message.rfind(notUtf8, 0) == 0) {
+      std::string bytes = message.substr(notUtf8.size());
+      while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.front())))
+        bytes.erase(0, 1);
+      if (bytes.rfind("Bytes: ", 0) == 0)
+        bytes = "bytes " + bytes.substr(7);
+      message = "the text is not valid UTF-8" + (bytes.empty() ? "" : " (" + bytes + ")") +
+                "; a file in another encoding must name it in its XML declaration";
     }
     if (parser->xmlError.message.empty())
       parser->xmlError = {error->line, message};
@@ -1119,6 +1150,8 @@ class Parser {
   std::string fileName;
   xmlSAXHandler handler{};
   xmlParserCtxtPtr context = nullptr;
+  // Set for a file in UTF-32.
+  std::optional<QStringDecoder> fromUtf32;
   // The first error the XML library reported.
   struct {
     int line = 0;
