@@ -1,5 +1,7 @@
 #include "render/LevelPictures.h"
 
+#include "ClampedInteger.h"
+
 #include "render/Boxes.h"
 #include "render/FrameBuilder.h"
 #include "render/FrameDrawer.h"
@@ -94,8 +96,10 @@ PictureSource::Outcome LevelPictures::pictureOf(const Level& level, const FrameC
   int width = 0, height = 0;
   for (double candidate : {exponent, exponent - 1}) {
     scale = std::exp2(candidate);
-    width = int(std::ceil(drawing.width() * scale)) + 2 * pictureMarginPixels;
-    height = int(std::ceil(drawing.height() * scale)) + 2 * pictureMarginPixels;
+    width = clampedInteger(std::ceil(drawing.width() * scale), 0, largestPictureSide) +
+            2 * pictureMarginPixels;
+    height = clampedInteger(std::ceil(drawing.height() * scale), 0, largestPictureSide) +
+             2 * pictureMarginPixels;
     if (width <= largestPictureSide && height <= largestPictureSide)
       break;
     scale = 0;
