@@ -114,6 +114,11 @@ class KilledHelper : public ::testing::TestWithParam<int> {};
 
 // A helper killed by a signal is named so, with the signal; it is no memory limit.
 TEST_P(KilledHelper, IsReportedWithItsSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer in the helper takes SIGSEGV for a fault of its own and exits.
+  if (GetParam() == SIGSEGV)
+    GTEST_SKIP() << "the sanitizer handles SIGSEGV in the helper";
+#endif
   KillingProgress killer(GetParam());
   const LayoutProgress::Scope scope(&killer);
   try {
