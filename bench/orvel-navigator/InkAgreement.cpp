@@ -4,7 +4,8 @@
 // recall (Graphviz's ink the viewer has) and precision (the viewer's ink Graphviz has). Each file
 // is measured drawn from its figures (Graphviz's drawing operations) and, for comparison, drawn
 // by shape with the figures taken away. Prints one line per file and the lowest agreement.
-//   navigator_ink_agreement FILE...     (needs an X server and Graphviz's dot on the PATH)
+//   navigator_ink_agreement [--save FOLDER] FILE...   (needs an X server and Graphviz's dot)
+// --save writes each pair of pictures compared (NAME.viewer.png, NAME.graphviz.png) to FOLDER.
 #include "files/GraphFileLoader.h"
 #include "window/NavigatorWindow.h"
 
@@ -140,12 +141,26 @@ QImage viewOf(const QString& path, bool withFigures) {
   return window.glWidget()->grabFramebuffer();
 }
 
-QImage graphvizOf(const QString& path) {
+QImage graphvizOf(const QString& path, double dpi) {
   QProcess dot;
-  dot.start(QStringLiteral("dot"), {QStringLiteral("-Tpng"), path});
+  dot.start(QStringLiteral("dot"),
+            {QStringLiteral("-Tpng"), QStringLiteral("-Gdpi=%1").arg(dpi, 0, 'f', 2), path});
   if (!dot.waitForFinished(60000) || dot.exitCode() != 0)
     return QImage();
   return QImage::fromData(dot.readAllStandardOutput(), "PNG");
+}
+
+// Graphviz's PNG at the viewer's size: at the resolution that makes its ink as wide as the
+// viewer's, so that strokes and text are of the same size in both.
+QImage graphvizAtTheSizeOf(const QString& path, const QImage& viewer) {
+  const QImage first = graphvizOf(path, 72);
+  const Ink firstInk = inkOf(first);
+  const Ink viewerInk = inkOf(viewer);
+  if (firstInk.dark.empty() || viewerInk.dark.empty())
+    return first;
+  const double scale = std::min(static_cast<double>(viewerInk.width) / firstInk.width,
+                                static_cast<double>(viewerInk.height) / firstInk.height);
+  return graphvizOf(path, 72 * scale);
 }
 
 }  // namespace
@@ -154,15 +169,26 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   double lowest = 1;
   std::printf("%-28s %10s %10s %10s %10s\n", "file", "by shape", "figures", "recall", "precision");
+  QString saveFolder;
   for (int i = 1; i < argc; ++i) {
+    if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--save") && i + 1 < argc) {
+      saveFolder = QString::fromLocal8Bit(argv[++i]);
+      continue;
+    }
     const QString path = QString::fromLocal8Bit(argv[i]);
-    const QImage reference = graphvizOf(path);
+    const QImage drawn = viewOf(path, true);
+    const QImage reference = graphvizAtTheSizeOf(path, drawn);
     if (reference.isNull()) {
       std::printf("%-28s Graphviz's dot cannot draw it\n", qPrintable(QFileInfo(path).fileName()));
       continue;
     }
+    if (!saveFolder.isEmpty()) {
+      const QString name = saveFolder + "/" + QFileInfo(path).fileName();
+      drawn.save(name + ".viewer.png");
+      reference.save(name + ".graphviz.png");
+    }
     const Agreement byShape = agreement(viewOf(path, false), reference);
-    const Agreement withFigures = agreement(viewOf(path, true), reference);
+    const Agreement withFigures = agreement(drawn, reference);
     lowest = std::min(lowest, withFigures.score());
     std::printf("%-28s %10.2f %10.2f %10.2f %10.2f\n", qPrintable(QFileInfo(path).fileName()),
                 byShape.score(), withFigures.score(), withFigures.recall, withFigures.precision);
