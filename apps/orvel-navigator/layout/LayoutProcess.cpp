@@ -336,6 +336,9 @@ int LayoutProcess::serve(int argc, char** argv) {
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
   GraphvizMessages messages;
+  // As Graphviz's own programs do before they read: a node without a label shows its name.
+  // Without it the library leaves nodes unlabelled in a graph that sets a label of its own.
+  agattr(nullptr, AGNODE, const_cast<char*>("label"), const_cast<char*>("\\N"));
   Agraph_t* graph = agmemread(text.c_str());
   if (!graph || agerrors() > 0) {
     std::fprintf(stderr, "not a valid DOT graph: %s\n", messages.text().c_str());

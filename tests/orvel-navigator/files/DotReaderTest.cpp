@@ -296,6 +296,8 @@ TEST(DotDrawing, NodesAreDrawnFromGraphvizsOperations) {
 
   const auto rings = primitivesOf(figureOf(nodeNamed(drawing(), "rings")), Kind::Ellipse);
   ASSERT_EQ(rings.size(), 2u);
+  // A node without a label shows its name, though the graph sets a label of its own.
+  EXPECT_EQ(textsOf(figureOf(nodeNamed(drawing(), "rings"))), (std::vector<std::string>{"rings"}));
   EXPECT_LT(rings[0]->points[1].getX(), rings[1]->points[1].getX());
   EXPECT_EQ(rings[0]->points[0], rings[1]->points[0]);
 
