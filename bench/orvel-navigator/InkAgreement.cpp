@@ -1,9 +1,10 @@
 // How closely the viewer draws a Graphviz file as Graphviz itself does: the viewer's opening
-// view of each file against `dot -Tpng` of it, both cropped to their ink (dark pixels), scaled
-// to one size, and their dark pixels matched within 3 pixels; the agreement is the lower of
-// recall (Graphviz's ink the viewer has) and precision (the viewer's ink Graphviz has). Each file
-// is measured drawn from its figures (Graphviz's drawing operations) and, for comparison, drawn
-// by shape with the figures taken away. Prints one line per file and the lowest agreement.
+// view of each file against `dot -Tpng` of it (`neato -n2 -Tpng` where the file gives every
+// position), both cropped to their ink (dark pixels), scaled to one size, and their dark pixels
+// matched within 3 pixels; the agreement is the lower of recall (Graphviz's ink the viewer has) and
+// precision (the viewer's ink Graphviz has). Each file is measured drawn from its figures
+// (Graphviz's drawing operations) and, for comparison, drawn by shape with the figures taken away.
+// Prints one line per file and the lowest agreement.
 //   navigator_ink_agreement [--save FOLDER] FILE...   (needs an X server and Graphviz's dot)
 // --save writes each pair of pictures compared (NAME.viewer.png, NAME.graphviz.png) to FOLDER.
 #include "files/GraphFileLoader.h"
@@ -13,7 +14,10 @@
 #include <orvel/GlMainWidget.h>
 #include <orvel/ViewProperties.h>
 
+#include <graphviz/cgraph.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -141,10 +145,32 @@ QImage viewOf(const QString& path, bool withFigures) {
   return window.glWidget()->grabFramebuffer();
 }
 
+// Whether every node of the file has a position: Graphviz then draws it where it stands, as
+// the viewer does, rather than laying it out anew.
+bool positioned(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray text = file.readAll();
+  Agraph_t* graph = agmemread(text.constData());
+  if (!graph)
+    return false;
+  bool every = agnnodes(graph) > 0;
+  for (Agnode_t* n = agfstnode(graph); n && every; n = agnxtnode(graph, n)) {
+    const char* pos = agget(n, const_cast<char*>("pos"));
+    every = pos && *pos;
+  }
+  agclose(graph);
+  return every;
+}
+
 QImage graphvizOf(const QString& path, double dpi) {
   QProcess dot;
-  dot.start(QStringLiteral("dot"),
-            {QStringLiteral("-Tpng"), QStringLiteral("-Gdpi=%1").arg(dpi, 0, 'f', 2), path});
+  QStringList arguments{QStringLiteral("-Tpng"), QStringLiteral("-Gdpi=%1").arg(dpi, 0, 'f', 2),
+                        path};
+  if (positioned(path))
+    arguments.prepend(QStringLiteral("-n2"));
+  dot.start(positioned(path) ? QStringLiteral("neato") : QStringLiteral("dot"), arguments);
   if (!dot.waitForFinished(60000) || dot.exitCode() != 0)
     return QImage();
   return QImage::fromData(dot.readAllStandardOutput(), "PNG");
