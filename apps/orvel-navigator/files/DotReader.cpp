@@ -624,7 +624,7 @@ HierarchyDescription DotReader::read(const QByteArray& file, const std::string& 
   LayoutProcess::Engine engine = GraphvizLayout::engineFor(static_cast<std::size_t>(nodeCount),
                                                            static_cast<std::size_t>(edgeCount));
   if (engine == LayoutProcess::Engine::Layered) {
-    options.budget = GraphvizLayout::layeredBudget();
+    options.budget = GraphvizLayout::layeredBudgetFor(static_cast<std::size_t>(nodeCount));
     try {
       GraphPointer drawn = drawWith(content, fileName, engine, subject, options);
       return Reader(drawn.get(), content, fileName).read();

@@ -74,6 +74,10 @@ void GraphvizLayout::setLayeredBudget(std::chrono::milliseconds budget) {
   layeredBudgetMs.store(budget.count());
 }
 
+std::chrono::milliseconds GraphvizLayout::layeredBudgetFor(std::size_t nodes) {
+  return nodes <= 200 ? std::chrono::milliseconds(0) : layeredBudget();
+}
+
 LayoutProcess::Engine GraphvizLayout::engineFor(std::size_t nodes, std::size_t edges) {
   const double perNode = nodes == 0 ? 0 : static_cast<double>(edges) / static_cast<double>(nodes);
   if (nodes <= layeredLayoutLimit && perNode <= densestLayered)
@@ -96,7 +100,7 @@ std::vector<GraphvizLayout::Placement> GraphvizLayout::layout(
   try {
     LayoutProcess::Options options;
     if (engine == LayoutProcess::Engine::Layered)
-      options.budget = layeredBudget();
+      options.budget = layeredBudgetFor(nodes.size());
     laidOut = LayoutProcess::run(levelAsDot(nodes, edges, engine), engine, subject, options);
   } catch (const LayoutOverBudget& overBudget) {
     LayoutProcess::Options options;

@@ -40,6 +40,9 @@ class GraphvizLayout {
   // How long dot may take before the graph is laid out again with sfdp: 6 s by default.
   static std::chrono::milliseconds layeredBudget();
   static void setLayeredBudget(std::chrono::milliseconds budget);
+  // The budget of a graph of this many nodes: none up to 200, which dot lays out in moments,
+  // so that a busy machine never costs a small graph its layered drawing.
+  static std::chrono::milliseconds layeredBudgetFor(std::size_t nodes);
 
   static LayoutProcess::Engine engineFor(std::size_t nodes, std::size_t edges);
   // Larger graphs are refused: their layout would take far too long.
