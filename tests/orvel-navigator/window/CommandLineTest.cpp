@@ -1,5 +1,6 @@
 #include "SmallDisk.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -221,6 +222,21 @@ TEST(CommandLineRecording, WritesEveryFrameOfEnteringAndLeaving) {
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(first.size(), middle.size());
   EXPECT_NE(first, middle);
+  // The pointer hovers the metanode before the click, its orange outline drawn; the outline
+  // goes as the press starts the glide.
+  const auto outlinePixels = [&](int frame) {
+    const QImage image(QDir(frames).filePath(files[frame]));
+    int orange = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        orange += c.red() > 230 && c.green() > 110 && c.green() < 170 && c.blue() < 60;
+      }
+    return orange;
+  };
+  EXPECT_EQ(outlinePixels(0), 0);
+  EXPECT_GT(outlinePixels(1), 100);
+  EXPECT_EQ(outlinePixels(2), 0);
 }
 
 // Sizes and coordinates at and beyond what a drawing can use are drawn, entered and left
