@@ -42,10 +42,12 @@ QByteArray levelAsDot(const std::vector<GraphvizLayout::Node>& nodes,
     dot += " [label=";
     appendQuoted(dot, nodes[i].label);
     if (nodes[i].size) {
-      dot += ",fixedsize=true,width=";
+      // Quoted: DOT's numerals have no exponent, which a tiny or huge size is written with.
+      dot += ",fixedsize=true,width=\"";
       dot += QByteArray::number(nodes[i].size->getW() / pointsPerInch, 'g', 8);
-      dot += ",height=";
+      dot += "\",height=\"";
       dot += QByteArray::number(nodes[i].size->getH() / pointsPerInch, 'g', 8);
+      dot += '"';
     }
     dot += "];\n";
   }

@@ -248,6 +248,9 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
            : std::string("Laying out ") + subject + " with " + engineName(engine)) +
       (options.reason.empty() ? std::string() : " (" + options.reason + ")");
   LayoutProgress* progress = LayoutProgress::current();
+  // A layout given up before it began costs no process.
+  if (progress && progress->cancelRequested())
+    throw LayoutCancelled();
 
   Child child;
   // The address-space cap lies above the watched limit: address space exceeds resident memory.
