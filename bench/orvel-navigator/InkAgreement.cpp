@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -145,8 +146,18 @@ QImage viewOf(const QString& path, bool withFigures) {
   return window.glWidget()->grabFramebuffer();
 }
 
+bool namesCluster(Agraph_t* graph, const char* name) {
+  for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child))
+    if ((std::strcmp(agnameof(child), name) == 0 &&
+         std::strncmp(agnameof(child), "cluster", 7) == 0) ||
+        namesCluster(child, name))
+      return true;
+  return false;
+}
+
 // Whether every node of the file has a position: Graphviz then draws it where it stands, as
-// the viewer does, rather than laying it out anew.
+// the viewer does, rather than laying it out anew. A node that an edge makes by naming a
+// cluster needs none.
 bool positioned(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -158,7 +169,7 @@ bool positioned(const QString& path) {
   bool every = agnnodes(graph) > 0;
   for (Agnode_t* n = agfstnode(graph); n && every; n = agnxtnode(graph, n)) {
     const char* pos = agget(n, const_cast<char*>("pos"));
-    every = pos && *pos;
+    every = (pos && *pos) || namesCluster(graph, agnameof(n));
   }
   agclose(graph);
   return every;
