@@ -13,17 +13,27 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
+#include <tsl/robin_set.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace navigator {
 
 namespace {
 
 using Description = HierarchyDescription;
+
+// A pair of node indices packed in 64 bits, mixed so that a table of a power-of-two size, which
+// keeps the hash's low bits, tells apart pairs that share a target.
+struct PairKeyHash {
+  std::size_t operator()(std::uint64_t key) const {
+    key *= 0x9e3779b97f4a7c15u;
+    return static_cast<std::size_t>(key ^ (key >> 32));
+  }
+};
 
 // Node colours by nesting depth, so that each level reads as one family; metanodes darker.
 const orv::Color levelColors[] = {{92, 140, 214}, {230, 145, 56}, {106, 168, 79},
@@ -424,8 +434,10 @@ class Builder {
     }
     if (crossing.empty())
       return;
-    // Node pairs already joined on their level; both ends of a pair lie on the same level.
-    std::unordered_set<std::uint64_t> joined;
+    // Node pairs already joined on their level; both ends of a pair lie on the same level. One
+    // entry per edge of the file: an open-addressed table, sized once, keeps that cheap.
+    tsl::robin_set<std::uint64_t, PairKeyHash> joined;
+    joined.reserve(description.edges.size() + crossing.size());
     auto pairKey = [](int source, int target) {
       return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(source)) << 32) |
              static_cast<std::uint32_t>(target);
