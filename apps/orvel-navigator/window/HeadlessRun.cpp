@@ -1,3 +1,4 @@
+#include "/tmp/oap-stamp.h"
 #include "window/HeadlessRun.h"
 
 #include "files/DemoHierarchy.h"
@@ -30,18 +31,12 @@ namespace {
 std::optional<QString> showAndDraw(NavigatorWindow& window) {
   if (!window.hierarchy())
     return QStringLiteral("there is no graph to show");
-  // What a headless run writes is the finished drawing of each frame, never a stand-in.
-  window.glWidget()->setPictureTimeBudget(0);
-  window.show();
-  QElapsedTimer clock;
-  clock.start();
-  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
-    if (clock.elapsed() > 10000)
-      return QStringLiteral("the window was not shown within 10 s");
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  if (auto error = HeadlessRun::showWindow(window))
+    return error;
   QApplication::processEvents();
+  oapStamp("processed");
   window.glWidget()->draw();
+  oapStamp("drawn");
   return std::nullopt;
 }
 
@@ -59,6 +54,20 @@ void sendClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers modi
 
 }  // namespace
 
+std::optional<QString> HeadlessRun::showWindow(NavigatorWindow& window) {
+  // What a headless run writes is the finished drawing of each frame, never a stand-in.
+  window.glWidget()->setPictureTimeBudget(0);
+  window.show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
+    if (clock.elapsed() > 10000)
+      return QStringLiteral("the window was not shown within 10 s");
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return std::nullopt;
+}
+
 std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, const QString& file,
                                                     const QString& find) {
   if (auto error = showAndDraw(window))
@@ -72,7 +81,10 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
     window.glWidget()->draw();
   }
   const QImage image = window.grab().toImage();
-  if (!image.save(file, "PNG"))
+  oapStamp("grabbed");
+  // Qt maps a PNG's quality to zlib's level: 80 gives level 1, which writes a drawing on a plain
+  // ground in half the time of the default level, and about as small.
+  if (!image.save(file, "PNG", 80))
     return QStringLiteral("cannot write the screenshot %1").arg(file);
   return std::nullopt;
 }
