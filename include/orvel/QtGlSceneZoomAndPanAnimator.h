@@ -10,7 +10,8 @@ namespace orv {
 // Runs a zoom-and-pan animation in a widget: animateZoomAndPan() delivers every step, 0 to
 // getNbAnimationSteps(), once and in order through zoomAndPanAnimStepSlot, a timer tick apart,
 // waiting in a local event loop that holds back user input (or, once a TransitionInputGate is
-// installed, lets it flow for the gate to drop its presses), and returns after the last step.
+// installed, lets it flow for the gate to drop its presses), and returns after the last step,
+// once the widget has put that step's frame on the screen (at once when it is not shown).
 class QtGlSceneZoomAndPanAnimator : public QObject, public GlSceneZoomAndPan {
   Q_OBJECT
 

@@ -1,11 +1,12 @@
 // The host code that this library carries and exports itself, as every plug-in built against
-// the host's headers does: the colour property with its container and value iterators, the node
-// and edge iterators, the camera copy and the vector subtraction. The host libraries hold the
-// same definitions; each is a weak symbol built from the same header, so the dynamic linker
-// binds every use to one copy, the host's, and the one-definition rule holds.
+// the host's headers does: the colour property with its container and value iterators, its
+// look-up by name, the node and edge iterators, the camera copy and the vector subtraction. The
+// host libraries hold the same definitions; each is a weak symbol built from the same header, so
+// the dynamic linker binds every use to one copy, the host's, and the one-definition rule holds.
 //
 // The explicit instantiations below follow the header's "extern template" declarations, which
-// keep the plug-in's other files from instantiating the templates again.
+// keep the plug-in's other files from instantiating the templates again. An explicit
+// instantiation is emitted whatever the optimiser inlines elsewhere.
 #include <orvel/Camera.h>
 #include <orvel/Color.h>
 #include <orvel/ColorProperty.h>
@@ -13,6 +14,7 @@
 #include <orvel/Coord.h>
 #include <orvel/Edge.h>
 #include <orvel/GlSceneVisitor.h>
+#include <orvel/Graph.h>
 #include <orvel/GraphEltIterator.h>
 #include <orvel/MutableContainer.h>
 #include <orvel/Node.h>
@@ -26,6 +28,8 @@ template class orv::UINTIterator<orv::node>;
 template class orv::UINTIterator<orv::edge>;
 template class GraphEltIterator<orv::node>;
 template class GraphEltIterator<orv::edge>;
+template orv::ColorProperty* orv::Graph::getProperty<orv::ColorProperty>(const std::string&);
+template orv::ColorProperty* orv::Graph::getLocalProperty<orv::ColorProperty>(const std::string&);
 
 namespace {
 

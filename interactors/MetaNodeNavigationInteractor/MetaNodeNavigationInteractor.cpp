@@ -187,40 +187,6 @@ void restoreAlpha(const TransitionWatch& watch, ColorProperty* colorProp, node n
   colorProp->setNodeValue(n, color);
 }
 
-// While it lives, the rest of the displayed graph fades along with one of its metanodes (see
-// GlGraphRenderingParameters::setFadingFocus), so that the last frame of an entering shows the
-// metanode's content alone, as the meta-graph's view goes on to show it, and the first frame of
-// a leaving shows the same.
-class FadingFocus {
- public:
-  explicit FadingFocus(GlMainWidget* glw) : glw(glw) {}
-  ~FadingFocus() { clear(); }
-  FadingFocus(const FadingFocus&) = delete;
-  FadingFocus& operator=(const FadingFocus&) = delete;
-
-  void set(node metaNode, float referenceAlpha) {
-    if (GlGraphRenderingParameters* parameters = renderingParameters())
-      parameters->setFadingFocus(metaNode, referenceAlpha);
-    focused = true;
-  }
-  void clear() {
-    if (!focused)
-      return;
-    focused = false;
-    if (GlGraphRenderingParameters* parameters = renderingParameters())
-      parameters->clearFadingFocus();
-  }
-
- private:
-  GlGraphRenderingParameters* renderingParameters() const {
-    GlGraphComposite* composite = glw->getScene()->getGlGraphComposite();
-    return composite == nullptr ? nullptr : composite->getInputData()->getRenderingParameters();
-  }
-
-  GlMainWidget* glw;
-  bool focused = false;
-};
-
 Graph* displayedGraph(GlMainWidget* glw) {
   GlGraphComposite* composite = glw->getScene()->getGlGraphComposite();
   return composite == nullptr ? nullptr : composite->getInputData()->getGraph();
@@ -354,11 +320,8 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
 
   TransitionWatch watch{graph, metaGraph, colorProp};
   Observable::holdObservers();
-  FadingFocus fadingFocus(glw);
-  fadingFocus.set(metaNode, alphaOrigin);
   MyQtGlSceneZoomAndPanAnimator navigator(glw, nldc, newBoundingBox, graph, metaNode, 0.f);
   watch.animateFading(navigator, graph);
-  fadingFocus.clear();
   if (watch.deleted(graph) || watch.deleted(metaGraph)) {
     // Nothing to enter or nowhere to come back to: the entering is given up. The deleted graph
     // took its history entries with it; otherwise the one pushed above is taken back, and the
@@ -405,11 +368,11 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
   // A metanode deleted since the entering has no colour left to fade in.
   const bool metaNodeExists = oldGraph->contains(n);
   float alphaOrigin = 0.f;
+  Observable::holdObservers();
   ColorProperty* colorProp = oldGraph->getProperty<ColorProperty>("viewColor");
   // Observed until the leaving is over, even when the history no longer holds it.
   TransitionWatch watch{oldGraph, colorProp};
   stopObservingIfForgotten(oldGraph);
-  Observable::holdObservers();
   if (colorProp != nullptr && metaNodeExists) {
     alphaOrigin = colorProp->getNodeValue(n).getA();
     Color color = colorProp->getNodeValue(n);
@@ -430,9 +393,6 @@ bool MetaNodeNavigationInteractorComponent::leaveMetaNode(GlMainWidget* glw) {
   if (oldGraphDeleted())
     return true;
   nldc->requestChangeGraph(oldGraph);
-  FadingFocus fadingFocus(glw);
-  if (metaNodeExists)
-    fadingFocus.set(n, alphaOrigin);
 
   GlLayer* mainLayer = glw->getScene()->getLayer(mainLayerName);
   Camera& mainCamera = mainLayer->getCamera();

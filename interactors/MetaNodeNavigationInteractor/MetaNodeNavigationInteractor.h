@@ -69,10 +69,12 @@ class MyQtGlSceneZoomAndPanAnimator : public orv::QtGlSceneZoomAndPanAnimator {
   Q_OBJECT
 
  public:
-  // color is the end alpha (0 to 255), copied here.
-  MyQtGlSceneZoomAndPanAnimator(orv::GlMainWidget* glWidget, orv::View* view,
-                                const orv::BoundingBox& boundingBox, orv::Graph* graph, orv::node n,
-                                const float& color)
+  // color is the end alpha (0 to 255), copied here. Never inlined, so that the plug-in, which
+  // builds animators, holds an out-of-line copy and exports it at every optimisation level.
+  [[gnu::noinline]] MyQtGlSceneZoomAndPanAnimator(orv::GlMainWidget* glWidget, orv::View* view,
+                                                  const orv::BoundingBox& boundingBox,
+                                                  orv::Graph* graph, orv::node n,
+                                                  const float& color)
       : orv::QtGlSceneZoomAndPanAnimator(glWidget, boundingBox, "Main", true, 1.1,
                                          1.2649110640673518),
         view(view),

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <cmath>
@@ -16,6 +17,8 @@ namespace orv {
 namespace {
 
 constexpr int builtInStepInterval = 40;
+// How long the last step's frame may take to reach the screen before the animation ends anyway.
+constexpr int lastFrameWaitMilliseconds = 1000;
 
 // Set by setStepInterval; until then the default (environment or built-in) holds.
 std::optional<int> chosenStepInterval;
@@ -84,6 +87,22 @@ void QtGlSceneZoomAndPanAnimator::animateZoomAndPan() {
   QTimer timer;
   timer.setTimerType(Qt::PreciseTimer);
   timer.setInterval(stepInterval());
+  // A step's frame reaches the screen at the window's next composition. The last one is waited
+  // for: what the caller draws next (the graph it switches to) would replace it unseen, and the
+  // screen would jump from the step before, short of the target.
+  QTimer lastFrameShown;
+  lastFrameShown.setSingleShot(true);
+  connect(&lastFrameShown, &QTimer::timeout, &loop, &QEventLoop::quit);
+  const auto showLastFrame = [&] {
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || !widget->isVisible() || !window->windowHandle() ||
+        !window->windowHandle()->isExposed()) {
+      loop.quit();
+      return;
+    }
+    connect(widget.data(), &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    lastFrameShown.start(lastFrameWaitMilliseconds);
+  };
   connect(&timer, &QTimer::timeout, &loop, [&] {
     if (hadWidget && !widget) {
       qWarning(
@@ -96,7 +115,7 @@ void QtGlSceneZoomAndPanAnimator::animateZoomAndPan() {
     }
     if (nextStep > lastStep) {
       timer.stop();
-      loop.quit();
+      showLastFrame();
     }
   });
   const TransitionInputGate::Transition transition;

@@ -1,5 +1,6 @@
 #include <orvel/GlGraphRenderer.h>
 
+#include "ClampedInteger.h"
 #include "DefaultFontSize.h"
 #include "EdgeFigure.h"
 #include "GlLabelAtlas.h"
@@ -1028,8 +1029,10 @@ bool GlGraphRenderer::appendPicture(const Level& level) {
   int width = 0, height = 0;
   for (double candidate : {exponent, exponent - 1}) {
     scale = std::exp2(candidate);
-    width = int(std::ceil(drawing.width() * scale)) + 2 * pictureMarginPixels;
-    height = int(std::ceil(drawing.height() * scale)) + 2 * pictureMarginPixels;
+    width = clampedInteger(std::ceil(drawing.width() * scale), 0, largestPictureSide) +
+            2 * pictureMarginPixels;
+    height = clampedInteger(std::ceil(drawing.height() * scale), 0, largestPictureSide) +
+             2 * pictureMarginPixels;
     if (width <= largestPictureSide && height <= largestPictureSide)
       break;
     scale = 0;

@@ -1,5 +1,7 @@
 #include "LabelPlacer.h"
 
+#include "ClampedInteger.h"
+
 #include <cmath>
 
 namespace orv {
@@ -20,8 +22,10 @@ bool LabelPlacer::layOut(const std::string& text, double fontSize, double pixels
   QFont font = GlLabelAtlas::rasterFont(pixels);
   // Laid out in the raster font's pixels.
   double toRaster = font.pixelSize() / fontSize;
-  int width = int(std::floor(maximumWidth * toRaster));
-  int height = int(std::floor(maximumHeight * toRaster));
+  // A label never needs more room than a raster page can hold many times over.
+  constexpr int largestRoom = 1 << 20;
+  int width = clampedInteger(std::floor(maximumWidth * toRaster), -largestRoom, largestRoom);
+  int height = clampedInteger(std::floor(maximumHeight * toRaster), -largestRoom, largestRoom);
   key.assign(text);
   key.push_back('\x1f');
   key.append(std::to_string(font.pixelSize()));

@@ -188,6 +188,15 @@ TEST(NavigationPlugin, ExportsItsFactoryObjectAndResourceFunctions) {
                                " qCleanupResources_MetaNodeNavigationInteractorResource()\n",
                                " MetaNodeNavigationInteractorFactory::createPluginObject(",
                                " MetaNodeNavigationInteractorComponent::eventFilter(",
+                               " MetaNodeNavigationInteractorComponent::viewChanged(orv::View*)\n",
+                               " MetaNodeNavigationInteractorComponent::"
+                               "MetaNodeNavigationInteractorComponent()\n",
+                               " MetaNodeNavigationInteractorComponent::"
+                               "MetaNodeNavigationInteractorComponent("
+                               "MetaNodeNavigationInteractorComponent const&)\n",
+                               " MetaNodeNavigationInteractorComponent::"
+                               "~MetaNodeNavigationInteractorComponent()\n",
+                               " MyQtGlSceneZoomAndPanAnimator::~MyQtGlSceneZoomAndPanAnimator()\n",
                                " MyQtGlSceneZoomAndPanAnimator::zoomAndPanAnimStepSlot(int)\n"})
     EXPECT_TRUE(names.contains(function)) << function;
 }
@@ -237,6 +246,9 @@ TEST(NavigationPlugin, ExportsTheHostTemplatesAndInlineDefaultsItInstantiates) {
       {"interactor default", "orv::Interactor::icon[abi:cxx11]() const"},
       {"interactor default", "orv::Interactor::category[abi:cxx11]() const"},
       {"component default", "orv::InteractorComponent::clear()"},
+      {"fading animator",
+       "MyQtGlSceneZoomAndPanAnimator::MyQtGlSceneZoomAndPanAnimator(orv::GlMainWidget*, "
+       "orv::View*, orv::BoundingBox const&, orv::Graph*, orv::node, float const&)"},
   };
   for (const auto& row : cases)
     EXPECT_TRUE(exported(row.name, "WV")) << row.family << ": " << row.name;

@@ -2,10 +2,14 @@
 
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 
 #include <orvel/ViewProperties.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -15,9 +19,6 @@
 namespace navigator {
 
 namespace {
-
-// Beyond this a coordinate or size is no drawing: it would blank the view.
-constexpr double largestCoordinate = 1e9;
 
 struct NodeRecord {
   std::string id;
@@ -37,11 +38,18 @@ struct EdgeRecord {
 
 class Reader {
  public:
-  Reader(QIODevice* device, const std::string& fileName) : xml(device), fileName(fileName) {}
+  Reader(QIODevice* device, const std::string& fileName)
+      : device(device), xml(device), fileName(fileName) {}
+  // Text already decoded: its XML declaration's encoding is not applied again.
+  Reader(const QString& text, const std::string& fileName)
+      : device(nullptr), xml(text), fileName(fileName) {}
 
   HierarchyDescription read() {
-    if (!xml.readNextStartElement())
+    if (!xml.readNextStartElement()) {
+      if (xml.hasError())
+        failOnXmlError();
       failXml("no XML element found");
+    }
     if (xml.name() != QLatin1String("gexf"))
       refuse("the root element is <" + xml.name().toString().toStdString() + ">, not <gexf>");
     while (xml.readNextStartElement()) {
@@ -51,7 +59,7 @@ class Reader {
         xml.skipCurrentElement();
     }
     if (xml.hasError())
-      failXml(xml.errorString().toStdString());
+      failOnXmlError();
     if (nodes.empty())
       throw GraphFileError(fileName, 0, "the graph is empty: it has no nodes");
     return build();
@@ -66,6 +74,23 @@ class Reader {
 
   [[noreturn]] void failXml(const std::string& reason) const { refuse("malformed XML: " + reason); }
 
+  // The XML reader's error; one of encoding is said as such, on the line that shows it where
+  // the file can be read again (the reader decodes ahead of the line it is at).
+  [[noreturn]] void failOnXmlError() const {
+    if (xml.errorString() !=
+        QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content."))
+      failXml(xml.errorString().toStdString());
+    const QString declared = xml.documentEncoding().toString();
+    const bool utf8 = declared.isEmpty() || declared.compare("UTF-8", Qt::CaseInsensitive) == 0;
+    int at = line();
+    if (utf8 && device && !device->isSequential() && device->seek(0))
+      if (const int first = TextEncoding::firstLineNotUtf8(device->readAll()); first > 0)
+        at = first;
+    refuse("the text is not valid " + (utf8 ? std::string("UTF-8") : declared.toStdString()) +
+               "; a file in another encoding must name it in its XML declaration",
+           at);
+  }
+
   std::string attribute(const char* name) const {
     return xml.attributes().value(QLatin1String(name)).toString().toStdString();
   }
@@ -78,17 +103,28 @@ class Reader {
     const double result = value.toDouble(&valid);
     if (!valid)
       refuse(element + ": " + name + "=\"" + value.toString().toStdString() + "\" is no number");
-    if (!std::isfinite(result) || std::abs(result) > largestCoordinate)
+    if (!GraphFileLimits::isUsableCoordinate(result))
       refuse(element + ": " + name + "=\"" + value.toString().toStdString() +
              "\" is not a finite number within ±1e9");
     return result;
+  }
+
+  // A zero or tiny length is left out with a warning, and the default stands.
+  bool usableLength(double value, GraphFileLimits::Length kind, const std::string& element,
+                    const char* what) const {
+    if (GraphFileLimits::isUsable(kind, value))
+      return true;
+    GraphFileError::warn(fileName, line(),
+                         element + ": " + what + " " + QString::number(value).toStdString() +
+                             " is not a usable length; the default is used");
+    return false;
   }
 
   void readGraph() {
     defaultEdgeType = attribute("defaultedgetype");
     while (xml.readNextStartElement()) {
       if (xml.name() == QLatin1String("nodes"))
-        readNodes(std::string());
+        readNodes(std::string(), 0);
       else if (xml.name() == QLatin1String("edges"))
         readEdges();
       else
@@ -96,10 +132,13 @@ class Reader {
     }
   }
 
-  void readNodes(const std::string& parentId) {
+  // level: how deep the nodes read nest; the recursion stops at the limit.
+  void readNodes(const std::string& parentId, int level) {
+    if (level >= GraphFileLimits::deepestNesting)
+      refuse(GraphFileLimits::nestingRefusal());
     while (xml.readNextStartElement()) {
       if (xml.name() == QLatin1String("node"))
-        readNode(parentId);
+        readNode(parentId, level);
       else
         xml.skipCurrentElement();
     }
@@ -125,7 +164,7 @@ class Reader {
                       channel(a.value_or(1.0), 1.0));
   }
 
-  void readNode(const std::string& enclosingId) {
+  void readNode(const std::string& enclosingId, int level) {
     NodeRecord record;
     record.line = line();
     record.id = attribute("id");
@@ -149,13 +188,14 @@ class Reader {
         const auto value = number("value", element);
         if (value && *value < 0)
           refuse(element + ": a negative size");
-        if (value)
+        // The value is a radius.
+        if (value && usableLength(2 * *value, GraphFileLimits::Length::Size, element, "size"))
           record.look.size =
               orv::Size(static_cast<float>(2 * *value), static_cast<float>(2 * *value), 1);
       } else if (name == QLatin1String("shape")) {
         record.look.styled().shape = shapeOf(attribute("value"));
       } else if (name == QLatin1String("nodes")) {
-        readNodes(record.id);
+        readNodes(record.id, level + 1);
         continue;
       } else if (name == QLatin1String("edges")) {
         readEdges();
@@ -198,9 +238,13 @@ class Reader {
         if (name == QLatin1String("color")) {
           record.look.color = readColor(element);
         } else if (name == QLatin1String("thickness")) {
-          record.look.styled().width = number("value", element);
-          if (record.look.styled().width && *record.look.styled().width < 0)
+          auto& width = record.look.styled().width;
+          width = number("value", element);
+          if (width && *width < 0)
             refuse(element + ": a negative thickness");
+          if (width &&
+              !usableLength(*width, GraphFileLimits::Length::LineWidth, element, "thickness"))
+            width.reset();
         } else if (name == QLatin1String("shape")) {
           const std::string shape = attribute("value");
           record.look.styled().lineStyle = shape == "dashed"   ? orv::LINE_STYLE_DASHED
@@ -214,19 +258,10 @@ class Reader {
   }
 
   HierarchyDescription build() {
+    placeInLevels();
     std::unordered_map<std::string, std::vector<std::size_t>> children;
-    // Every parent known first: the walks up below follow parents of parents.
-    for (const NodeRecord& node : nodes)
-      if (!node.parentId.empty() && !byId.count(node.parentId))
-        refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const NodeRecord& node = nodes[i];
-      std::unordered_set<std::string> seen{node.id};
-      for (std::string up = node.parentId; !up.empty(); up = nodes[byId.at(up)].parentId)
-        if (!seen.insert(up).second)
-          refuse("node " + node.id + " is nested in itself (through pid)", node.line);
-      children[node.parentId].push_back(i);
-    }
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      children[nodes[i].parentId].push_back(i);
     // Parents before their children, in the file's order at each level.
     std::vector<std::pair<std::string, int>> pending{{std::string(), 0}};
     for (std::size_t next = 0; next < pending.size(); ++next) {
@@ -266,6 +301,48 @@ class Reader {
     return std::move(description);
   }
 
+  // Each node's level, from its chain of parents: a walk up stops at the first parent whose
+  // level is known, so that every node is passed once however long the chains, and a walk that
+  // meets itself is a cycle.
+  void placeInLevels() {
+    constexpr int unknown = -1;
+    constexpr int onTheWay = -2;
+    std::vector<int> parent(nodes.size(), -1);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const NodeRecord& node = nodes[i];
+      if (node.parentId.empty())
+        continue;
+      const auto found = byId.find(node.parentId);
+      if (found == byId.end())
+        refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
+      parent[i] = static_cast<int>(found->second);
+    }
+    std::vector<int> level(nodes.size(), unknown);
+    std::vector<int> walked;
+    for (std::size_t first = 0; first < nodes.size(); ++first) {
+      walked.clear();
+      int at = static_cast<int>(first);
+      while (at >= 0 && level[static_cast<std::size_t>(at)] == unknown) {
+        level[static_cast<std::size_t>(at)] = onTheWay;
+        walked.push_back(at);
+        at = parent[static_cast<std::size_t>(at)];
+      }
+      if (at >= 0 && level[static_cast<std::size_t>(at)] == onTheWay) {
+        const NodeRecord& looped = nodes[static_cast<std::size_t>(at)];
+        refuse("node " + looped.id + " is nested in itself (through pid)", looped.line);
+      }
+      int depth = at < 0 ? -1 : level[static_cast<std::size_t>(at)];
+      for (auto node = walked.rbegin(); node != walked.rend(); ++node) {
+        level[static_cast<std::size_t>(*node)] = ++depth;
+        if (depth >= GraphFileLimits::deepestNesting)
+          refuse(GraphFileLimits::nestingRefusal() + " (through pid)",
+                 nodes[static_cast<std::size_t>(*node)].line);
+      }
+    }
+  }
+
+  // Null for decoded text.
+  QIODevice* device;
   QXmlStreamReader xml;
   const std::string& fileName;
   std::string defaultEdgeType;
@@ -278,7 +355,11 @@ class Reader {
 }  // namespace
 
 HierarchyDescription GexfReader::read(QIODevice* device, const std::string& fileName) {
-  return Reader(device, fileName).read();
+  // The XML reader tells UTF-32 only by its byte order mark: a file in it is decoded here.
+  const auto encoding = TextEncoding::wideEncodingOf(device->peek(4), true);
+  if (!encoding || !TextEncoding::isUtf32(*encoding))
+    return Reader(device, fileName).read();
+  return Reader(QStringDecoder(*encoding).decode(device->readAll()), fileName).read();
 }
 
 HierarchyDescription GexfReader::read(const QByteArray& content, const std::string& fileName) {

@@ -2,6 +2,8 @@
 
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
@@ -13,16 +15,15 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace navigator {
 
 namespace {
 
-// Beyond this a coordinate or size is no drawing: it would blank the view.
-constexpr double largestCoordinate = 1e9;
-// Lists nested deeper than this are refused: no real file nests so, and the reader recurses.
-constexpr int deepestNesting = 1000;
+// Lists nested deeper than this are refused, so that the reader's recursion stays short: graphs
+// nested as deep as they may be take two lists a level (node, graph) and, in the innermost, a
+// few more for graphics and the points of a line.
+constexpr int deepestLists = 2 * GraphFileLimits::deepestNesting + 8;
 
 // One key and its value; a list's value is its entries.
 struct Entry {
@@ -78,8 +79,9 @@ class Parser {
 
   // Entries until "]" (inside a list) or the end (at the top).
   void parseEntries(Entry& list, int depth) {
-    if (depth > deepestNesting)
-      fail("lists nest more than " + std::to_string(deepestNesting) + " deep");
+    if (depth > deepestLists)
+      fail("lists nest more than " + std::to_string(deepestLists) + " deep (graphs may nest " +
+           std::to_string(GraphFileLimits::deepestNesting) + " deep, which takes fewer)");
     while (true) {
       skipBlanks();
       if (position >= size) {
@@ -212,10 +214,12 @@ class Builder {
     const Entry* entry;
     std::string id;
     // The node whose graph list holds this one, or the group of its gid; nullptr at the top.
-    const NodeEntry* parent = nullptr;
+    NodeEntry* parent = nullptr;
     std::string groupId;
     bool group = false;
     int index = -1;
+    // How many groups hold it; see placeInLevels.
+    int level = -1;
   };
 
   [[noreturn]] void refuse(int line, const std::string& reason) const {
@@ -229,10 +233,28 @@ class Builder {
       return std::nullopt;
     if (entry->kind != Entry::Kind::Number)
       refuse(entry->line, element + ": \"" + key + "\" must be a number");
-    if (!std::isfinite(entry->number) || std::abs(entry->number) > largestCoordinate)
+    if (!GraphFileLimits::isUsableCoordinate(entry->number))
       refuse(entry->line,
              element + ": \"" + key + "\" " + entry->text + " is not a finite number within ±1e9");
     return entry->number;
+  }
+
+  // A length (a size, a width, a font size): one the drawing cannot use (zero where zero means
+  // nothing, or too small) is left out with a warning, and the default stands.
+  std::optional<double> length(const Entry& list, const char* key, const std::string& element,
+                               GraphFileLimits::Length kind) const {
+    const std::optional<double> value = number(list, key, element);
+    if (!value)
+      return std::nullopt;
+    if (*value < 0)
+      refuse(list.find(key)->line,
+             element + ": \"" + key + "\" " + list.find(key)->text + " is negative");
+    if (GraphFileLimits::isUsable(kind, *value))
+      return value;
+    GraphFileError::warn(fileName, list.find(key)->line,
+                         element + ": \"" + key + "\" " + list.find(key)->text +
+                             " is not a usable length; the default is used");
+    return std::nullopt;
   }
 
   std::string text(const Entry& list, const char* key) const {
@@ -245,7 +267,7 @@ class Builder {
     return id && id->kind != Entry::Kind::List ? id->text : std::string();
   }
 
-  void collect(const Entry& graph, const NodeEntry* owner) {
+  void collect(const Entry& graph, NodeEntry* owner) {
     for (const Entry& entry : graph.entries) {
       if (entry.kind != Entry::Kind::List)
         continue;
@@ -285,14 +307,35 @@ class Builder {
       group->second->group = true;
       node->parent = group->second;
     }
-    for (const auto& node : nodes) {
-      std::unordered_set<const NodeEntry*> seen;
-      for (const NodeEntry* up = node.get(); up; up = up->parent)
-        if (!seen.insert(up).second)
-          refuse(node->entry->line, "node " + node->id + " is nested in itself (through gid)");
-    }
+    placeInLevels();
     for (const auto& node : nodes)
       children[node->parent].push_back(node.get());
+  }
+
+  // Each node's level, from its chain of groups: a walk up stops at the first group whose level
+  // is known, so that every node is passed once however long the chains, and a walk that meets
+  // itself is a cycle.
+  void placeInLevels() {
+    constexpr int onTheWay = -2;
+    std::vector<NodeEntry*> walked;
+    for (const auto& first : nodes) {
+      walked.clear();
+      NodeEntry* at = first.get();
+      while (at && at->level == -1) {
+        at->level = onTheWay;
+        walked.push_back(at);
+        at = at->parent;
+      }
+      if (at && at->level == onTheWay)
+        refuse(at->entry->line, "node " + at->id + " is nested in itself (through gid)");
+      int depth = at ? at->level : -1;
+      for (auto node = walked.rbegin(); node != walked.rend(); ++node) {
+        (*node)->level = ++depth;
+        // A group holds a level of its own, empty or not.
+        if (depth + ((*node)->group ? 1 : 0) >= GraphFileLimits::deepestNesting)
+          refuse((*node)->entry->line, GraphFileLimits::nestingRefusal());
+      }
+    }
   }
 
   void addMembers(const NodeEntry* owner, int level) {
@@ -314,7 +357,8 @@ class Builder {
     if (const Entry* label = node.entry->find("LabelGraphics")) {
       if (label->find("text"))
         record.label = text(*label, "text");
-      record.styled().fontSize = number(*label, "fontSize", element);
+      record.styled().fontSize =
+          length(*label, "fontSize", element, GraphFileLimits::Length::FontSize);
       record.styled().labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
     }
     const Entry* graphics = node.entry->find("graphics");
@@ -324,19 +368,17 @@ class Builder {
     const auto y = number(*graphics, "y", element);
     if (x && y)
       record.position = orv::Coord(static_cast<float>(*x), static_cast<float>(-*y));
-    const auto w = number(*graphics, "w", element);
-    const auto h = number(*graphics, "h", element);
-    if (w && h) {
-      if (*w < 0 || *h < 0)
-        refuse(graphics->line, element + ": a negative size");
+    const auto w = length(*graphics, "w", element, GraphFileLimits::Length::Size);
+    const auto h = length(*graphics, "h", element, GraphFileLimits::Length::Size);
+    if (w && h)
       record.size = orv::Size(static_cast<float>(*w), static_cast<float>(*h), 1);
-    }
     record.styled().shape = YFilesStyle::nodeShape(text(*graphics, "type"));
     record.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
     if (number(*graphics, "hasFill", element).value_or(1) == 0)
       record.color = orv::Color(255, 255, 255, 0);
     record.styled().borderColor = parseColor(QString::fromStdString(text(*graphics, "outline")));
-    record.styled().borderWidth = number(*graphics, "width", element);
+    record.styled().borderWidth =
+        length(*graphics, "width", element, GraphFileLimits::Length::LineWidth);
     if (number(*graphics, "hasOutline", element).value_or(1) == 0)
       record.styled().borderWidth = -1.0;
     record.styled().borderStyle = YFilesStyle::lineStyle(text(*graphics, "outlineStyle"));
@@ -359,7 +401,7 @@ class Builder {
     if (const Entry* label = entry.find("LabelGraphics")) {
       if (label->find("text"))
         record.label = text(*label, "text");
-      record.fontSize = number(*label, "fontSize", element);
+      record.fontSize = length(*label, "fontSize", element, GraphFileLimits::Length::FontSize);
       record.labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
     }
     record.targetArrow = directed ? orv::ARROW_NORMAL : orv::ARROW_NONE;
@@ -368,7 +410,7 @@ class Builder {
     if (!graphics)
       return;
     edge.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
-    record.width = number(*graphics, "width", element);
+    record.width = length(*graphics, "width", element, GraphFileLimits::Length::LineWidth);
     record.lineStyle = YFilesStyle::lineStyle(text(*graphics, "style"));
     // Editors name each end's arrow; older files say which ends have one.
     const std::string ends = text(*graphics, "arrow");
@@ -410,7 +452,9 @@ class Builder {
 }  // namespace
 
 HierarchyDescription GmlReader::read(const QByteArray& content, const std::string& fileName) {
-  const Entry file = Parser(content, fileName).parseFile();
+  // Text that is not UTF-8 is in GML's own character set.
+  const QByteArray text = TextEncoding::utf8OrLatin1(TextEncoding::toUtf8(content), fileName);
+  const Entry file = Parser(text, fileName).parseFile();
   return Builder(fileName).build(file);
 }
 

@@ -2,12 +2,15 @@
 
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
 
 #include <QDebug>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
@@ -31,13 +34,6 @@ namespace navigator {
 
 namespace {
 
-// Deeper nesting of graphs than this is refused with its own message, before the XML library's
-// limit of 256 nested elements (two per level, and the graphics of the innermost).
-constexpr int maximumNestingDepth = 120;
-// Coordinates and sizes beyond this are no drawing anyone made: a float holds them only to tens
-// of units, and one such node shrinks every other node of the view below a pixel.
-constexpr double largestCoordinate = 1e9;
-constexpr double largestFontSize = 1e6;
 // How much of a streamed file is handed to the tokeniser at once.
 constexpr int chunkBytes = 1 << 18;
 
@@ -289,10 +285,25 @@ class Parser {
       if (!context)
         fail(0, "out of memory for the XML reader");
       context->_private = this;
-      // No fetching of anything the file points to.
-      xmlCtxtUseOptions(context, XML_PARSE_NONET);
+      // The library tells UTF-16 from the file's first bytes but fails on UTF-32, which is
+      // turned into UTF-8 on the way in, its declaration then ignored. No fetching of anything
+      // the file points to.
+      const auto encoding = TextEncoding::wideEncodingOf(QByteArray(data, size), true);
+      if (encoding && TextEncoding::isUtf32(*encoding))
+        fromUtf32.emplace(*encoding);
+      xmlCtxtUseOptions(context, XML_PARSE_NONET | (fromUtf32 ? XML_PARSE_IGNORE_ENC : 0));
     }
+    QByteArray decoded;
+    if (fromUtf32) {
+      decoded = QString(fromUtf32->decode(QByteArrayView(data, size))).toUtf8();
+      data = decoded.constData();
+      size = static_cast<int>(decoded.size());
+    }
+    // The library writes some complaints (about encodings) straight to standard error unless
+    // its thread's generic handler takes them; the first error is reported through onError.
+    xmlSetGenericErrorFunc(nullptr, &Parser::ignoreGenericError);
     const int failed = xmlParseChunk(context, data, size, last ? 1 : 0);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
     if (pendingError)
       std::rethrow_exception(pendingError);
     if (failed || (last && !context->wellFormed))
@@ -331,6 +342,8 @@ class Parser {
       xmlStopParser(context);
     }
   }
+
+  static void ignoreGenericError(void*, const char*, ...) {}
 
   static Parser* of(void* context) {
     return static_cast<Parser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -371,6 +384,18 @@ class Parser {
     if (error->level == XML_ERR_WARNING) {
       parser->warn(error->line, message);
       return;
+    }
+    // The library's words for text in another encoding than the file names: one line, with
+    // what to do about it.
+    const std::string notUtf8 = "Input is not proper UTF-8, indicate encoding !";
+    if (message.rfind(notUtf8, 0) == 0) {
+      std::string bytes = message.substr(notUtf8.size());
+      while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.front())))
+        bytes.erase(0, 1);
+      if (bytes.rfind("Bytes: ", 0) == 0)
+        bytes = "bytes " + bytes.substr(7);
+      message = "the text is not valid UTF-8" + (bytes.empty() ? "" : " (" + bytes + ")") +
+                "; a file in another encoding must name it in its XML declaration";
     }
     if (parser->xmlError.message.empty())
       parser->xmlError = {error->line, message};
@@ -537,8 +562,9 @@ class Parser {
   }
 
   void startGraph(int level) {
-    if (static_cast<int>(graphLevels.size()) >= maximumNestingDepth)
-      fail(line(), "graphs are nested more than " + std::to_string(maximumNestingDepth) + " deep");
+    // Refused with its own message, before the XML library's limit of nested elements.
+    if (static_cast<int>(graphLevels.size()) >= GraphFileLimits::deepestNesting)
+      fail(line(), GraphFileLimits::nestingRefusal());
     graphLevels.push_back(level);
     push(Context::Graph);
   }
@@ -798,7 +824,8 @@ class Parser {
     GraphicsValues& values = *currentValues().graphics;
     const auto x = numberAttribute("x");
     const auto y = numberAttribute("y");
-    if (!x || !y || !isSaneCoordinate(x->value) || !isSaneCoordinate(y->value)) {
+    if (!x || !y || !GraphFileLimits::isUsableCoordinate(x->value) ||
+        !GraphFileLimits::isUsableCoordinate(y->value)) {
       values.routeInvalid = true;
       return;
     }
@@ -841,10 +868,6 @@ class Parser {
   // 0, not -0.
   static orv::Coord upwards(double x, double y) {
     return orv::Coord(static_cast<float>(x), static_cast<float>(-y) + 0.0f);
-  }
-
-  static bool isSaneCoordinate(double value) {
-    return std::isfinite(value) && std::abs(value) <= largestCoordinate;
   }
 
   void applyDefaults(DataValues& values, const std::vector<const Key*>& defaults) {
@@ -897,7 +920,7 @@ class Parser {
   // A coordinate that is not finite or beyond any drawing: refused, there is no default for
   // where the author put the node.
   double coordinate(const Located<double>& value, const Element& element, const char* what) {
-    if (!isSaneCoordinate(value.value))
+    if (!GraphFileLimits::isUsableCoordinate(value.value))
       fail(value.line,
            element.text() + ": " + what + " " + numberText(value.value) +
                (std::isfinite(value.value) ? " is beyond any drawing" : " is not a finite number"));
@@ -916,11 +939,11 @@ class Parser {
 
   // A length with a default (a size, a width): a bad one is left out with a warning.
   std::optional<double> length(const std::optional<Located<double>>& value, const Element& element,
-                               const char* what, double largest, bool zeroAllowed) {
+                               const char* what, GraphFileLimits::Length kind) {
     if (!value)
       return std::nullopt;
     const double number = value->value;
-    if (std::isfinite(number) && number <= largest && (number > 0 || (zeroAllowed && number == 0)))
+    if (GraphFileLimits::isUsable(kind, number))
       return number;
     warn(value->line, element.text() + ": " + what + " " + numberText(number) +
                           " is not a usable length; the default is used");
@@ -948,15 +971,15 @@ class Parser {
     const int atLine = graphics ? graphics->line : node.line;
 
     const std::optional<double> width =
-        length(values.width, element, "width", largestCoordinate, false);
+        length(values.width, element, "width", GraphFileLimits::Length::Size);
     const std::optional<double> height =
-        length(values.height, element, "height", largestCoordinate, false);
+        length(values.height, element, "height", GraphFileLimits::Length::Size);
     const std::optional<double> side =
-        length(values.size, element, "size", largestCoordinate, false);
+        length(values.size, element, "size", GraphFileLimits::Length::Size);
     std::optional<double> boxWidth, boxHeight;
     if (graphics) {
-      boxWidth = length(graphics->boxWidth, element, "width", largestCoordinate, false);
-      boxHeight = length(graphics->boxHeight, element, "height", largestCoordinate, false);
+      boxWidth = length(graphics->boxWidth, element, "width", GraphFileLimits::Length::Size);
+      boxHeight = length(graphics->boxHeight, element, "height", GraphFileLimits::Length::Size);
     }
     if (width && height)
       node.size = orv::Size(static_cast<float>(*width), static_cast<float>(*height), 1);
@@ -973,11 +996,15 @@ class Parser {
                                  static_cast<float>(coordinate(*values.y, element, "y")));
     } else if (graphics && graphics->left && graphics->top) {
       // The editor gives the top-left corner with its y axis down the screen; the drawing
-      // takes the centre with its y axis up. In double, so that a corner written from a centre
-      // gives that centre back.
-      const double left = coordinate(*graphics->left, element, "x");
-      const double top = coordinate(*graphics->top, element, "y");
-      node.position = upwards(left + boxWidth.value_or(0) / 2, top + boxHeight.value_or(0) / 2);
+      // takes the centre with its y axis up. In double, and from the size as the drawing holds
+      // it (a float), so that a corner written from a centre gives that centre back; the centre
+      // is what must lie within the drawing.
+      const auto half = [](const std::optional<double>& side) {
+        return static_cast<double>(static_cast<float>(side.value_or(0))) / 2;
+      };
+      const Located<double> x{graphics->left->value + half(boxWidth), graphics->left->line};
+      const Located<double> y{graphics->top->value + half(boxHeight), graphics->top->line};
+      node.position = upwards(coordinate(x, element, "x"), coordinate(y, element, "y"));
     }
 
     node.color = color(values.color, values.colorLine, element, "colour");
@@ -1003,12 +1030,13 @@ class Parser {
       auto& style = node.styled();
       style.shape = std::move(graphics->shape);
       style.borderColor = color(graphics->borderColor, atLine, element, "border colour");
-      style.borderWidth =
-          length(graphics->borderWidth, element, "border width", largestCoordinate, true);
+      style.borderWidth = length(graphics->borderWidth, element, "border width",
+                                 GraphFileLimits::Length::LineWidth);
       if (graphics->borderHidden)
         style.borderWidth = -1;
       style.borderStyle = std::move(graphics->borderStyle);
-      style.fontSize = length(graphics->fontSize, element, "font size", largestFontSize, false);
+      style.fontSize =
+          length(graphics->fontSize, element, "font size", GraphFileLimits::Length::FontSize);
       style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     }
     openElements.pop_back();
@@ -1033,11 +1061,13 @@ class Parser {
       style.label = std::move(graphics->label);
     if (!graphics)
       return;
-    style.width = length(graphics->borderWidth, element, "line width", largestCoordinate, true);
+    style.width =
+        length(graphics->borderWidth, element, "line width", GraphFileLimits::Length::LineWidth);
     style.lineStyle = std::move(graphics->borderStyle);
     style.sourceArrow = std::move(graphics->sourceArrow);
     style.targetArrow = std::move(graphics->targetArrow);
-    style.fontSize = length(graphics->fontSize, element, "font size", largestFontSize, false);
+    style.fontSize =
+        length(graphics->fontSize, element, "font size", GraphFileLimits::Length::FontSize);
     style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     if (graphics->routeInvalid) {
       warn(atLine, element.text() +
@@ -1120,6 +1150,8 @@ class Parser {
   std::string fileName;
   xmlSAXHandler handler{};
   xmlParserCtxtPtr context = nullptr;
+  // Set for a file in UTF-32.
+  std::optional<QStringDecoder> fromUtf32;
   // The first error the XML library reported.
   struct {
     int line = 0;

@@ -3,6 +3,9 @@
 
 #include "files/Hierarchy.h"
 
+#include <orvel/Coord.h>
+#include <orvel/Size.h>
+
 #include <string>
 
 class QIODevice;
@@ -13,15 +16,24 @@ namespace navigator {
 // level a <graph> inside its metanode, each node a y:ShapeNode (a y:UMLNoteNode for notes, a
 // y:ProxyAutoBoundsNode group for metanodes) with its geometry as drawn (after any layout),
 // fill, border, shape and label, each edge a y:PolyLineEdge (a y:BezierEdge for splines) with
-// its route, arrows, line and label. GraphMlReader reads it back to the same hierarchy. Edges
-// between levels are saved once, between their real ends, not as the stand-ins that draw them.
+// its route, arrows, line and label. GraphMlReader reads it back to the same hierarchy, and a
+// file written from that is the same file: nodes are named by their place in it. Edges between
+// levels are saved once, between their real ends, not as the stand-ins that draw them.
 class GraphMlWriter {
  public:
-  // Writes the file's text to device, open for writing.
+  // Writes the file's text to device, open for writing. Throws GraphFileError for a hierarchy
+  // nested deeper than GraphFileLimits allows.
   static void write(const Hierarchy& hierarchy, QIODevice* device);
-  // Writes to a temporary file renamed to path once complete, so a failure never leaves a
-  // partial file behind; throws GraphFileError naming path when it cannot be written.
+  // Replaces the file at path whole (see FileReplacement) or leaves it as it was; throws
+  // GraphFileError naming path and the system's reason when it cannot be written.
   static void write(const Hierarchy& hierarchy, const std::string& path);
+
+  // A node's centre and a spline's end as a file written and read back gives them: the file
+  // holds the corner of the node's box, and the ends of a spline as offsets from the centres of
+  // its nodes, which keep a point only as finely as the larger of the two numbers allows. The
+  // builder places nodes and splines so, and what is read is written and read back exactly.
+  static orv::Coord savedCentre(const orv::Coord& centre, const orv::Size& size);
+  static orv::Coord savedEnd(const orv::Coord& end, const orv::Coord& nodeCentre);
 };
 
 }  // namespace navigator

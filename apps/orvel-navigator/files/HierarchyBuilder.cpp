@@ -1,6 +1,8 @@
 #include "files/HierarchyBuilder.h"
 
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
+#include "files/GraphMlWriter.h"
 #include "layout/GraphvizLayout.h"
 
 #include <orvel/BooleanProperty.h>
@@ -94,7 +96,16 @@ class StyleProperties {
     if (!style.label.empty())
       strings(orv::VIEW_LABEL)->setEdgeValue(e, style.label);
     if (withRoute && !style.bends.empty()) {
-      root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)->setEdgeValue(e, style.bends);
+      auto* layout = root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT);
+      if (style.spline && style.bends.size() >= 4 && style.bends.size() % 3 == 1) {
+        std::vector<orv::Coord> route = style.bends;
+        route.front() =
+            GraphMlWriter::savedEnd(route.front(), layout->getNodeValue(root.source(e)));
+        route.back() = GraphMlWriter::savedEnd(route.back(), layout->getNodeValue(root.target(e)));
+        layout->setEdgeValue(e, route);
+      } else {
+        layout->setEdgeValue(e, style.bends);
+      }
       if (style.spline)
         booleans(orv::VIEW_EDGE_SPLINE)->setEdgeValue(e, true);
     }
@@ -290,6 +301,8 @@ class Builder {
       side = 1;
     if (extent.getX() == 0 || extent.getY() == 0)
       side = std::max(1.0, 0.4 * std::max(extent.getX(), extent.getY()) / members.size());
+    // Never smaller than a reader accepts, so that the sizes are written and read back.
+    side = std::max(side, GraphFileLimits::smallestLength);
     for (int index : members)
       if (!description.nodes[static_cast<std::size_t>(index)].size)
         description.nodes[static_cast<std::size_t>(index)].size =
@@ -373,8 +386,11 @@ class Builder {
       const orv::node created = root->addNode();
       graphNodes.push_back(created);
       levels[static_cast<std::size_t>(record.level)].graph->addNode(created);
-      layout->setNodeValue(created, description.nodes[index].position.value_or(orv::Coord()));
-      sizes->setNodeValue(created, description.nodes[index].size.value_or(orv::Size(1, 1, 1)));
+      const orv::Size size = record.size.value_or(orv::Size(1, 1, 1));
+      // Placed as a saved file holds it, so that what is shown is what is saved.
+      layout->setNodeValue(
+          created, GraphMlWriter::savedCentre(record.position.value_or(orv::Coord()), size));
+      sizes->setNodeValue(created, size);
       const orv::Color fill = record.color.value_or(
           defaultColor(depths[static_cast<std::size_t>(record.level)], record.nestedLevel >= 0));
       colors->setNodeValue(created, fill);

@@ -7,6 +7,7 @@
 #include "files/GraphMlWriter.h"
 #include "files/HierarchyBuilder.h"
 #include "window/NavigatorWindow.h"
+#include "window/ViewOverlay.h"
 
 #include <orvel/Camera.h>
 #include <orvel/GlLayer.h>
@@ -22,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWindow>
+
+#include <functional>
 
 namespace navigator {
 
@@ -40,10 +43,24 @@ std::optional<QString> showAndDraw(NavigatorWindow& window) {
   return std::nullopt;
 }
 
-void sendClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers modifiers) {
+// The node found is ringed once the view has shown the level flown to.
+void waitForRing(NavigatorWindow& window) {
+  const auto* overlay = window.findChild<ViewOverlay*>();
+  QElapsedTimer clock;
+  clock.start();
+  while (overlay && !overlay->found().isValid() && clock.elapsed() < 2000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A user's click: the pointer comes over point and rests there, the hover cue drawn, before
+// the button goes down.
+void hoverAndClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers modifiers,
+                   const std::function<void()>& whileHovering) {
   const QPointF global = widget->mapToGlobal(point);
   QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, modifiers);
   QApplication::sendEvent(widget, &move);
+  QApplication::processEvents();
+  whileHovering();
   QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
                     modifiers);
   QApplication::sendEvent(widget, &press);
@@ -76,6 +93,7 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
     orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
     if (auto error = window.findAndFly(find))
       return QStringLiteral("cannot find and fly: %1").arg(*error);
+    waitForRing(window);
     window.openFind();
     QApplication::processEvents();
     window.glWidget()->draw();
@@ -117,14 +135,16 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
 
   orv::GlMainWidget* widget = window.glWidget();
   const QDir target(folder);
-  const auto connection = QObject::connect(widget, &orv::GlMainWidget::viewDrawn, [&] {
+  // The view as the user sees it: the drawing and what is drawn over it (the hover outline).
+  const auto recordFrame = [&] {
     const QString file =
         target.filePath(QStringLiteral("frame-%1.png").arg(recording.frames, 5, 10, QChar('0')));
-    if (widget->grabFramebuffer().save(file, "PNG"))
+    if (widget->grab().save(file, "PNG"))
       ++recording.frames;
     else if (!recording.error)
       recording.error = QStringLiteral("cannot write %1").arg(file);
-  });
+  };
+  const auto connection = QObject::connect(widget, &orv::GlMainWidget::viewDrawn, recordFrame);
   if (auto error = showAndDraw(window)) {
     QObject::disconnect(connection);
     recording.error = error;
@@ -137,13 +157,13 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
   const QPointF point(onScreen.getX(), onScreen.getY());
   orv::Graph* outer = window.view()->getGraph();
 
-  sendClick(widget, point, Qt::NoModifier);
+  hoverAndClick(widget, point, Qt::NoModifier, recordFrame);
   if (window.view()->getGraph() == outer) {
     recording.error = QStringLiteral("clicking the metanode at (%1, %2) did not enter it")
                           .arg(point.x())
                           .arg(point.y());
   } else {
-    sendClick(widget, point, Qt::ControlModifier);
+    hoverAndClick(widget, point, Qt::ControlModifier, recordFrame);
     if (window.view()->getGraph() != outer)
       recording.error = QStringLiteral("Ctrl + click did not leave the metanode");
   }

@@ -24,9 +24,11 @@ class HeadlessRun {
                                                 const QString& find = QString());
 
   // Shows the window, then enters the first metanode of the outermost graph with a click at its
-  // place on the screen and leaves it with Ctrl + click, writing every frame drawn as
-  // folder/frame-00000.png, frame-00001.png, ... Animation steps follow each other without
-  // waiting. Returns the number of frames written, or the error.
+  // place on the screen and leaves it with Ctrl + click, the pointer hovering that place before
+  // each click as a user's does, writing every frame drawn (and one of each hover) as the view
+  // shows it, cues over the drawing included, as folder/frame-00000.png, frame-00001.png, ...
+  // Animation steps follow each other without waiting. Returns the number of frames written, or
+  // the error.
   struct Recording {
     int frames = 0;
     std::optional<QString> error;

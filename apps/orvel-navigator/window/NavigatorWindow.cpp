@@ -9,10 +9,12 @@
 #include "layout/LayoutProgress.h"
 #include "window/FindPanel.h"
 #include "window/HelpPanel.h"
+#include "window/LeaveKeyQueue.h"
 #include "window/LevelNavigator.h"
 #include "window/LoadingPanel.h"
 #include "window/PathBar.h"
 #include "window/RecentFiles.h"
+#include "window/TransitionPresses.h"
 #include "window/ViewOverlay.h"
 
 #include <orvel/GlMainWidget.h>
@@ -103,6 +105,11 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   setCentralWidget(central);
   overlay = new ViewOverlay(viewWidget);
   levelNavigator = new LevelNavigator(nodeLinkView.get(), this);
+  transitionPresses = new TransitionPresses(nodeLinkView.get(), overlay, this);
+  connect(transitionPresses->leaveKeys(), &LeaveKeyQueue::leaveRequested, this, [this] {
+    if (!leaveLevel())
+      transitionPresses->leaveKeys()->clear();
+  });
   connect(nodeLinkView.get(), &orv::View::graphShown, this, &NavigatorWindow::showPathOf);
   connect(viewWidget, &orv::GlMainWidget::viewDrawn, this, &NavigatorWindow::followDrawnGraph);
   connect(pathBar, &PathBar::levelChosen, this, &NavigatorWindow::goUpToDepth);
@@ -293,6 +300,7 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
   overlay->setFound(orv::node());
   overlay->setHovered(orv::node());
   levelNavigator->setHierarchy(nullptr);
+  transitionPresses->setHierarchy(nullptr);
   findPanel->setHierarchy(nullptr);
   // The new hierarchy is in place before the view shows its top, so that the path and the
   // status name it before the first drawing; the previous one goes once no longer shown.
@@ -300,6 +308,7 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
   nodeLinkView->setGraph(shownHierarchy->top());
   previous.reset();
   levelNavigator->setHierarchy(shownHierarchy.get());
+  transitionPresses->setHierarchy(shownHierarchy.get());
   findPanel->setHierarchy(shownHierarchy.get());
   showPathOf(nodeLinkView->getGraph());
 }
@@ -399,6 +408,10 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress:
       return handleViewKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+      // The navigation's transitions get the viewer's look around them.
+      return activeTool && activeTool == navigation &&
+             transitionPresses->deliver(*static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove:
       showHover(orv::GlMainWidget::pixelAt(static_cast<QMouseEvent*>(event)->position()));
       break;
@@ -406,6 +419,10 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
       overlay->setHovered(orv::node());
       break;
     case QEvent::ToolTip:
+      if (orv::TransitionInputGate::isTransitionRunning()) {
+        QToolTip::hideText();
+        return true;
+      }
       return showToolTip(*static_cast<QHelpEvent*>(event));
     case QEvent::Resize:
       if (!userMovedView) {
@@ -422,22 +439,13 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool NavigatorWindow::handleViewKey(const QKeyEvent& key) {
+  if (LeaveKeyQueue::isLeaveKey(key)) {
+    leaveLevel();
+    return true;
+  }
   const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
   const bool plain = modifiers == Qt::NoModifier;
   switch (key.key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Backspace:
-      if (!plain)
-        return false;
-      leaveLevel();
-      return true;
-    case Qt::Key_Left:
-      if (modifiers == Qt::AltModifier) {
-        leaveLevel();
-        return true;
-      }
-      userMovedView = true;
-      return false;
     case Qt::Key_Home:
     case Qt::Key_F:
       if (!plain)
@@ -450,6 +458,7 @@ bool NavigatorWindow::handleViewKey(const QKeyEvent& key) {
         return false;
       enterUnderPointer();
       return true;
+    case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -464,17 +473,18 @@ bool NavigatorWindow::handleViewKey(const QKeyEvent& key) {
   }
 }
 
-void NavigatorWindow::leaveLevel() {
+bool NavigatorWindow::leaveLevel() {
   if (!shownHierarchy || !useNavigation())
-    return;
+    return false;
   if (nodeLinkView->getGraph() == shownHierarchy->top()) {
     statusBar()->showMessage(tr("This is the outermost level already."), 4000);
-    return;
+    return false;
   }
-  levelNavigator->leaveLevel();
+  return levelNavigator->leaveLevel();
 }
 
 void NavigatorWindow::fitLevel() {
+  transitionPresses->clearCues();
   levelNavigator->fitLevel();
   userMovedView = false;
 }
@@ -507,12 +517,12 @@ std::optional<QString> NavigatorWindow::flyToNode(orv::node n, int level) {
   if (!shownHierarchy || !useNavigation())
     return navigationProblem;
   glWidget()->setFocus();
-  overlay->setFound(orv::node());
+  transitionPresses->clearCues();
   if (auto error = levelNavigator->flyTo(level)) {
     statusBar()->showMessage(tr("Cannot fly there: %1.").arg(*error), 8000);
     return error;
   }
-  overlay->setFound(n);
+  overlay->ringOnceShown(n);
   statusBar()->showMessage(
       tr("Found \"%1\" in %2")
           .arg(labelOf(nodeLinkView->getGraph(), n).simplified(), pathBar->text()),

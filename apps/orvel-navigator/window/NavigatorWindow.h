@@ -35,6 +35,7 @@ class LoadingPanel;
 class LevelNavigator;
 class PathBar;
 class RecentFiles;
+class TransitionPresses;
 class ViewOverlay;
 
 // The viewer's main window: the node-link view of a hierarchy, the path of graphs from the
@@ -120,7 +121,8 @@ class NavigatorWindow : public QMainWindow {
   void showHover(const std::optional<QPoint>& point);
   bool showToolTip(const QHelpEvent& help);
   void showLevelStatus(orv::Graph* shown);
-  void leaveLevel();
+  // False when no level was left.
+  bool leaveLevel();
   void fitLevel();
   void enterUnderPointer();
 
@@ -133,6 +135,7 @@ class NavigatorWindow : public QMainWindow {
   PathBar* pathBar;
   ViewOverlay* overlay;
   LevelNavigator* levelNavigator;
+  TransitionPresses* transitionPresses;
   FindPanel* findPanel;
   HelpPanel* helpPanel;
   QDockWidget* helpDock;

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -35,8 +36,28 @@ void ViewOverlay::setHovered(orv::node n) {
 }
 
 void ViewOverlay::setFound(orv::node n) {
+  disconnect(pendingRing);
   foundNode = n;
   update();
+}
+
+bool ViewOverlay::clearCues() {
+  const QRectF area = rect();
+  const bool drawn =
+      boxOnScreen(hoveredNode).intersects(area) || boxOnScreen(foundNode).intersects(area);
+  setHovered(orv::node());
+  setFound(orv::node());
+  return drawn;
+}
+
+void ViewOverlay::ringOnceShown(orv::node n) {
+  const QWindow* shownIn = view->window()->windowHandle();
+  if (!view->isVisible() || !shownIn || !shownIn->isExposed()) {
+    setFound(n);
+    return;
+  }
+  setFound(orv::node());
+  pendingRing = connect(view, &QOpenGLWidget::frameSwapped, this, [this, n] { setFound(n); });
 }
 
 void ViewOverlay::setMessage(const QString& text) {

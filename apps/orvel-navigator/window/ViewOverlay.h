@@ -25,7 +25,14 @@ class ViewOverlay : public QWidget {
   void setHovered(orv::node n);
   orv::node hovered() const { return hoveredNode; }
   void setFound(orv::node n);
+  // Rings n once the view has put its next frame on the screen (at once when it is not shown),
+  // so that the ring does not come with the frame a transition ends on, which is to look like
+  // the one before.
+  void ringOnceShown(orv::node n);
   orv::node found() const { return foundNode; }
+  // Takes off the outline and the ring, which a transition leaves behind; true when either was
+  // drawn.
+  bool clearCues();
   // Written in the middle of the view; empty writes nothing.
   void setMessage(const QString& text);
   const QString& message() const { return messageText; }
@@ -41,6 +48,7 @@ class ViewOverlay : public QWidget {
   orv::GlMainWidget* view;
   orv::node hoveredNode;
   orv::node foundNode;
+  QMetaObject::Connection pendingRing;
   QString messageText;
 };
 

@@ -1,3 +1,6 @@
+#include "SmallDisk.h"
+
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -219,6 +222,35 @@ TEST(CommandLineRecording, WritesEveryFrameOfEnteringAndLeaving) {
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(first.size(), middle.size());
   EXPECT_NE(first, middle);
+  // The pointer hovers the metanode before the click, its orange outline drawn; the outline
+  // goes as the press starts the glide.
+  const auto outlinePixels = [&](int frame) {
+    const QImage image(QDir(frames).filePath(files[frame]));
+    int orange = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        orange += c.red() > 230 && c.green() > 110 && c.green() < 170 && c.blue() < 60;
+      }
+    return orange;
+  };
+  EXPECT_EQ(outlinePixels(0), 0);
+  EXPECT_GT(outlinePixels(1), 100);
+  EXPECT_EQ(outlinePixels(2), 0);
+}
+
+// Sizes and coordinates at and beyond what a drawing can use are drawn, entered and left
+// without undefined behaviour (the sanitizer build ends the viewer at any), each unusable size
+// with a warning.
+TEST(CommandLineRecording, RecordsADrawingOfExtremeSizes) {
+  QTemporaryDir folder;
+  const QString frames = folder.filePath("frames");
+  const ViewerRun run =
+      runViewer({QString(ORVEL_FIXTURES_DIR) + "/extreme-sizes.graphml", "--record", frames});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err.count("is not a usable length; the default is used"), 4)
+      << run.err.toStdString();
+  EXPECT_GE(QDir(frames).entryList({"frame-*.png"}, QDir::Files).size(), 53);
 }
 
 // Saving needs no display: the file is read, laid out and written as GraphML.
@@ -247,6 +279,27 @@ TEST(CommandLineWithoutDisplay, ExportsGraphMlOfEveryNodeAndEdge) {
   EXPECT_EQ(nodes, 12);
   EXPECT_EQ(edges, 9);
   EXPECT_GE(geometries, nodes);
+}
+
+// An export over a file on a full disk says why it failed, ends with an error and keeps the file.
+TEST(CommandLineWithoutDisplay, ExportOnAFullDiskFailsAndKeepsTheOldFile) {
+  SmallDisk disk(256);
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.whyNot();
+  const QString out = disk.filePath("out.graphml");
+  ASSERT_EQ(runViewer({dataFile("build-pipeline.dot"), "--export", out}).exitCode, 0);
+  QFile old(out);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  const QByteArray before = old.readAll();
+  old.close();
+  disk.leaveFree(0);
+  const ViewerRun run = runViewer({dataFile("city-transport.graphml"), "--export", out});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.contains("out.graphml: cannot be written: No space left on device"))
+      << run.err.toStdString();
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), before);
 }
 
 TEST(CommandLineWithoutDisplay, ExplainsHowToRunHeadless) {

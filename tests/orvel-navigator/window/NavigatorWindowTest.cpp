@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,18 +183,18 @@ TEST_F(NavigatorWindowTest, BadFileShowsAMessageBoxAndKeepsTheGraph) {
 TEST_F(NavigatorWindowTest, SaveAsWritesTheHierarchyShownAndReportsAFailure) {
   QTemporaryDir folder;
   const QString path = folder.filePath("saved.graphml");
-  // The file dialog runs its own event loop: answer it from there, as a user would.
+  // The file dialog runs its own event loop: answer it from there, as a user would, typing the
+  // whole path where the name goes. (Choosing it with selectFile races the dialog's listing of
+  // its folder in the background, which can reset the name over and over on a loaded machine.)
   QTimer answer;
   answer.setInterval(20);
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      // The dialog lists its folder in the background and may reset the name meanwhile: accept
-      // only once it holds the name chosen.
-      if (dialog->selectedFiles() == QStringList{path})
-        QMetaObject::invokeMethod(dialog, "accept");
-      else
-        dialog->selectFile(path);
-    }
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (!name)
+      return;
+    name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
   });
   answer.start();
   auto* saveAs = window->findChild<QAction*>("saveAsAction");
