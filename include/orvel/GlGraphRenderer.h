@@ -397,7 +397,6 @@ class GlGraphRenderer : protected QOpenGLFunctions {
   // Scratch lists, kept to spare an allocation per node or per level.
   std::vector<Coord> outlinePoints;
   std::vector<float> outerOutline, innerOutline, innerOffsets;
-  std::vector<Coord> sourceOutline, targetOutline;
   std::vector<QPointF> edgeBends;
   // The triangles of the level's edges, kept back while its hairlines are built.
   std::vector<DeferredVertex> edgeOverlay;

@@ -54,6 +54,16 @@ std::vector<double> crossings(QPointF a, QPointF b, const QPolygonF& outline) {
   return shares;
 }
 
+QPolygonF outlinePolygon(const NodeShape& shape) {
+  std::vector<Coord> points;
+  shape.outline(points);
+  QPolygonF polygon;
+  polygon.reserve(int(points.size()));
+  for (const Coord& p : points)
+    polygon << QPointF(p[0], p[1]);
+  return polygon;
+}
+
 bool inside(const QPolygonF& outline, QPointF p) {
   return outline.containsPoint(p, Qt::OddEvenFill);
 }
@@ -130,6 +140,23 @@ bool EdgeRoute::straight(const NodeShape& source, const NodeShape& target, EdgeR
   const QPointF start(from[0], from[1]), end(to[0], to[1]);
   route.vertices = {start + leaving * (end - start), end + entering * (start - end)};
   return true;
+}
+
+bool EdgeRoute::between(const NodeShape& source, const NodeShape& target,
+                        const std::vector<QPointF>& bends, bool isSpline, double offset,
+                        EdgeRoute& route) {
+  // A straight line between polygons is cut without building them; an ellipse is drawn as a
+  // polygon, where the line must stop.
+  if (bends.empty() && offset == 0 && source.kind() != NodeShape::Ellipse &&
+      target.kind() != NodeShape::Ellipse)
+    return straight(source, target, route);
+  const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
+  const QPointF start(from[0], from[1]), end(to[0], to[1]);
+  if (bends.empty())
+    route = bowed(start, end, offset);
+  else
+    route = isSpline ? spline(start, bends, end) : polyline(start, bends, end);
+  return route.clip(outlinePolygon(source), outlinePolygon(target));
 }
 
 double EdgeRoute::parallelOffset(int index, int count, double spacing) {

@@ -33,6 +33,17 @@ class EdgeRoute {
   // polygon): what clip() gives a straight route, without building the outlines. False, with no
   // points, when nothing of it lies outside both.
   static bool straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route);
+  // The route an edge is drawn along, from where it leaves its source's outline to where it
+  // enters its target's: without bends, the straight line (cut as straight() cuts it) or, offset
+  // aside, the bowed arc; else the polyline through the bends or, for a spline, the curve through
+  // its control points; curves flattened as spline() and bowed() flatten them and cut where they
+  // cross the outlines' polygons, which is how ellipses are drawn. The drawing strokes this route
+  // and the picker tests it, so that what is picked is what is drawn at any zoom. False, with no
+  // points, when nothing of it lies outside both ends. route is reused, so that a straight edge
+  // costs no allocation.
+  static bool between(const NodeShape& source, const NodeShape& target,
+                      const std::vector<QPointF>& bends, bool isSpline, double offset,
+                      EdgeRoute& route);
   // The sideways offset of edge number index among count edges joining the same two nodes,
   // spacing apart and centred on the straight line; edges running the other way take the
   // negated offset so that all of them bow relative to one direction.

@@ -223,14 +223,6 @@ std::pair<double, double> labelSpace(NodeShape::Kind kind) {
   }
 }
 
-QPolygonF toPolygon(const std::vector<Coord>& points) {
-  QPolygonF polygon;
-  polygon.reserve(int(points.size()));
-  for (const Coord& p : points)
-    polygon << QPointF(p[0], p[1]);
-  return polygon;
-}
-
 template <typename PROPERTY>
 const PROPERTY* existingProperty(const Graph* graph, const char* name) {
   return dynamic_cast<const PROPERTY*>(graph->getProperty(name));
@@ -1332,28 +1324,10 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
     return NodeShape(kind, level.layout->getNodeValue(n), level.size->getNodeValue(n),
                      level.rotation->getNodeValue(n));
   };
-  const NodeShape sourceShape = shapeOf(source), targetShape = shapeOf(target);
   EdgeRoute route;
-  QPolygonF sourceCut, targetCut;
-  if (edgeBends.empty() && offset == 0 && sourceShape.kind() != NodeShape::Ellipse &&
-      targetShape.kind() != NodeShape::Ellipse) {
-    // A straight line between polygons is cut without building them; an ellipse is drawn as a
-    // polygon, where the line must stop.
-    if (!EdgeRoute::straight(sourceShape, targetShape, route))
-      return;
-  } else {
-    const QPointF start(from[0], from[1]), end(to[0], to[1]);
-    if (!edgeBends.empty())
-      route = level.edgeSpline && level.edgeSpline->getEdgeValue(e)
-                  ? EdgeRoute::spline(start, edgeBends, end)
-                  : EdgeRoute::polyline(start, edgeBends, end);
-    else
-      route = EdgeRoute::bowed(start, end, offset);
-    sourceShape.outline(sourceOutline);
-    targetShape.outline(targetOutline);
-    sourceCut = toPolygon(sourceOutline);
-    targetCut = toPolygon(targetOutline);
-  }
+  if (!EdgeRoute::between(shapeOf(source), shapeOf(target), edgeBends,
+                          level.edgeSpline && level.edgeSpline->getEdgeValue(e), offset, route))
+    return;
 
   double width = level.edgeWidth ? level.edgeWidth->getEdgeValue(e) : 0;
   if (!std::isfinite(width))
@@ -1384,7 +1358,8 @@ void GlGraphRenderer::appendEdge(const Level& level, edge e, node source, node t
   // Heads too small to tell apart are left out.
   if (heads && shorterThan(level, style.arrowLength, smallestArrowPixels))
     style.sourceArrow = style.targetArrow = ArrowHead::Kind::None;
-  EdgeFigure figure(std::move(route), sourceCut, targetCut, style);
+  // The route is cut at the ends already.
+  EdgeFigure figure(std::move(route), QPolygonF(), QPolygonF(), style);
   if (figure.isEmpty())
     return;
   // An edge shorter than a pixel lets through what it does not cover, as small nodes do, so that
