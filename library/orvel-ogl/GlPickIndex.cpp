@@ -104,9 +104,14 @@ Box withRoundingSlack(const Box& box) {
 // corners of the box.
 constexpr unsigned char clearStraightPiece = 1;
 constexpr unsigned char risingPiece = 2;
+// An entry that is one straight segment of the route through the ends' centres, which may run
+// into an end's outline (a long edge's piece near an end): what misses the segment misses that
+// stretch of the edge, and only what meets it is tested against the drawn route.
+constexpr unsigned char uncutStraightPiece = 4;
 
-unsigned char markOfSegment(Point from, Point to) {
-  return clearStraightPiece | ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
+unsigned char markOfSegment(Point from, Point to, bool clearOfEnds = true) {
+  return (clearOfEnds ? clearStraightPiece : uncutStraightPiece) |
+         ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
 }
 
 Box boxOfSegment(Point from, Point to) {
@@ -115,7 +120,7 @@ Box boxOfSegment(Point from, Point to) {
 }
 
 bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) {
-  if (!(mark & clearStraightPiece))
+  if (!(mark & (clearStraightPiece | uncutStraightPiece)))
     return false;
   from = {box.minX, mark & risingPiece ? box.minY : box.maxY};
   to = {box.maxX, mark & risingPiece ? box.maxY : box.minY};
@@ -451,14 +456,15 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
       const float radius = std::hypot(extent[0], extent[1]) / 2;
       if (!drawn.shapeOf(end).isFinite() ||
           squaredDistance({center[0], center[1]}, from, to) <= radius * radius)
-        return {box, 0};
+        return {box, markOfSegment(from, to, false)};
     }
     return {box, markOfSegment(from, to)};
   };
   // In groups by position, so that the search for the topmost edge stops at the first group
   // with one; long edges cross much of the drawing, and wherever it is zoomed out many pass
-  // near any point.
-  const size_t groupSize = 4096;
+  // near any point. A search of a box descends every group: a few large groups serve it better
+  // than many small ones, at a small cost to the search at a point.
+  const size_t groupSize = 16384;
   for (size_t first = 0; first < longPositions.size(); first += groupSize) {
     const size_t last = std::min(first + groupSize, longPositions.size());
     const unsigned int start = firstEntry[first];
@@ -882,8 +888,12 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
       // A wide line is reached anywhere on its stroke.
       const float reach = float(tolerance) + (widest > 0 ? drawn.halfWidthOf(edges[position]) : 0);
       Point from{}, to{};
-      if (segmentOfPiece(entryBox, mark, from, to))
-        return squaredDistance(where, from, to) <= reach * reach;
+      if (segmentOfPiece(entryBox, mark, from, to)) {
+        if (squaredDistance(where, from, to) > reach * reach)
+          return false;
+        if (mark & clearStraightPiece)
+          return true;
+      }
       const edge e = edges[position];
       const Box reached{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
       return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
@@ -925,18 +935,23 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
     hits.clear();
     // A wide line is met where its stroke is, half its width around its route.
     const float widest = trees->widestHalfLine;
+    auto meets = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+      const edge e = edges[position];
+      const Box reached = widened(query, widest > 0 ? drawn.halfWidthOf(e) : 0);
+      Point from{}, to{};
+      if (segmentOfPiece(entryBox, mark, from, to)) {
+        if (!segmentMeetsBox(from, to, reached))
+          return false;
+        if (mark & clearStraightPiece)
+          return true;
+      }
+      return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
+             routeMeetsBox(route, reached);
+    };
     trees->visitEdges(widened(query, widest),
                       [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-                        const edge e = edges[position];
-                        const Box reached = widened(query, widest > 0 ? drawn.halfWidthOf(e) : 0);
-                        Point from{}, to{};
-                        if (segmentOfPiece(entryBox, mark, from, to)) {
-                          if (segmentMeetsBox(from, to, reached))
-                            hits.push_back(position);
-                        } else if (drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
-                                   routeMeetsBox(route, reached)) {
+                        if (meets(position, entryBox, mark))
                           hits.push_back(position);
-                        }
                       });
     // A long edge is met once per piece.
     std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
