@@ -54,16 +54,6 @@ std::vector<double> crossings(QPointF a, QPointF b, const QPolygonF& outline) {
   return shares;
 }
 
-QPolygonF outlinePolygon(const NodeShape& shape) {
-  std::vector<Coord> points;
-  shape.outline(points);
-  QPolygonF polygon;
-  polygon.reserve(int(points.size()));
-  for (const Coord& p : points)
-    polygon << QPointF(p[0], p[1]);
-  return polygon;
-}
-
 bool inside(const QPolygonF& outline, QPointF p) {
   return outline.containsPoint(p, Qt::OddEvenFill);
 }
@@ -115,6 +105,19 @@ EdgeRoute EdgeRoute::spline(QPointF source, const std::vector<QPointF>& controls
   return EdgeRoute(std::move(points));
 }
 
+EdgeRoute EdgeRoute::curve(const std::vector<QPointF>& controls) {
+  std::vector<QPointF> points;
+  if (controls.empty())
+    return EdgeRoute();
+  points.push_back(controls[0]);
+  size_t i = 0;
+  for (; i + 3 < controls.size(); i += 3)
+    appendCubic(controls[i], controls[i + 1], controls[i + 2], controls[i + 3], points);
+  for (++i; i < controls.size(); ++i)
+    points.push_back(controls[i]);
+  return EdgeRoute(std::move(points));
+}
+
 EdgeRoute EdgeRoute::bowed(QPointF source, QPointF target, double offset) {
   if (offset == 0)
     return polyline(source, {}, target);
@@ -130,6 +133,32 @@ EdgeRoute EdgeRoute::bowed(QPointF source, QPointF target, double offset) {
   return EdgeRoute(std::move(points));
 }
 
+bool EdgeRoute::between(const NodeShape& source, const NodeShape& target,
+                        const std::vector<QPointF>& bends, bool spline, double offset,
+                        EdgeRoute& route, QPolygonF& sourceOutline, QPolygonF& targetOutline) {
+  sourceOutline.clear();
+  targetOutline.clear();
+  // A straight line between polygons is cut without building them; an ellipse is drawn as a
+  // polygon, where the line must stop.
+  if (bends.empty() && offset == 0 && source.kind() != NodeShape::Ellipse &&
+      target.kind() != NodeShape::Ellipse)
+    return straight(source, target, route);
+  const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
+  const QPointF start(from[0], from[1]), end(to[0], to[1]);
+  if (!bends.empty())
+    route = spline ? EdgeRoute::spline(start, bends, end) : EdgeRoute::polyline(start, bends, end);
+  else
+    route = EdgeRoute::bowed(start, end, offset);
+  std::vector<Coord> points;
+  for (auto [shape, outline] : {std::pair(&source, &sourceOutline), {&target, &targetOutline}}) {
+    shape->outline(points);
+    outline->reserve(int(points.size()));
+    for (const Coord& p : points)
+      *outline << QPointF(p[0], p[1]);
+  }
+  return true;
+}
+
 bool EdgeRoute::straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route) {
   const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
   const float leaving = source.insideShareToward(to[0], to[1]);
@@ -140,23 +169,6 @@ bool EdgeRoute::straight(const NodeShape& source, const NodeShape& target, EdgeR
   const QPointF start(from[0], from[1]), end(to[0], to[1]);
   route.vertices = {start + leaving * (end - start), end + entering * (start - end)};
   return true;
-}
-
-bool EdgeRoute::between(const NodeShape& source, const NodeShape& target,
-                        const std::vector<QPointF>& bends, bool isSpline, double offset,
-                        EdgeRoute& route) {
-  // A straight line between polygons is cut without building them; an ellipse is drawn as a
-  // polygon, where the line must stop.
-  if (bends.empty() && offset == 0 && source.kind() != NodeShape::Ellipse &&
-      target.kind() != NodeShape::Ellipse)
-    return straight(source, target, route);
-  const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
-  const QPointF start(from[0], from[1]), end(to[0], to[1]);
-  if (bends.empty())
-    route = bowed(start, end, offset);
-  else
-    route = isSpline ? spline(start, bends, end) : polyline(start, bends, end);
-  return route.clip(outlinePolygon(source), outlinePolygon(target));
 }
 
 double EdgeRoute::parallelOffset(int index, int count, double spacing) {

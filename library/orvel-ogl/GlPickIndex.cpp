@@ -131,6 +131,15 @@ bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) 
 struct RouteScratch {
   EdgeRoute drawn;
   std::vector<QPointF> bends;
+  QPolygonF sourceOutline, targetOutline;
+
+  // The route the drawing strokes (EdgeRoute::between), cut at the ends' outlines as its figure
+  // cuts it; false when nothing of it shows.
+  bool build(const NodeShape& source, const NodeShape& target, bool spline, double offset) {
+    return EdgeRoute::between(source, target, bends, spline, offset, drawn, sourceOutline,
+                              targetOutline) &&
+           drawn.clip(sourceOutline, targetOutline);
+  }
 };
 
 // The edges drawn bowed aside, by id, and the default font size that spaces them.
@@ -250,8 +259,8 @@ class DrawnElements {
   bool stretchOfStraight(edge e, RouteScratch& scratch, Point& from, Point& to) const {
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
-    if (!source.isFinite() || !target.isFinite() ||
-        !EdgeRoute::between(source, target, {}, false, 0, scratch.drawn))
+    scratch.bends.clear();
+    if (!source.isFinite() || !target.isFinite() || !scratch.build(source, target, false, 0))
       return false;
     const std::vector<QPointF>& points = scratch.drawn.points();
     from = {float(points.front().x()), float(points.front().y())};
@@ -275,8 +284,7 @@ class DrawnElements {
         return false;
       scratch.bends.emplace_back(bend[0], bend[1]);
     }
-    if (!EdgeRoute::between(source, target, scratch.bends, spline && spline->getEdgeValue(e),
-                            offset, scratch.drawn))
+    if (!scratch.build(source, target, spline && spline->getEdgeValue(e), offset))
       return false;
     for (const QPointF& point : scratch.drawn.points()) {
       if (!isUsable(point.x()) || !isUsable(point.y()))

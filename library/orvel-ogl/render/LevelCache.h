@@ -1,5 +1,5 @@
-#ifndef ORVEL_OGL_LEVELCACHE_H
-#define ORVEL_OGL_LEVELCACHE_H
+#ifndef ORVEL_OGL_RENDER_LEVELCACHE_H
+#define ORVEL_OGL_RENDER_LEVELCACHE_H
 
 #include "DrawnNodesBox.h"
 #include "LevelIndex.h"
