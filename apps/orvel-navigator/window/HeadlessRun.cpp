@@ -1,4 +1,3 @@
-#include "/tmp/oap-stamp.h"
 #include "window/HeadlessRun.h"
 
 #include "files/DemoHierarchy.h"
@@ -37,9 +36,7 @@ std::optional<QString> showAndDraw(NavigatorWindow& window) {
   if (auto error = HeadlessRun::showWindow(window))
     return error;
   QApplication::processEvents();
-  oapStamp("processed");
   window.glWidget()->draw();
-  oapStamp("drawn");
   return std::nullopt;
 }
 
@@ -99,7 +96,6 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
     window.glWidget()->draw();
   }
   const QImage image = window.grab().toImage();
-  oapStamp("grabbed");
   // Qt maps a PNG's quality to zlib's level: 80 gives level 1, which writes a drawing on a plain
   // ground in half the time of the default level, and about as small.
   if (!image.save(file, "PNG", 80))
