@@ -13,9 +13,11 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -33,10 +35,13 @@ class ConsoleProgress : public navigator::LayoutProgress {
     lastLine = now;
     std::fprintf(stderr, "orvel-navigator: %s\n", text.c_str());
   }
-  bool cancelRequested() const override { return false; }
+  bool cancelRequested() const override { return cancelled; }
+  // Stops a layout: the run ends before the file it reads is needed.
+  void cancel() { cancelled = true; }
 
  private:
   std::chrono::steady_clock::time_point lastLine;
+  std::atomic<bool> cancelled{false};
 };
 
 // Whether the display platform shows OpenGL widgets, which the view draws with. Qt's offscreen
@@ -151,10 +156,24 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
+  // Without the user, the file is read on a thread of its own from here on, while OpenGL and
+  // the window start: they take about as long as reading a file of 100k nodes. (With the user,
+  // the window reads it so, showing the progress and a way to cancel.) Not before the
+  // application: Qt takes the thread that makes the first of its objects for the main one. The
+  // progress outlives the reading; a return before the hierarchy is taken waits for the reading,
+  // its layout cancelled.
+  ConsoleProgress progress;
+  std::future<navigator::Hierarchy> reading;
+  if (headless && !files.isEmpty())
+    reading = std::async(std::launch::async, [&progress, file = files.front().toStdString()] {
+      const navigator::LayoutProgress::Scope scope(&progress);
+      return navigator::GraphFileLoader::load(file);
+    });
   if (!showsOpenGlWidgets()) {
     printError(QStringLiteral("the display platform \"%1\" cannot show the OpenGL view: run it on "
                               "a desktop, or under xvfb-run")
                    .arg(QGuiApplication::platformName()));
+    progress.cancel();
     return 2;
   }
   const QString pluginFolder =
@@ -172,11 +191,13 @@ int main(int argc, char** argv) {
   if (files.isEmpty()) {
     window.showDemo();
   } else if (headless) {
+    if (auto error = navigator::HeadlessRun::showWindow(window)) {
+      printError(*error);
+      progress.cancel();
+      return 1;
+    }
     try {
-      ConsoleProgress progress;
-      const navigator::LayoutProgress::Scope scope(&progress);
-      window.showHierarchy(navigator::GraphFileLoader::load(files.front().toStdString()),
-                           QFileInfo(files.front()).fileName());
+      window.showHierarchy(reading.get(), QFileInfo(files.front()).fileName());
     } catch (const navigator::GraphFileError& error) {
       printError(QString::fromStdString(error.what()));
       return 1;

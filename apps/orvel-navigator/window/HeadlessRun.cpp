@@ -33,16 +33,8 @@ namespace {
 std::optional<QString> showAndDraw(NavigatorWindow& window) {
   if (!window.hierarchy())
     return QStringLiteral("there is no graph to show");
-  // What a headless run writes is the finished drawing of each frame, never a stand-in.
-  window.glWidget()->setPictureTimeBudget(0);
-  window.show();
-  QElapsedTimer clock;
-  clock.start();
-  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
-    if (clock.elapsed() > 10000)
-      return QStringLiteral("the window was not shown within 10 s");
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  if (auto error = HeadlessRun::showWindow(window))
+    return error;
   QApplication::processEvents();
   window.glWidget()->draw();
   return std::nullopt;
@@ -76,6 +68,20 @@ void hoverAndClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers 
 
 }  // namespace
 
+std::optional<QString> HeadlessRun::showWindow(NavigatorWindow& window) {
+  // What a headless run writes is the finished drawing of each frame, never a stand-in.
+  window.glWidget()->setPictureTimeBudget(0);
+  window.show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
+    if (clock.elapsed() > 10000)
+      return QStringLiteral("the window was not shown within 10 s");
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return std::nullopt;
+}
+
 std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, const QString& file,
                                                     const QString& find) {
   if (auto error = showAndDraw(window))
@@ -90,7 +96,9 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
     window.glWidget()->draw();
   }
   const QImage image = window.grab().toImage();
-  if (!image.save(file, "PNG"))
+  // Qt maps a PNG's quality to zlib's level: 80 gives level 1, which writes a drawing on a plain
+  // ground in half the time of the default level, and about as small.
+  if (!image.save(file, "PNG", 80))
     return QStringLiteral("cannot write the screenshot %1").arg(file);
   return std::nullopt;
 }

@@ -12,6 +12,10 @@ class NavigatorWindow;
 // The command-line modes: they show the window, do their work without the user and report.
 class HeadlessRun {
  public:
+  // Shows the window and waits until it is on the screen, the view drawn once; the file may be
+  // still being read meanwhile. Returns the error, or nothing on success.
+  static std::optional<QString> showWindow(NavigatorWindow& window);
+
   // Shows the window, draws the opening view and writes the window as a PNG. Returns the
   // error, or nothing on success.
   // With a text to find, it first flies to the first node whose label holds it, and the find
