@@ -2,11 +2,10 @@
 // whose pointer hovers the metanode: the hover cue, the tooltip and the last step of the glide
 // are all on the screen, where frames read back from the view's framebuffer miss them.
 #include "NavigationInput.h"
+#include "ScreenRecording.h"
 #include "window/ViewOverlay.h"
 
-#include <QImage>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
@@ -17,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-// What the X server shows of the view each time the window puts a frame on the screen, with the
-// level that frame draws.
-struct ScreenFrame {
-  orv::Graph* graph;
-  QImage image;
-};
-
-double differingShare(const QImage& a, const QImage& b) {
-  if (a.size() != b.size() || a.isNull())
-    return 1;
-  const QImage first = a.convertToFormat(QImage::Format_RGB32);
-  const QImage second = b.convertToFormat(QImage::Format_RGB32);
-  long differing = 0;
-  for (int y = 0; y < first.height(); ++y) {
-    const QRgb* p = reinterpret_cast<const QRgb*>(first.constScanLine(y));
-    const QRgb* q = reinterpret_cast<const QRgb*>(second.constScanLine(y));
-    for (int x = 0; x < first.width(); ++x)
-      differing += p[x] != q[x];
-  }
-  return double(differing) / (double(first.width()) * first.height());
-}
 
 enum class Way { Click, Keys, Find };
 
@@ -73,32 +50,18 @@ class ScreenSwitch : public NavigationInput, public ::testing::WithParamInterfac
 
   // Runs action, recording every frame put on the screen until the view is still again.
   void recordScreen(const std::function<void()>& action) {
-    const auto connection = QObject::connect(view(), &QOpenGLWidget::frameSwapped, [this] {
-      const QPoint origin = view()->mapToGlobal(QPoint(0, 0));
-      frames.push_back(
-          {shown(), view()
-                        ->screen()
-                        ->grabWindow(0, origin.x(), origin.y(), view()->width(), view()->height())
-                        .toImage()});
-    });
+    ScreenRecording recording(*window);
     action();
-    for (std::size_t seen = frames.size() + 1; seen != frames.size();) {
-      seen = frames.size();
+    for (std::size_t seen = recording.frameCount() + 1; seen != recording.frameCount();) {
+      seen = recording.frameCount();
       settle(300);
     }
-    QObject::disconnect(connection);
+    recording.stop();
+    for (const ScreenRecording::Switch& change : recording.switches())
+      shares.push_back(change.share);
   }
 
-  // The share of the pixels that change at each switch of level on the screen.
-  std::vector<double> switchShares() const {
-    std::vector<double> shares;
-    for (std::size_t i = 1; i < frames.size(); ++i)
-      if (frames[i].graph != frames[i - 1].graph)
-        shares.push_back(differingShare(frames[i - 1].image, frames[i].image));
-    return shares;
-  }
-
-  std::vector<ScreenFrame> frames;
+  std::vector<double> shares;
 };
 
 TEST_P(ScreenSwitch, TheHoveredMetanodeIsEnteredAndLeftWithoutAPop) {
@@ -155,7 +118,6 @@ TEST_P(ScreenSwitch, TheHoveredMetanodeIsEnteredAndLeftWithoutAPop) {
   });
   ASSERT_EQ(shown(), outer);
 
-  const std::vector<double> shares = switchShares();
   ASSERT_GE(shares.size(), 2u);
   for (std::size_t i = 0; i < shares.size(); ++i) {
     std::printf("%s: %.3f %% of the pixels change on the screen at switch %zu of %zu\n", c.name,
