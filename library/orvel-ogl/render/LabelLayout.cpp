@@ -1,4 +1,4 @@
-#include "LabelLayout.h"
+#include "render/LabelLayout.h"
 
 #include "ClampedInteger.h"
 

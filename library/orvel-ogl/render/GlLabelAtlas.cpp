@@ -1,4 +1,4 @@
-#include "GlLabelAtlas.h"
+#include "render/GlLabelAtlas.h"
 
 #include "ClampedInteger.h"
 
