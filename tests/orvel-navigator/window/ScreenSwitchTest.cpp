@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -48,20 +49,26 @@ class ScreenSwitch : public NavigationInput, public ::testing::WithParamInterfac
     return window->findChild<navigator::ViewOverlay*>("viewOverlay");
   }
 
-  // Runs action, recording every frame put on the screen until the view is still again.
+  // Runs action, recording every frame put on the screen, until the view is still again.
   void recordScreen(const std::function<void()>& action) {
-    ScreenRecording recording(*window);
+    if (!recording)
+      recording = std::make_unique<ScreenRecording>(*window);
     action();
-    for (std::size_t seen = recording.frameCount() + 1; seen != recording.frameCount();) {
-      seen = recording.frameCount();
+    for (std::size_t seen = recording->frameCount() + 1; seen != recording->frameCount();) {
+      seen = recording->frameCount();
       settle(300);
     }
-    recording.stop();
-    for (const ScreenRecording::Switch& change : recording.switches())
-      shares.push_back(change.share);
   }
 
-  std::vector<double> shares;
+  // The share of the pixels that change at each switch of level recorded.
+  std::vector<double> switchShares() const {
+    std::vector<double> shares;
+    for (const ScreenRecording::Switch& change : recording->switches())
+      shares.push_back(change.share);
+    return shares;
+  }
+
+  std::unique_ptr<ScreenRecording> recording;
 };
 
 TEST_P(ScreenSwitch, TheHoveredMetanodeIsEnteredAndLeftWithoutAPop) {
@@ -117,7 +124,9 @@ TEST_P(ScreenSwitch, TheHoveredMetanodeIsEnteredAndLeftWithoutAPop) {
       }
   });
   ASSERT_EQ(shown(), outer);
+  recording->stop();
 
+  const std::vector<double> shares = switchShares();
   ASSERT_GE(shares.size(), 2u);
   for (std::size_t i = 0; i < shares.size(); ++i) {
     std::printf("%s: %.3f %% of the pixels change on the screen at switch %zu of %zu\n", c.name,
