@@ -31,7 +31,7 @@ class MousePanNZoomNavigator : public InteractorComponent {
   };
   std::optional<Zoom> zoomOf(const QEvent& event, GlMainWidget& widget) const;
   // The vertical wheel turn, in eighths of a degree, that zooms by factor (rounded to the
-  // nearest; 0 for a factor that is not positive).
+  // nearest; 0 for a factor that is not a positive finite number).
   int wheelAngleFor(double factor) const;
 
  protected:

@@ -14,8 +14,8 @@ QString viewerHelpText() {
   return QObject::tr(
       "<h4>In this viewer</h4>"
       "<b>Right or middle button</b> also go outside a metanode<br>"
-      "<b>Wheel</b> zoom about the pointer; through the levels, zooming in past a metanode "
-      "goes inside it and zooming out of a level shown whole goes up<br>"
+      "<b>Wheel</b> zoom about the pointer, and through the levels: on into a metanode that "
+      "fills the view, out of a level shown whole<br>"
       "<b>Arrow keys</b> pan, <b>+</b> / <b>-</b> zoom<br>"
       "<b>Escape</b>, <b>Backspace</b> or <b>Alt + Left</b> go up one level<br>"
       "<b>Enter</b> go inside the metanode under the pointer<br>"
