@@ -228,7 +228,8 @@ LevelZoom::Zoom LevelZoom::takeKeptZoom(const QPointF& fallback) {
 }
 
 bool LevelZoom::eventFilter(QObject* watched, QEvent* event) {
-  if (!runningZoomer || !widget || watched != widget.data())
+  // Only the user's own input: the steps of a kept zoom are sent, not spontaneous.
+  if (!runningZoomer || !widget || watched != widget.data() || !event->spontaneous())
     return QObject::eventFilter(watched, event);
   // The zoom kept goes on about the pointer where it is when it follows.
   if (event->type() == QEvent::MouseMove) {
@@ -236,9 +237,7 @@ bool LevelZoom::eventFilter(QObject* watched, QEvent* event) {
       keptCentre = QPointF(*pixel);
     return QObject::eventFilter(watched, event);
   }
-  // Only the user's own wheel: the steps of a kept zoom are sent, not spontaneous.
-  if (!event->spontaneous() ||
-      (event->type() != QEvent::Wheel && event->type() != QEvent::NativeGesture))
+  if (event->type() != QEvent::Wheel && event->type() != QEvent::NativeGesture)
     return QObject::eventFilter(watched, event);
   const std::optional<Zoom> zoom = runningZoomer->zoomOf(*event, *widget);
   if (!zoom)

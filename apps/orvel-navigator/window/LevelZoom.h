@@ -2,11 +2,12 @@
 #define ORVEL_NAVIGATOR_LEVELZOOM_H
 
 #include <orvel/MousePanNZoomNavigator.h>
-#include <orvel/Node.h>
 
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+
+#include <optional>
 
 namespace orv {
 class GlMainWidget;
@@ -21,7 +22,7 @@ class LevelNavigator;
 
 // Zooming through the levels: a zoom in (wheel, pinch, +) that would take the view past the box
 // that entering the metanode under the pointer frames enters it, as a click there does, and the
-// rest of the zoom goes on inside about the same point; a zoom out that would take an inner
+// rest of the zoom goes on inside about the pointer; a zoom out that would take an inner
 // level, shown whole, further out leaves it, as Ctrl + click does. Every other zoom is the
 // pan-and-zoom component's. The glides it starts are quick, and the wheel turned meanwhile is
 // kept: its zoom follows once they are over, in one go, as one or more steps of a notch at most.
@@ -68,7 +69,7 @@ class LevelZoom : public QObject {
   bool enter(const QPointF& point);
   bool leave();
   void zoomInLevel(const Zoom& zoom, const orv::MousePanNZoomNavigator& zoomer);
-  // The zoom kept since the last call, and the point it was asked at (or fallback's).
+  // The zoom kept since the last call, about the pointer as last seen (or fallback).
   Zoom takeKeptZoom(const QPointF& fallback);
 
   orv::NodeLinkDiagramComponent* view;
@@ -78,6 +79,8 @@ class LevelZoom : public QObject {
   bool enabled = true;
   // What run() is using, while it runs.
   const orv::MousePanNZoomNavigator* runningZoomer = nullptr;
+  // The zoom of the wheel turned during its transitions, and where the pointer was last seen
+  // meanwhile.
   double keptFactor = 1;
   std::optional<QPointF> keptCentre;
 };

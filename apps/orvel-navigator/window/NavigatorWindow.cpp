@@ -215,7 +215,7 @@ void NavigatorWindow::createMenus() {
   viewMenu->addAction(helpToggle);
   viewMenu->addAction(toolBar->toggleViewAction());
   viewMenu->addSeparator();
-  zoomThroughLevelsAction = viewMenu->addAction(tr("&Zoom through levels"));
+  QAction* zoomThroughLevelsAction = viewMenu->addAction(tr("&Zoom through levels"));
   zoomThroughLevelsAction->setObjectName("zoomThroughLevelsAction");
   zoomThroughLevelsAction->setCheckable(true);
   zoomThroughLevelsAction->setToolTip(

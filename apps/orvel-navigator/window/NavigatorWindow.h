@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QAction;
 class QActionGroup;
 class QHelpEvent;
 class QKeyEvent;
@@ -142,7 +141,6 @@ class NavigatorWindow : public QMainWindow {
   ViewOverlay* overlay;
   LevelNavigator* levelNavigator;
   LevelZoom* levelZoom;
-  QAction* zoomThroughLevelsAction = nullptr;
   TransitionPresses* transitionPresses;
   FindPanel* findPanel;
   HelpPanel* helpPanel;
