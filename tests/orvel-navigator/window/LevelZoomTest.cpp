@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -176,6 +178,27 @@ TEST_F(LevelZoom, TheToggleKeepsTheWheelInTheLevelAndIsRemembered) {
   again->trigger();
   EXPECT_TRUE(window->findChild<QCheckBox*>("zoomThroughLevelsActionBox")->isChecked());
   EXPECT_TRUE(QSettings().value("zoomThroughLevels").toBool());
+}
+
+// A touchpad pinch zooms through the levels as the wheel does.
+TEST_F(LevelZoom, APinchGoesInAndOutOfALevel) {
+  const orv::node storage = metanodeLabelled(top(), "storage");
+  orv::Graph* inside = top()->getMetaGraph(storage);
+  const QPointF point = QRectF(boxOnScreen(storage)).center();
+  const auto pinch = [&](Qt::NativeGestureType type, double value) {
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, point, point,
+                              view()->mapToGlobal(point), value, QPointF());
+    QApplication::sendEvent(view(), &event);
+  };
+  pinch(Qt::BeginNativeGesture, 0);
+  for (int step = 0; step < 40 && shown() != inside; ++step)
+    pinch(Qt::ZoomNativeGesture, 0.25);
+  EXPECT_EQ(shown(), inside);
+  for (int step = 0; step < 40 && shown() != top(); ++step)
+    pinch(Qt::ZoomNativeGesture, -0.2);
+  pinch(Qt::EndNativeGesture, 0);
+  EXPECT_EQ(shown(), top());
+  EXPECT_TRUE(navigation()->getGraphHierarchy().empty());
 }
 
 // The wheel turned while a glide runs is kept: once the level is entered, the view zooms on by
