@@ -92,6 +92,12 @@ int main(int argc, char** argv) {
       "Enter the first metanode and leave it again, writing every frame as a PNG into <dir>, "
       "and exit.",
       "dir");
+  const QCommandLineOption recordWheelOption(
+      "record-wheel",
+      "Turn the wheel into the first metanode, on into the first metanode inside and so on, and "
+      "back out, writing every frame as a PNG into <dir> with a strip of the moments that "
+      "matter (strip.png), and exit.",
+      "dir");
   const QCommandLineOption findOption(
       "find",
       "With --screenshot: fly to the first node whose label holds <text>, as the find box "
@@ -102,7 +108,8 @@ int main(int argc, char** argv) {
       "Save the graph (laid out where the file gives no positions) as GraphML to <file> and "
       "exit; needs no display.",
       "file");
-  parser.addOptions({pluginsOption, screenshotOption, recordOption, findOption, exportOption});
+  parser.addOptions(
+      {pluginsOption, screenshotOption, recordOption, recordWheelOption, findOption, exportOption});
   parser.addPositionalArgument("file", "A GraphML, DOT, GML or GEXF file to open.", "[file]");
   if (!parser.parse(arguments)) {
     printError(parser.errorText() + " (see --help)");
@@ -123,9 +130,11 @@ int main(int argc, char** argv) {
     printError("give at most one file (see --help)");
     return 2;
   }
-  const bool headless = parser.isSet(screenshotOption) || parser.isSet(recordOption);
-  if (parser.isSet(screenshotOption) && parser.isSet(recordOption)) {
-    printError("--screenshot and --record cannot be combined");
+  const int headlessModes = int(parser.isSet(screenshotOption)) + int(parser.isSet(recordOption)) +
+                            int(parser.isSet(recordWheelOption));
+  const bool headless = headlessModes > 0;
+  if (headlessModes > 1) {
+    printError("--screenshot, --record and --record-wheel cannot be combined");
     return 2;
   }
   if (parser.isSet(findOption) && !parser.isSet(screenshotOption)) {
@@ -134,7 +143,7 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet(exportOption)) {
     if (headless) {
-      printError("--export cannot be combined with --screenshot or --record");
+      printError("--export cannot be combined with --screenshot, --record or --record-wheel");
       return 2;
     }
     QCoreApplication application(argc, argv);
@@ -224,9 +233,11 @@ int main(int argc, char** argv) {
                 qPrintable(QFileInfo(file).absoluteFilePath()));
     return 0;
   }
-  if (parser.isSet(recordOption)) {
-    const QString folder = parser.value(recordOption);
-    const auto recording = navigator::HeadlessRun::recordNavigation(window, folder);
+  if (parser.isSet(recordOption) || parser.isSet(recordWheelOption)) {
+    const bool wheel = parser.isSet(recordWheelOption);
+    const QString folder = parser.value(wheel ? recordWheelOption : recordOption);
+    const auto recording = wheel ? navigator::HeadlessRun::recordWheel(window, folder)
+                                 : navigator::HeadlessRun::recordNavigation(window, folder);
     if (recording.error) {
       printError(*recording.error);
       return 1;

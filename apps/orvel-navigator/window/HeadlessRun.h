@@ -35,6 +35,15 @@ class HeadlessRun {
   };
   static Recording recordNavigation(NavigatorWindow& window, const QString& folder);
 
+  // Shows the window, then turns the wheel as a user does, zooming through the levels: over the
+  // first metanode of the outermost graph until it is entered, over the first metanode inside,
+  // and so on down to the first plain node of the deepest level, a few notches on it, then back
+  // out to the outermost level and a little further. Every frame drawn is written as
+  // folder/frame-00000.png, ...; the moments of the way (each level as entered and half way to
+  // the next, the deepest frame, each level shown whole on the way back, the last frame) side by
+  // side in folder/strip.png. Returns the number of frames written, or the error.
+  static Recording recordWheel(NavigatorWindow& window, const QString& folder);
+
   // Reads input (the demo when empty), lays out what has no positions and saves it all as
   // GraphML to output; needs no window. Returns the error, or nothing on success.
   static std::optional<QString> exportGraphMl(const QString& input, const QString& output);
