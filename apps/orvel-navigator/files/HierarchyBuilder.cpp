@@ -18,6 +18,7 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
+#include <tsl/robin_set.h>
 #include <QDebug>
 #include <QString>
 
@@ -30,7 +31,6 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace navigator {
 
@@ -62,6 +62,15 @@ class SharedProgress : public LayoutProgress {
 unsigned int parallelLayouts() {
   return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
 }
+
+// A pair of node indices packed in 64 bits, mixed so that a table of a power-of-two size, which
+// keeps the hash's low bits, tells apart pairs that share a target.
+struct PairKeyHash {
+  std::size_t operator()(std::uint64_t key) const {
+    key *= 0x9e3779b97f4a7c15u;
+    return static_cast<std::size_t>(key ^ (key >> 32));
+  }
+};
 
 // The view properties beyond position, size, colour and label, created only when some element
 // of the file sets them, so that a file without them keeps the automatic look and a large file
@@ -578,8 +587,10 @@ class Builder {
     }
     if (crossing.empty())
       return;
-    // Node pairs already joined on their level; both ends of a pair lie on the same level.
-    std::unordered_set<std::uint64_t> joined;
+    // Node pairs already joined on their level; both ends of a pair lie on the same level. One
+    // entry per edge of the file: an open-addressed table, sized once, keeps that cheap.
+    tsl::robin_set<std::uint64_t, PairKeyHash> joined;
+    joined.reserve(description.edges.size() + crossing.size());
     auto pairKey = [](int source, int target) {
       return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(source)) << 32) |
              static_cast<std::uint32_t>(target);

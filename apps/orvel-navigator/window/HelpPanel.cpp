@@ -1,5 +1,7 @@
 #include "window/HelpPanel.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,7 +14,8 @@ QString viewerHelpText() {
   return QObject::tr(
       "<h4>In this viewer</h4>"
       "<b>Right or middle button</b> also go outside a metanode<br>"
-      "<b>Wheel</b> zoom about the pointer<br>"
+      "<b>Wheel</b> zoom about the pointer, and through the levels: on into a metanode that "
+      "fills the view, out of a level shown whole<br>"
       "<b>Arrow keys</b> pan, <b>+</b> / <b>-</b> zoom<br>"
       "<b>Escape</b>, <b>Backspace</b> or <b>Alt + Left</b> go up one level<br>"
       "<b>Enter</b> go inside the metanode under the pointer<br>"
@@ -45,6 +48,16 @@ void HelpPanel::setInteractorHelp(QWidget* help) {
   if (help)
     column->insertWidget(0, help);
   fitTextHeights();
+}
+
+void HelpPanel::addOption(QAction* action) {
+  auto* box = new QCheckBox(action->text().remove(QLatin1Char('&')));
+  box->setObjectName(action->objectName() + "Box");
+  box->setToolTip(action->toolTip());
+  box->setChecked(action->isChecked());
+  connect(box, &QCheckBox::toggled, action, &QAction::setChecked);
+  connect(action, &QAction::toggled, box, &QCheckBox::setChecked);
+  column->insertWidget(column->indexOf(viewerLines) + 1 + options++, box);
 }
 
 void HelpPanel::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QVBoxLayout;
 
@@ -10,7 +11,7 @@ namespace navigator {
 
 // The help beside the view: the help widget of the interactor in use, as the interactor gives
 // it, followed by the viewer's own lines (the wheel, the keys, the other buttons, find, the
-// path). It can be made narrow: the text wraps.
+// path), and the viewer's options as check boxes. It can be made narrow: the text wraps.
 class HelpPanel : public QWidget {
   Q_OBJECT
 
@@ -21,6 +22,8 @@ class HelpPanel : public QWidget {
   void setInteractorHelp(QWidget* help);
   QWidget* interactorHelp() const { return currentHelp; }
   QLabel* viewerHelp() const { return viewerLines; }
+  // Adds, below the viewer's lines, a check box that shows and sets the checkable action.
+  void addOption(QAction* action);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -32,6 +35,8 @@ class HelpPanel : public QWidget {
   QVBoxLayout* column;
   QWidget* currentHelp = nullptr;
   QLabel* viewerLines;
+  // The options below the viewer's lines.
+  int options = 0;
 };
 
 }  // namespace navigator
