@@ -465,7 +465,10 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
       showHover(orv::GlMainWidget::pixelAt(static_cast<QMouseEvent*>(event)->position()));
       break;
     case QEvent::Leave:
-      overlay->setHovered(orv::node());
+      // The window system also reports a leaving when the pointer is warped or grabbed while it
+      // stays over the view; the outline goes only when the pointer has really gone.
+      if (!glWidget()->rect().contains(glWidget()->mapFromGlobal(QCursor::pos())))
+        overlay->setHovered(orv::node());
       break;
     case QEvent::ToolTip:
       if (orv::TransitionInputGate::isTransitionRunning()) {
