@@ -3,6 +3,7 @@
 #include "files/DotLabelText.h"
 #include "files/DotStyle.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
 #include "layout/GraphvizContext.h"
 #include "layout/GraphvizLayout.h"
 #include "layout/LayoutProcess.h"
@@ -28,8 +29,6 @@ namespace navigator {
 namespace {
 
 constexpr double pointsPerInch = 72.0;
-// Coordinates and sizes beyond this, in points, are no drawing: they would blank the view.
-constexpr double largestCoordinate = 1e9;
 
 std::string attribute(void* object, const char* name) {
   const char* value = agget(object, const_cast<char*>(name));
@@ -59,10 +58,10 @@ int lineOf(const QByteArray& content, const std::string& text) {
 }
 
 // Deepest nesting of braces outside strings and comments, and the line where it is reached.
-// Graphviz's parser stops at a few thousand levels and leaves a partial graph; deeper files
-// are refused before it sees them.
+// Graphviz's parser and the walks of its subgraphs recurse; files deeper than clusters may nest
+// (with a plain subgraph or an edge's group in each) are refused before it sees them.
 void refuseDeepNesting(const QByteArray& content, const std::string& fileName) {
-  constexpr int deepestNesting = 2000;
+  constexpr int deepestNesting = 2 * GraphFileLimits::deepestNesting;
   int depth = 0;
   int line = 1;
   const qsizetype size = content.size();
@@ -85,9 +84,10 @@ void refuseDeepNesting(const QByteArray& content, const std::string& fileName) {
       while (i + 1 < size && content[i + 1] != '\n')
         ++i;
     } else if (c == '{' && ++depth > deepestNesting) {
-      throw GraphFileError(fileName, line,
-                           "the graph nests more than " + std::to_string(deepestNesting) +
-                               " levels deep; deeper files are not read");
+      throw GraphFileError(
+          fileName, line,
+          "braces nest more than " + std::to_string(deepestNesting) + " deep (graphs may nest " +
+              std::to_string(GraphFileLimits::deepestNesting) + " deep, which takes fewer)");
     } else if (c == '}') {
       --depth;
     }
@@ -170,7 +170,7 @@ class Reader {
 
   double checkedNumber(double value, const std::string& element, const std::string& text,
                        const char* what) const {
-    if (!std::isfinite(value) || std::abs(value) > largestCoordinate)
+    if (!GraphFileLimits::isUsableCoordinate(value))
       refuse(element, text,
              std::string(what) + " \"" + text + "\" is not a finite number within ±1e9 points");
     return value;
@@ -429,6 +429,18 @@ class Reader {
   std::unordered_map<std::string, int> clusterByName;
 };
 
+// Refuses clusters nested deeper than the limit; level is that of graph's own nodes.
+void refuseDeepClusters(Agraph_t* graph, int level, const QByteArray& content,
+                        const std::string& fileName) {
+  for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child)) {
+    const int inner = isCluster(child) ? level + 1 : level;
+    if (inner >= GraphFileLimits::deepestNesting)
+      throw GraphFileError(fileName, lineOf(content, agnameof(child)),
+                           GraphFileLimits::nestingRefusal());
+    refuseDeepClusters(child, inner, content, fileName);
+  }
+}
+
 void collectClusterNames(Agraph_t* graph, std::unordered_set<std::string>& names) {
   for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child)) {
     if (isCluster(child))
@@ -456,6 +468,7 @@ bool everyNodeHasPosition(Agraph_t* graph) {
 HierarchyDescription DotReader::read(const QByteArray& content, const std::string& fileName) {
   refuseDeepNesting(content, fileName);
   GraphPointer graph = parse(content, fileName);
+  refuseDeepClusters(graph.get(), 0, content, fileName);
   const int nodeCount = agnnodes(graph.get());
   if (nodeCount == 0)
     throw GraphFileError(fileName, 0, "the graph is empty: it has no nodes");

@@ -2,6 +2,7 @@
 
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
 
 #include <orvel/ViewProperties.h>
 
@@ -15,9 +16,6 @@
 namespace navigator {
 
 namespace {
-
-// Beyond this a coordinate or size is no drawing: it would blank the view.
-constexpr double largestCoordinate = 1e9;
 
 struct NodeRecord {
   std::string id;
@@ -78,7 +76,7 @@ class Reader {
     const double result = value.toDouble(&valid);
     if (!valid)
       refuse(element + ": " + name + "=\"" + value.toString().toStdString() + "\" is no number");
-    if (!std::isfinite(result) || std::abs(result) > largestCoordinate)
+    if (!GraphFileLimits::isUsableCoordinate(result))
       refuse(element + ": " + name + "=\"" + value.toString().toStdString() +
              "\" is not a finite number within ±1e9");
     return result;
@@ -88,7 +86,7 @@ class Reader {
     defaultEdgeType = attribute("defaultedgetype");
     while (xml.readNextStartElement()) {
       if (xml.name() == QLatin1String("nodes"))
-        readNodes(std::string());
+        readNodes(std::string(), 0);
       else if (xml.name() == QLatin1String("edges"))
         readEdges();
       else
@@ -96,10 +94,13 @@ class Reader {
     }
   }
 
-  void readNodes(const std::string& parentId) {
+  // level: how deep the nodes read nest; the recursion stops at the limit.
+  void readNodes(const std::string& parentId, int level) {
+    if (level >= GraphFileLimits::deepestNesting)
+      refuse(GraphFileLimits::nestingRefusal());
     while (xml.readNextStartElement()) {
       if (xml.name() == QLatin1String("node"))
-        readNode(parentId);
+        readNode(parentId, level);
       else
         xml.skipCurrentElement();
     }
@@ -125,7 +126,7 @@ class Reader {
                       channel(a.value_or(1.0), 1.0));
   }
 
-  void readNode(const std::string& enclosingId) {
+  void readNode(const std::string& enclosingId, int level) {
     NodeRecord record;
     record.line = line();
     record.id = attribute("id");
@@ -155,7 +156,7 @@ class Reader {
       } else if (name == QLatin1String("shape")) {
         record.look.styled().shape = shapeOf(attribute("value"));
       } else if (name == QLatin1String("nodes")) {
-        readNodes(record.id);
+        readNodes(record.id, level + 1);
         continue;
       } else if (name == QLatin1String("edges")) {
         readEdges();
@@ -214,19 +215,10 @@ class Reader {
   }
 
   HierarchyDescription build() {
+    placeInLevels();
     std::unordered_map<std::string, std::vector<std::size_t>> children;
-    // Every parent known first: the walks up below follow parents of parents.
-    for (const NodeRecord& node : nodes)
-      if (!node.parentId.empty() && !byId.count(node.parentId))
-        refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const NodeRecord& node = nodes[i];
-      std::unordered_set<std::string> seen{node.id};
-      for (std::string up = node.parentId; !up.empty(); up = nodes[byId.at(up)].parentId)
-        if (!seen.insert(up).second)
-          refuse("node " + node.id + " is nested in itself (through pid)", node.line);
-      children[node.parentId].push_back(i);
-    }
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      children[nodes[i].parentId].push_back(i);
     // Parents before their children, in the file's order at each level.
     std::vector<std::pair<std::string, int>> pending{{std::string(), 0}};
     for (std::size_t next = 0; next < pending.size(); ++next) {
@@ -264,6 +256,46 @@ class Reader {
       stored = std::move(look);
     }
     return std::move(description);
+  }
+
+  // Each node's level, from its chain of parents: a walk up stops at the first parent whose
+  // level is known, so that every node is passed once however long the chains, and a walk that
+  // meets itself is a cycle.
+  void placeInLevels() {
+    constexpr int unknown = -1;
+    constexpr int onTheWay = -2;
+    std::vector<int> parent(nodes.size(), -1);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const NodeRecord& node = nodes[i];
+      if (node.parentId.empty())
+        continue;
+      const auto found = byId.find(node.parentId);
+      if (found == byId.end())
+        refuse("node " + node.id + ": its parent \"" + node.parentId + "\" is no node", node.line);
+      parent[i] = static_cast<int>(found->second);
+    }
+    std::vector<int> level(nodes.size(), unknown);
+    std::vector<int> walked;
+    for (std::size_t first = 0; first < nodes.size(); ++first) {
+      walked.clear();
+      int at = static_cast<int>(first);
+      while (at >= 0 && level[static_cast<std::size_t>(at)] == unknown) {
+        level[static_cast<std::size_t>(at)] = onTheWay;
+        walked.push_back(at);
+        at = parent[static_cast<std::size_t>(at)];
+      }
+      if (at >= 0 && level[static_cast<std::size_t>(at)] == onTheWay) {
+        const NodeRecord& looped = nodes[static_cast<std::size_t>(at)];
+        refuse("node " + looped.id + " is nested in itself (through pid)", looped.line);
+      }
+      int depth = at < 0 ? -1 : level[static_cast<std::size_t>(at)];
+      for (auto node = walked.rbegin(); node != walked.rend(); ++node) {
+        level[static_cast<std::size_t>(*node)] = ++depth;
+        if (depth >= GraphFileLimits::deepestNesting)
+          refuse(GraphFileLimits::nestingRefusal() + " (through pid)",
+                 nodes[static_cast<std::size_t>(*node)].line);
+      }
+    }
   }
 
   QXmlStreamReader xml;

@@ -2,6 +2,7 @@
 
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
@@ -13,16 +14,15 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace navigator {
 
 namespace {
 
-// Beyond this a coordinate or size is no drawing: it would blank the view.
-constexpr double largestCoordinate = 1e9;
-// Lists nested deeper than this are refused: no real file nests so, and the reader recurses.
-constexpr int deepestNesting = 1000;
+// Lists nested deeper than this are refused, so that the reader's recursion stays short: graphs
+// nested as deep as they may be take two lists a level (node, graph) and, in the innermost, a
+// few more for graphics and the points of a line.
+constexpr int deepestLists = 2 * GraphFileLimits::deepestNesting + 8;
 
 // One key and its value; a list's value is its entries.
 struct Entry {
@@ -78,8 +78,9 @@ class Parser {
 
   // Entries until "]" (inside a list) or the end (at the top).
   void parseEntries(Entry& list, int depth) {
-    if (depth > deepestNesting)
-      fail("lists nest more than " + std::to_string(deepestNesting) + " deep");
+    if (depth > deepestLists)
+      fail("lists nest more than " + std::to_string(deepestLists) + " deep (graphs may nest " +
+           std::to_string(GraphFileLimits::deepestNesting) + " deep, which takes fewer)");
     while (true) {
       skipBlanks();
       if (position >= size) {
@@ -212,10 +213,12 @@ class Builder {
     const Entry* entry;
     std::string id;
     // The node whose graph list holds this one, or the group of its gid; nullptr at the top.
-    const NodeEntry* parent = nullptr;
+    NodeEntry* parent = nullptr;
     std::string groupId;
     bool group = false;
     int index = -1;
+    // How many groups hold it; see placeInLevels.
+    int level = -1;
   };
 
   [[noreturn]] void refuse(int line, const std::string& reason) const {
@@ -229,7 +232,7 @@ class Builder {
       return std::nullopt;
     if (entry->kind != Entry::Kind::Number)
       refuse(entry->line, element + ": \"" + key + "\" must be a number");
-    if (!std::isfinite(entry->number) || std::abs(entry->number) > largestCoordinate)
+    if (!GraphFileLimits::isUsableCoordinate(entry->number))
       refuse(entry->line,
              element + ": \"" + key + "\" " + entry->text + " is not a finite number within ±1e9");
     return entry->number;
@@ -245,7 +248,7 @@ class Builder {
     return id && id->kind != Entry::Kind::List ? id->text : std::string();
   }
 
-  void collect(const Entry& graph, const NodeEntry* owner) {
+  void collect(const Entry& graph, NodeEntry* owner) {
     for (const Entry& entry : graph.entries) {
       if (entry.kind != Entry::Kind::List)
         continue;
@@ -285,14 +288,35 @@ class Builder {
       group->second->group = true;
       node->parent = group->second;
     }
-    for (const auto& node : nodes) {
-      std::unordered_set<const NodeEntry*> seen;
-      for (const NodeEntry* up = node.get(); up; up = up->parent)
-        if (!seen.insert(up).second)
-          refuse(node->entry->line, "node " + node->id + " is nested in itself (through gid)");
-    }
+    placeInLevels();
     for (const auto& node : nodes)
       children[node->parent].push_back(node.get());
+  }
+
+  // Each node's level, from its chain of groups: a walk up stops at the first group whose level
+  // is known, so that every node is passed once however long the chains, and a walk that meets
+  // itself is a cycle.
+  void placeInLevels() {
+    constexpr int onTheWay = -2;
+    std::vector<NodeEntry*> walked;
+    for (const auto& first : nodes) {
+      walked.clear();
+      NodeEntry* at = first.get();
+      while (at && at->level == -1) {
+        at->level = onTheWay;
+        walked.push_back(at);
+        at = at->parent;
+      }
+      if (at && at->level == onTheWay)
+        refuse(at->entry->line, "node " + at->id + " is nested in itself (through gid)");
+      int depth = at ? at->level : -1;
+      for (auto node = walked.rbegin(); node != walked.rend(); ++node) {
+        (*node)->level = ++depth;
+        // A group holds a level of its own, empty or not.
+        if (depth + ((*node)->group ? 1 : 0) >= GraphFileLimits::deepestNesting)
+          refuse((*node)->entry->line, GraphFileLimits::nestingRefusal());
+      }
+    }
   }
 
   void addMembers(const NodeEntry* owner, int level) {

@@ -1,5 +1,8 @@
 #include "files/GraphFileError.h"
 
+#include <QDebug>
+#include <QString>
+
 namespace navigator {
 
 namespace {
@@ -15,5 +18,9 @@ GraphFileError::GraphFileError(const std::string& file, int line, const std::str
       fileName(file),
       lineNumber(line),
       reasonText(reason) {}
+
+void GraphFileError::warn(const std::string& file, int line, const std::string& reason) {
+  qWarning().noquote() << QString::fromStdString(formatMessage(file, line, reason));
+}
 
 }  // namespace navigator

@@ -12,6 +12,10 @@ class GraphFileError : public std::runtime_error {
  public:
   GraphFileError(const std::string& file, int line, const std::string& reason);
 
+  // Reports a value that the reading replaced or left out, in the same form, as a warning
+  // (qWarning): the file is read on.
+  static void warn(const std::string& file, int line, const std::string& reason);
+
   const std::string& file() const { return fileName; }
   int line() const { return lineNumber; }
   const std::string& reason() const { return reasonText; }

@@ -2,6 +2,7 @@
 
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
@@ -31,13 +32,6 @@ namespace navigator {
 
 namespace {
 
-// Deeper nesting of graphs than this is refused with its own message, before the XML library's
-// limit of 256 nested elements (two per level, and the graphics of the innermost).
-constexpr int maximumNestingDepth = 120;
-// Coordinates and sizes beyond this are no drawing anyone made: a float holds them only to tens
-// of units, and one such node shrinks every other node of the view below a pixel.
-constexpr double largestCoordinate = 1e9;
-constexpr double largestFontSize = 1e6;
 // How much of a streamed file is handed to the tokeniser at once.
 constexpr int chunkBytes = 1 << 18;
 
@@ -537,8 +531,9 @@ class Parser {
   }
 
   void startGraph(int level) {
-    if (static_cast<int>(graphLevels.size()) >= maximumNestingDepth)
-      fail(line(), "graphs are nested more than " + std::to_string(maximumNestingDepth) + " deep");
+    // Refused with its own message, before the XML library's limit of nested elements.
+    if (static_cast<int>(graphLevels.size()) >= GraphFileLimits::deepestNesting)
+      fail(line(), GraphFileLimits::nestingRefusal());
     graphLevels.push_back(level);
     push(Context::Graph);
   }
@@ -798,7 +793,8 @@ class Parser {
     GraphicsValues& values = *currentValues().graphics;
     const auto x = numberAttribute("x");
     const auto y = numberAttribute("y");
-    if (!x || !y || !isSaneCoordinate(x->value) || !isSaneCoordinate(y->value)) {
+    if (!x || !y || !GraphFileLimits::isUsableCoordinate(x->value) ||
+        !GraphFileLimits::isUsableCoordinate(y->value)) {
       values.routeInvalid = true;
       return;
     }
@@ -841,10 +837,6 @@ class Parser {
   // 0, not -0.
   static orv::Coord upwards(double x, double y) {
     return orv::Coord(static_cast<float>(x), static_cast<float>(-y) + 0.0f);
-  }
-
-  static bool isSaneCoordinate(double value) {
-    return std::isfinite(value) && std::abs(value) <= largestCoordinate;
   }
 
   void applyDefaults(DataValues& values, const std::vector<const Key*>& defaults) {
@@ -897,7 +889,7 @@ class Parser {
   // A coordinate that is not finite or beyond any drawing: refused, there is no default for
   // where the author put the node.
   double coordinate(const Located<double>& value, const Element& element, const char* what) {
-    if (!isSaneCoordinate(value.value))
+    if (!GraphFileLimits::isUsableCoordinate(value.value))
       fail(value.line,
            element.text() + ": " + what + " " + numberText(value.value) +
                (std::isfinite(value.value) ? " is beyond any drawing" : " is not a finite number"));
@@ -920,7 +912,7 @@ class Parser {
     if (!value)
       return std::nullopt;
     const double number = value->value;
-    if (std::isfinite(number) && number <= largest && (number > 0 || (zeroAllowed && number == 0)))
+    if (GraphFileLimits::isUsableLength(number, zeroAllowed, largest))
       return number;
     warn(value->line, element.text() + ": " + what + " " + numberText(number) +
                           " is not a usable length; the default is used");
@@ -948,15 +940,17 @@ class Parser {
     const int atLine = graphics ? graphics->line : node.line;
 
     const std::optional<double> width =
-        length(values.width, element, "width", largestCoordinate, false);
+        length(values.width, element, "width", GraphFileLimits::largestCoordinate, false);
     const std::optional<double> height =
-        length(values.height, element, "height", largestCoordinate, false);
+        length(values.height, element, "height", GraphFileLimits::largestCoordinate, false);
     const std::optional<double> side =
-        length(values.size, element, "size", largestCoordinate, false);
+        length(values.size, element, "size", GraphFileLimits::largestCoordinate, false);
     std::optional<double> boxWidth, boxHeight;
     if (graphics) {
-      boxWidth = length(graphics->boxWidth, element, "width", largestCoordinate, false);
-      boxHeight = length(graphics->boxHeight, element, "height", largestCoordinate, false);
+      boxWidth =
+          length(graphics->boxWidth, element, "width", GraphFileLimits::largestCoordinate, false);
+      boxHeight =
+          length(graphics->boxHeight, element, "height", GraphFileLimits::largestCoordinate, false);
     }
     if (width && height)
       node.size = orv::Size(static_cast<float>(*width), static_cast<float>(*height), 1);
@@ -973,11 +967,15 @@ class Parser {
                                  static_cast<float>(coordinate(*values.y, element, "y")));
     } else if (graphics && graphics->left && graphics->top) {
       // The editor gives the top-left corner with its y axis down the screen; the drawing
-      // takes the centre with its y axis up. In double, so that a corner written from a centre
-      // gives that centre back.
-      const double left = coordinate(*graphics->left, element, "x");
-      const double top = coordinate(*graphics->top, element, "y");
-      node.position = upwards(left + boxWidth.value_or(0) / 2, top + boxHeight.value_or(0) / 2);
+      // takes the centre with its y axis up. In double, and from the size as the drawing holds
+      // it (a float), so that a corner written from a centre gives that centre back; the centre
+      // is what must lie within the drawing.
+      const auto half = [](const std::optional<double>& side) {
+        return static_cast<double>(static_cast<float>(side.value_or(0))) / 2;
+      };
+      const Located<double> x{graphics->left->value + half(boxWidth), graphics->left->line};
+      const Located<double> y{graphics->top->value + half(boxHeight), graphics->top->line};
+      node.position = upwards(coordinate(x, element, "x"), coordinate(y, element, "y"));
     }
 
     node.color = color(values.color, values.colorLine, element, "colour");
@@ -1003,12 +1001,13 @@ class Parser {
       auto& style = node.styled();
       style.shape = std::move(graphics->shape);
       style.borderColor = color(graphics->borderColor, atLine, element, "border colour");
-      style.borderWidth =
-          length(graphics->borderWidth, element, "border width", largestCoordinate, true);
+      style.borderWidth = length(graphics->borderWidth, element, "border width",
+                                 GraphFileLimits::largestCoordinate, true);
       if (graphics->borderHidden)
         style.borderWidth = -1;
       style.borderStyle = std::move(graphics->borderStyle);
-      style.fontSize = length(graphics->fontSize, element, "font size", largestFontSize, false);
+      style.fontSize =
+          length(graphics->fontSize, element, "font size", GraphFileLimits::largestFontSize, false);
       style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     }
     openElements.pop_back();
@@ -1033,11 +1032,13 @@ class Parser {
       style.label = std::move(graphics->label);
     if (!graphics)
       return;
-    style.width = length(graphics->borderWidth, element, "line width", largestCoordinate, true);
+    style.width = length(graphics->borderWidth, element, "line width",
+                         GraphFileLimits::largestCoordinate, true);
     style.lineStyle = std::move(graphics->borderStyle);
     style.sourceArrow = std::move(graphics->sourceArrow);
     style.targetArrow = std::move(graphics->targetArrow);
-    style.fontSize = length(graphics->fontSize, element, "font size", largestFontSize, false);
+    style.fontSize =
+        length(graphics->fontSize, element, "font size", GraphFileLimits::largestFontSize, false);
     style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     if (graphics->routeInvalid) {
       warn(atLine, element.text() +

@@ -1,6 +1,8 @@
 #include "files/GraphMlWriter.h"
 
+#include "files/FileReplacement.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
 
 #include <orvel/BooleanProperty.h>
 #include <orvel/ColorProperty.h>
@@ -10,9 +12,10 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
-#include <QSaveFile>
+#include <QFileDevice>
 #include <QXmlStreamWriter>
 
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +47,26 @@ QString floatText(float value) {
 
 QString doubleText(double value) {
   return QString::number(value, 'g', 17);
+}
+
+// Text as XML 1.0 can hold it: the characters it cannot (controls but tab and line ends,
+// U+FFFE, U+FFFF, halves of surrogate pairs) become U+FFFD, or the file would not read back.
+// A text of white space alone is no text: it is read back as none.
+QString xmlText(const std::string& text) {
+  QString result = QString::fromStdString(text);
+  if (result.trimmed().isEmpty())
+    return QString();
+  for (qsizetype i = 0; i < result.size(); ++i) {
+    const char16_t c = result[i].unicode();
+    const bool pair = QChar::isHighSurrogate(c) && i + 1 < result.size() &&
+                      QChar::isLowSurrogate(result[i + 1].unicode());
+    if (pair)
+      ++i;
+    else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF ||
+             QChar::isSurrogate(c))
+      result[i] = QChar::ReplacementCharacter;
+  }
+  return result;
 }
 
 QString yFilesShape(std::string_view shape) {
@@ -123,17 +146,25 @@ struct Properties {
 
 class Writer {
  public:
-  Writer(const Hierarchy& hierarchy, QIODevice* device)
+  // name names the output in messages. Throws GraphFileError when the hierarchy nests deeper
+  // than any reader reads.
+  Writer(const Hierarchy& hierarchy, QIODevice* device, const std::string& name)
       : hierarchy(hierarchy), root(hierarchy.root()), properties(root), xml(device) {
-    for (std::size_t level = 0; level < hierarchy.levels().size(); ++level) {
-      if (hierarchy.levels()[level].metanode.isValid())
-        nestedLevelOf.emplace(hierarchy.levels()[level].metanode.id, static_cast<int>(level));
-      for (orv::edge e : hierarchy.levels()[level].graph->edges()) {
+    const auto& levels = hierarchy.levels();
+    std::vector<int> depth(levels.size(), -1);
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+      if (levels[level].metanode.isValid())
+        nestedLevelOf.emplace(levels[level].metanode.id, static_cast<int>(level));
+      for (orv::edge e : levels[level].graph->edges()) {
         if (e.id >= inSomeLevel.size())
           inSomeLevel.resize(e.id + 1, false);
         inSomeLevel[e.id] = true;
       }
+      if (levelDepth(static_cast<int>(level), depth) >= GraphFileLimits::deepestNesting)
+        throw GraphFileError(name, 0,
+                             GraphFileLimits::nestingRefusal() + ": no reader would read it back");
     }
+    numberNodes();
   }
 
   void write() {
@@ -154,12 +185,10 @@ class Writer {
     xml.writeAttribute("attr.type", "string");
     xml.writeAttribute("for", "graph");
     xml.writeAttribute("id", graphLabelKey);
-    writeLevel(0);
+    writeLevels();
     xml.writeEndElement();
     xml.writeEndDocument();
   }
-
-  bool failed() const { return xml.hasError(); }
 
  private:
   void writeKey(const char* id, const char* forWhat, const char* type) {
@@ -169,9 +198,91 @@ class Writer {
     xml.writeAttribute("yfiles.type", type);
   }
 
-  static QString idOf(orv::node n) { return QStringLiteral("n%1").arg(n.id); }
+  // Nodes are named by their place in the file, so that a file written from one read back
+  // names them the same, whatever order the reading made them in.
+  QString idOf(orv::node n) const { return QStringLiteral("n%1").arg(documentNumber[n.id]); }
 
-  void writeLevel(int index) {
+  // The levels above level, computed once each and without recursion; a chain of parents
+  // longer than the levels is a cycle, which nests without end.
+  int levelDepth(int level, std::vector<int>& depth) const {
+    std::vector<int> chain;
+    int known = level;
+    while (known >= 0 && depth[static_cast<std::size_t>(known)] < 0) {
+      if (chain.size() > depth.size())
+        return std::numeric_limits<int>::max();
+      chain.push_back(known);
+      known = hierarchy.levels()[static_cast<std::size_t>(known)].parent;
+    }
+    int below = known < 0 ? -1 : depth[static_cast<std::size_t>(known)];
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at)
+      depth[static_cast<std::size_t>(*at)] = ++below;
+    return depth[static_cast<std::size_t>(level)];
+  }
+
+  // Each node's place in the order write() puts them in: a level's nodes in order, each
+  // metanode's level inside it.
+  void numberNodes() {
+    unsigned int next = 0;
+    forEachNodeInFileOrder([&](orv::node n) {
+      if (n.id >= documentNumber.size())
+        documentNumber.resize(n.id + 1, 0);
+      documentNumber[n.id] = next++;
+    });
+  }
+
+  template <class Visit>
+  void forEachNodeInFileOrder(Visit visit) const {
+    std::vector<std::pair<int, std::size_t>> open{{0, 0}};
+    while (!open.empty()) {
+      const auto [level, next] = open.back();
+      const std::vector<orv::node>& members = membersOf(level);
+      if (next == members.size()) {
+        open.pop_back();
+        continue;
+      }
+      ++open.back().second;
+      visit(members[next]);
+      if (const auto nested = nestedLevelOf.find(members[next].id); nested != nestedLevelOf.end())
+        open.emplace_back(nested->second, 0);
+    }
+  }
+
+  const std::vector<orv::node>& membersOf(int level) const {
+    if (members.empty()) {
+      members.resize(hierarchy.levels().size());
+      for (std::size_t i = 0; i < members.size(); ++i)
+        for (orv::node n : hierarchy.levels()[i].graph->nodes())
+          members[i].push_back(n);
+    }
+    return members[static_cast<std::size_t>(level)];
+  }
+
+  // Every level as a <graph>, a metanode's inside its <node>; without recursion, however deep.
+  void writeLevels() {
+    std::vector<std::pair<int, std::size_t>> open;
+    startLevel(0, open);
+    while (!open.empty()) {
+      const auto [level, next] = open.back();
+      const std::vector<orv::node>& nodes = membersOf(level);
+      if (next < nodes.size()) {
+        ++open.back().second;
+        const orv::node n = nodes[next];
+        writeNodeGraphics(n);
+        if (const auto nested = nestedLevelOf.find(n.id); nested != nestedLevelOf.end())
+          startLevel(nested->second, open);
+        else
+          xml.writeEndElement();
+        continue;
+      }
+      endLevel(level);
+      open.pop_back();
+      // The metanode around the level just ended.
+      if (!open.empty())
+        xml.writeEndElement();
+    }
+  }
+
+  void startLevel(int index, std::vector<std::pair<int, std::size_t>>& open) {
     const Hierarchy::Level& level = hierarchy.levels()[static_cast<std::size_t>(index)];
     xml.writeStartElement("graph");
     xml.writeAttribute("edgedefault", "directed");
@@ -179,11 +290,14 @@ class Writer {
     if (index == 0) {
       xml.writeStartElement("data");
       xml.writeAttribute("key", graphLabelKey);
-      xml.writeCharacters(QString::fromStdString(level.graph->getName()));
+      xml.writeCharacters(xmlText(level.graph->getName()).trimmed());
       xml.writeEndElement();
     }
-    for (orv::node n : level.graph->nodes())
-      writeNode(n);
+    open.emplace_back(index, 0);
+  }
+
+  void endLevel(int index) {
+    const Hierarchy::Level& level = hierarchy.levels()[static_cast<std::size_t>(index)];
     for (orv::edge e : level.graph->edges())
       if (!hierarchy.isStandIn(e))
         writeEdge(e);
@@ -195,9 +309,9 @@ class Writer {
     xml.writeEndElement();
   }
 
-  void writeNode(orv::node n) {
-    const auto nested = nestedLevelOf.find(n.id);
-    const bool isGroup = nested != nestedLevelOf.end();
+  // A <node> with its graphics, left open for the level it may hold.
+  void writeNodeGraphics(orv::node n) {
+    const bool isGroup = nestedLevelOf.count(n.id) != 0;
     xml.writeStartElement("node");
     xml.writeAttribute("id", idOf(n));
     if (isGroup)
@@ -218,9 +332,6 @@ class Writer {
       writeRealizer(n, shape == orv::NODE_SHAPE_NOTE ? "y:UMLNoteNode" : "y:ShapeNode", shape,
                     false);
     }
-    xml.writeEndElement();
-    if (isGroup)
-      writeLevel(nested->second);
     xml.writeEndElement();
   }
 
@@ -277,10 +388,11 @@ class Writer {
       xml.writeAttribute("fontSize", doubleText(fontSize));
     if (color)
       xml.writeAttribute("textColor", colorText(*color));
-    if (text.empty())
+    const QString shown = xmlText(text);
+    if (shown.isEmpty())
       xml.writeAttribute("hasText", "false");
     xml.writeAttribute("xml:space", "preserve");
-    xml.writeCharacters(QString::fromStdString(text));
+    xml.writeCharacters(shown);
     xml.writeEndElement();
   }
 
@@ -317,7 +429,7 @@ class Writer {
                                                       : std::string()));
     const std::string label = properties.labels ? properties.labels->getEdgeValue(e) : "";
     const double fontSize = properties.fontSizes ? properties.fontSizes->getEdgeValue(e) : 0;
-    if (!label.empty() || fontSize > 0 || properties.labelColors)
+    if (!xmlText(label).isEmpty() || fontSize > 0 || properties.labelColors)
       writeLabel("y:EdgeLabel", label, fontSize,
                  properties.labelColors ? std::optional(properties.labelColors->getEdgeValue(e))
                                         : std::nullopt);
@@ -360,6 +472,10 @@ class Writer {
   QXmlStreamWriter xml;
   // The level nested in each metanode, by node id.
   std::unordered_map<unsigned int, int> nestedLevelOf;
+  // By node id: its place in the file.
+  std::vector<unsigned int> documentNumber;
+  // Each level's nodes in order, gathered on first use.
+  mutable std::vector<std::vector<orv::node>> members;
   // By edge id: drawn on a level, so declared there.
   std::vector<bool> inSomeLevel;
 };
@@ -367,22 +483,19 @@ class Writer {
 }  // namespace
 
 void GraphMlWriter::write(const Hierarchy& hierarchy, QIODevice* device) {
-  Writer(hierarchy, device).write();
+  const auto* file = qobject_cast<QFileDevice*>(device);
+  Writer(hierarchy, device, file ? file->fileName().toStdString() : "the GraphML written").write();
 }
 
 void GraphMlWriter::write(const Hierarchy& hierarchy, const std::string& path) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly))
-    throw GraphFileError(path, 0, "cannot be written: " + file.errorString().toStdString());
-  Writer writer(hierarchy, &file);
+  FileReplacement file(path);
+  // Before the file is begun: a hierarchy that cannot be written leaves nothing behind.
+  Writer writer(hierarchy, &file, path);
+  if (!file.begin())
+    throw GraphFileError(path, 0, "cannot be written: " + file.failure());
   writer.write();
-  if (writer.failed() || file.error() != QFileDevice::NoError) {
-    const std::string reason = file.errorString().toStdString();
-    file.cancelWriting();
-    throw GraphFileError(path, 0, "cannot be written: " + reason);
-  }
   if (!file.commit())
-    throw GraphFileError(path, 0, "cannot be written: " + file.errorString().toStdString());
+    throw GraphFileError(path, 0, "cannot be written: " + file.failure());
 }
 
 }  // namespace navigator

@@ -13,14 +13,16 @@ namespace navigator {
 // level a <graph> inside its metanode, each node a y:ShapeNode (a y:UMLNoteNode for notes, a
 // y:ProxyAutoBoundsNode group for metanodes) with its geometry as drawn (after any layout),
 // fill, border, shape and label, each edge a y:PolyLineEdge (a y:BezierEdge for splines) with
-// its route, arrows, line and label. GraphMlReader reads it back to the same hierarchy. Edges
-// between levels are saved once, between their real ends, not as the stand-ins that draw them.
+// its route, arrows, line and label. GraphMlReader reads it back to the same hierarchy, and a
+// file written from that is the same file: nodes are named by their place in it. Edges between
+// levels are saved once, between their real ends, not as the stand-ins that draw them.
 class GraphMlWriter {
  public:
-  // Writes the file's text to device, open for writing.
+  // Writes the file's text to device, open for writing. Throws GraphFileError for a hierarchy
+  // nested deeper than GraphFileLimits allows.
   static void write(const Hierarchy& hierarchy, QIODevice* device);
-  // Writes to a temporary file renamed to path once complete, so a failure never leaves a
-  // partial file behind; throws GraphFileError naming path when it cannot be written.
+  // Replaces the file at path whole (see FileReplacement) or leaves it as it was; throws
+  // GraphFileError naming path and the system's reason when it cannot be written.
   static void write(const Hierarchy& hierarchy, const std::string& path);
 };
 

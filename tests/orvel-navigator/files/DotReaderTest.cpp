@@ -203,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         readertest::BadFile{"Truncated", "digraph g {\n a -> b;\n subgraph cluster_x {\n c -> d;\n",
                             "4: not a valid DOT file: syntax error at the end of the file \\(is it "
                             "cut short\\?\\)"},
-        readertest::BadFile{"TooDeep", nested(2500),
-                            "2001: the graph nests more than 2000 levels deep"},
+        readertest::BadFile{"TooDeep", nested(2500), "241: braces nest more than 240 deep"},
         readertest::BadFile{"Empty", "digraph g { }", " the graph is empty"},
         readertest::BadFile{"InfinitePosition",
                             "digraph g {\n a [pos=\"0,0\"];\n b [pos=\"1e308,inf\"];\n}",

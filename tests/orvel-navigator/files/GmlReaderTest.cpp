@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "2: node 1: \"y\" 1e308 is not a finite number"},
         readertest::BadFile{"NanWidth", "graph [ node [ id 1 graphics [\n w nan h 3 ] ] ]",
                             "2: node 1: \"w\" nan is not a finite number"},
-        readertest::BadFile{"TooDeep", nestedLists(1100), "1: lists nest more than 1000 deep"}),
+        readertest::BadFile{"TooDeep", nestedLists(1100), "1: lists nest more than 248 deep"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

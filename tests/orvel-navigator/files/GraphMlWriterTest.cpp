@@ -1,5 +1,7 @@
+#include "SmallDisk.h"
 #include "files/DemoHierarchy.h"
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
 #include "files/GraphFileLoader.h"
 #include "files/GraphMlWriter.h"
 #include "files/HierarchyBuilder.h"
@@ -160,6 +162,17 @@ TEST(GraphMlWriter, EverySampleReadsBackUnchanged) {
   }
 }
 
+// Every sample: the file written from what was read, read and written again, is the same bytes
+// (coordinates, sizes and names all come back exactly).
+TEST(GraphMlWriter, AnExportOfAnExportIsTheSameFile) {
+  for (const std::string& file : samples()) {
+    SCOPED_TRACE(file);
+    const QByteArray exported = graphMlOf(GraphFileLoader::load(file));
+    EXPECT_EQ(graphMlOf(GraphFileLoader::load(exported, "exported.graphml")).toStdString(),
+              exported.toStdString());
+  }
+}
+
 TEST(GraphMlWriter, DemoAndEveryViewPropertyReadBackUnchanged) {
   const Hierarchy demo = navigator::HierarchyBuilder::build(navigator::makeDemoHierarchy(), "demo");
   EXPECT_EQ(Dump(GraphFileLoader::load(graphMlOf(demo), "demo")).text(), Dump(demo).text());
@@ -229,6 +242,9 @@ TEST(GraphMlWriter, DemoAndEveryViewPropertyReadBackUnchanged) {
   EXPECT_NE(dump.find("viewEdgeSpline=true"), std::string::npos) << dump;
   EXPECT_NE(dump.find("stand-in"), std::string::npos) << dump;
   EXPECT_EQ(Dump(GraphFileLoader::load(graphMlOf(everything), "all")).text(), dump);
+  const QByteArray exported = graphMlOf(everything);
+  EXPECT_EQ(graphMlOf(GraphFileLoader::load(exported, "all")).toStdString(),
+            exported.toStdString());
 }
 
 // What graph editors need to see the drawing: the GraphML and yFiles namespaces on the right
@@ -287,11 +303,125 @@ TEST(GraphMlWriter, AFailedWriteIsAnErrorAndLeavesNoFile) {
   EXPECT_THROW(GraphMlWriter::write(hierarchy, folder.path().toStdString()), GraphFileError);
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 
-  // A successful write replaces the file as a whole.
-  const std::string path = folder.filePath("out.graphml").toStdString();
-  GraphMlWriter::write(hierarchy, path);
-  EXPECT_EQ(Dump(GraphFileLoader::load(path)).text(),
+  // A successful write replaces the file as a whole, keeps its permissions and, through a
+  // link, the link.
+  const QString path = folder.filePath("out.graphml");
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  ASSERT_TRUE(QFile::link(path, folder.filePath("link.graphml")));
+  GraphMlWriter::write(hierarchy, folder.filePath("link.graphml").toStdString());
+  EXPECT_EQ(Dump(GraphFileLoader::load(path.toStdString())).text(),
             Dump(GraphFileLoader::load(graphMlOf(hierarchy), "out.graphml")).text());
+  EXPECT_EQ(QFile::permissions(path) & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadUser |
+                                                   QFile::WriteUser);
+  EXPECT_TRUE(QFileInfo(folder.filePath("link.graphml")).isSymLink());
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+            QStringList({"link.graphml", "out.graphml"}));
 }
+
+// graphs levels, one inside another, each with a node at the origin besides the next level's.
+Hierarchy nestedLevels(int graphs) {
+  navigator::HierarchyDescription description;
+  int level = 0;
+  for (int i = 0; i < graphs; ++i) {
+    const int node = description.addNode(level, "node " + std::to_string(i));
+    description.nodes[static_cast<std::size_t>(node)].position = orv::Coord(0, 0);
+    if (i + 1 < graphs)
+      level = description.addNestedLevel(description.addNode(level, "group " + std::to_string(i)));
+  }
+  return navigator::HierarchyBuilder::build(std::move(description), "nested");
+}
+
+// As deep as the readers read is written and read back; deeper is refused before anything is
+// written.
+TEST(GraphMlWriter, WritesGraphsNestedAsDeepAsTheReadersReadAndNoDeeper) {
+  constexpr int limit = navigator::GraphFileLimits::deepestNesting;
+  const Hierarchy deepest = nestedLevels(limit);
+  ASSERT_EQ(deepest.levels().size(), static_cast<std::size_t>(limit));
+  const QByteArray exported = graphMlOf(deepest);
+  const Hierarchy again = GraphFileLoader::load(exported, "nested");
+  EXPECT_EQ(Dump(again).text(), Dump(deepest).text());
+  EXPECT_EQ(graphMlOf(again).toStdString(), exported.toStdString());
+
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("deeper.graphml").toStdString();
+  try {
+    GraphMlWriter::write(nestedLevels(limit + 1), path);
+    FAIL() << "a hierarchy no reader reads was written";
+  } catch (const GraphFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              path + ": graphs are nested more than 120 deep: no reader would read it back");
+  }
+  EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
+}
+
+// A drawing of count nodes in a row, each with a label: its file is count times a few hundred
+// bytes.
+Hierarchy rowOfNodes(int count) {
+  navigator::HierarchyDescription description;
+  for (int i = 0; i < count; ++i) {
+    const int n = description.addNode(0, "node " + std::to_string(i));
+    description.nodes[static_cast<std::size_t>(n)].position = orv::Coord(30.0f * i, 0);
+    if (i > 0)
+      description.addEdge(n - 1, n);
+  }
+  return navigator::HierarchyBuilder::build(std::move(description), "row");
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+struct FullDiskCase {
+  const char* name;
+  // Room left on the disk: this part of the new file's size, and these bytes.
+  double partOfNewFile;
+  qint64 bytes;
+};
+
+void PrintTo(const FullDiskCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SavingOnAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+// Whatever part of the new file fits, the save fails with the system's reason and the old file
+// stays byte for byte, with nothing left beside it.
+TEST_P(SavingOnAFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
+  SmallDisk disk(512);
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.whyNot();
+  const QString path = disk.filePath("saved.graphml");
+  GraphMlWriter::write(rowOfNodes(20), path.toStdString());
+  const QByteArray old = contentOf(path);
+  const Hierarchy larger = rowOfNodes(400);
+  const qint64 newSize = graphMlOf(larger).size();
+  ASSERT_GT(newSize, 64 * 1024);
+  disk.leaveFree(static_cast<qint64>(GetParam().partOfNewFile * static_cast<double>(newSize)) +
+                 GetParam().bytes);
+  try {
+    GraphMlWriter::write(larger, path.toStdString());
+    FAIL() << "the save succeeded on a full disk";
+  } catch (const GraphFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              path.toStdString() + ": cannot be written: No space left on device");
+  }
+  EXPECT_EQ(contentOf(path), old);
+  EXPECT_EQ(
+      QDir(disk.filePath(".")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+      QStringList({"filler", "saved.graphml"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavingOnAFullDisk,
+                         ::testing::Values(FullDiskCase{"NoRoomAtAll", 0, 0},
+                                           FullDiskCase{"RoomForAPage", 0, 4096},
+                                           FullDiskCase{"RoomForHalf", 0.5, 0},
+                                           FullDiskCase{"RoomForAllButAPage", 1, -4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "SmallDisk.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -263,6 +265,27 @@ TEST(CommandLineWithoutDisplay, ExportsGraphMlOfEveryNodeAndEdge) {
   EXPECT_EQ(nodes, 12);
   EXPECT_EQ(edges, 9);
   EXPECT_GE(geometries, nodes);
+}
+
+// An export over a file on a full disk says why it failed, ends with an error and keeps the file.
+TEST(CommandLineWithoutDisplay, ExportOnAFullDiskFailsAndKeepsTheOldFile) {
+  SmallDisk disk(256);
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.whyNot();
+  const QString out = disk.filePath("out.graphml");
+  ASSERT_EQ(runViewer({dataFile("build-pipeline.dot"), "--export", out}).exitCode, 0);
+  QFile old(out);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  const QByteArray before = old.readAll();
+  old.close();
+  disk.leaveFree(0);
+  const ViewerRun run = runViewer({dataFile("city-transport.graphml"), "--export", out});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.contains("out.graphml: cannot be written: No space left on device"))
+      << run.err.toStdString();
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), before);
 }
 
 TEST(CommandLineWithoutDisplay, ExplainsHowToRunHeadless) {
