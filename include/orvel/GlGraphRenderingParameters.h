@@ -4,7 +4,7 @@
 #include <orvel/Color.h>
 #include <orvel/Node.h>
 
-#include <QByteArray>
+#include <tuple>
 
 namespace orv {
 
@@ -40,22 +40,19 @@ class GlGraphRenderingParameters {
   }
   void clearFadingFocus() { setFadingFocus(node(), 0.f); }
 
-  // The bytes of every setting, so that a drawing kept between frames can tell that one changed.
-  QByteArray key() const {
-    QByteArray bytes;
-    auto append = [&bytes](const auto& value) {
-      bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-    };
-    append(displayNodes);
-    append(displayEdges);
-    append(viewNodeLabel);
-    append(displayMetaNodes);
-    append(minimumLabelPixelSize);
-    append(metaNodeDepth);
-    append(focusNode.id);
-    append(focusReferenceAlpha);
-    return bytes;
+ private:
+  // Every field, in one place (declared before its use, as its type is deduced).
+  auto settings() const {
+    return std::tie(displayNodes, displayEdges, viewNodeLabel, displayMetaNodes,
+                    minimumLabelPixelSize, metaNodeDepth, focusNode, focusReferenceAlpha);
   }
+
+ public:
+  // Every setting compared: a drawing kept between frames is kept only while they are equal.
+  bool operator==(const GlGraphRenderingParameters& other) const {
+    return settings() == other.settings();
+  }
+  bool operator!=(const GlGraphRenderingParameters& other) const { return !(*this == other); }
 
  private:
   bool displayNodes = true;

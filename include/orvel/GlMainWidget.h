@@ -1,6 +1,7 @@
 #ifndef ORVEL_GLMAINWIDGET_H
 #define ORVEL_GLMAINWIDGET_H
 
+#include <orvel/GlGraphRenderingParameters.h>
 #include <orvel/GlScene.h>
 #include <orvel/SelectedEntity.h>
 
@@ -85,8 +86,15 @@ class GlMainWidget : public QOpenGLWidget {
   GlLayer* pickedLayer(GlLayer* layer);
   void renderFrame();
   // What a frame shows besides the graphs and properties that the renderer follows: size,
-  // background, layers, their cameras and rendering parameters.
-  QByteArray frameKey() const;
+  // background, layers and their cameras, and their rendering parameters.
+  struct FrameKey {
+    QByteArray bytes;
+    std::vector<GlGraphRenderingParameters> parameters;
+    bool operator==(const FrameKey& other) const {
+      return bytes == other.bytes && parameters == other.parameters;
+    }
+  };
+  FrameKey frameKey() const;
 
   View* view;
   GlScene scene;
@@ -97,7 +105,7 @@ class GlMainWidget : public QOpenGLWidget {
   // The framebuffer holds the frame of lastFrameKey, and nothing it read has changed: drawing
   // it again would change no pixel. A resize makes a new framebuffer.
   bool framebufferHoldsFrame = false;
-  QByteArray lastFrameKey;
+  FrameKey lastFrameKey;
   unsigned long long drawnFrames = 0;
   std::size_t uploadedBytes = 0;
   double pictureTimeBudget = 0;

@@ -11,9 +11,9 @@ class Graph;
 class LabelRasterLimit {
  public:
   // The pixels per world unit at which the largest label of graph's own drawing (its nodes' and
-  // edges' labels, each at its own font size or at the graph's default one) is drawn at the
-  // largest raster size. A graph without labels is measured at its default font size, the size
-  // a label of it would take.
+  // edges' labels, each at its own font size or at the graph's default one, and the texts of its
+  // figures) is drawn at the largest raster size. A graph without labels is measured at its
+  // default font size, the size a label of it would take.
   static double largestScale(const Graph* graph);
   // The largest pixel size labels are rasterised at.
   static double largestRasterPixelSize();

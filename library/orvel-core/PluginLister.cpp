@@ -6,13 +6,17 @@
 #include <QDebug>
 
 #include <dlfcn.h>
+#include <elf.h>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -98,6 +102,76 @@ void describePendingFactories(Registry& reg, std::vector<RejectedFactory>* rejec
   }
 }
 
+// What a library file's ELF header says it is built for: word size, byte order, machine and
+// kind; empty when the file has no ELF header.
+struct ElfIdentity {
+  unsigned char wordSize = 0;
+  unsigned char byteOrder = 0;
+  unsigned int machine = 0;
+  unsigned int kind = 0;
+  bool operator==(const ElfIdentity& other) const {
+    return wordSize == other.wordSize && byteOrder == other.byteOrder && machine == other.machine;
+  }
+};
+
+std::optional<ElfIdentity> elfIdentityOf(const std::string& file) {
+  std::array<unsigned char, 20> header{};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header.data()), header.size()) ||
+      std::char_traits<char>::compare(reinterpret_cast<const char*>(header.data()), ELFMAG,
+                                      SELFMAG) != 0)
+    return std::nullopt;
+  ElfIdentity identity;
+  identity.wordSize = header[EI_CLASS];
+  identity.byteOrder = header[EI_DATA];
+  // e_type and e_machine, two bytes each after the sixteen of e_ident, in the file's order.
+  const bool big = identity.byteOrder == ELFDATA2MSB;
+  auto half = [&](std::size_t at) {
+    return big ? unsigned(header[at]) << 8 | header[at + 1]
+               : unsigned(header[at + 1]) << 8 | header[at];
+  };
+  identity.kind = half(16);
+  identity.machine = half(18);
+  return identity;
+}
+
+std::string describe(const ElfIdentity& identity) {
+  static const std::map<unsigned int, const char*> machines = {
+      {EM_386, "x86"},         {EM_X86_64, "x86-64"}, {EM_ARM, "ARM"},
+      {EM_AARCH64, "ARM64"},   {EM_RISCV, "RISC-V"},  {EM_PPC, "PowerPC"},
+      {EM_PPC64, "PowerPC64"}, {EM_S390, "IBM Z"},    {EM_MIPS, "MIPS"},
+      {EM_SPARCV9, "SPARC"},   {EM_IA_64, "Itanium"}, {EM_LOONGARCH, "LoongArch"}};
+  const auto name = machines.find(identity.machine);
+  return (name != machines.end() ? std::string(name->second)
+                                 : "machine type " + std::to_string(identity.machine)) +
+         (identity.wordSize == ELFCLASS64 ? " (64-bit, " : " (32-bit, ") +
+         (identity.byteOrder == ELFDATA2MSB ? "big-endian)" : "little-endian)");
+}
+
+// Why the system loader refused file, said plainly where the file shows it: a file that is no
+// library, or one built for another machine (which the loader reports as missing, or by the
+// name of an ELF field).
+std::string whyNotLoaded(const std::string& file, const char* loaderMessage) {
+  const std::string loaderSays = loaderMessage != nullptr ? loaderMessage : "cannot load " + file;
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(file, failure))
+    return loaderSays;
+  const std::optional<ElfIdentity> identity = elfIdentityOf(file);
+  if (!identity)
+    return file + ": not a shared library (the file has no ELF header)";
+  static const std::optional<ElfIdentity> own = elfIdentityOf("/proc/self/exe");
+  if (own && !(*identity == *own))
+    return file + ": built for " + describe(*identity) + ", not for this machine's " +
+           describe(*own);
+  if (identity->kind != ET_DYN)
+    return file + ": not a shared library (" +
+           (identity->kind == ET_EXEC  ? "a program"
+            : identity->kind == ET_REL ? "an object file, not yet linked"
+                                       : "ELF file type " + std::to_string(identity->kind)) +
+           ")";
+  return loaderSays;
+}
+
 }  // namespace
 
 void PluginLister::registerPlugin(FactoryInterface* factory) {
@@ -168,8 +242,7 @@ bool PluginLister::loadPluginLibrary(const std::string& file, std::string& error
   // from other threads it starts.
   void* handle = dlopen(file.c_str(), RTLD_NOW);
   if (handle == nullptr) {
-    const char* message = dlerror();
-    error = message != nullptr ? message : "cannot load " + file;
+    error = whyNotLoaded(file, dlerror());
     return false;
   }
   std::lock_guard<std::recursive_mutex> lock(reg.mutex);

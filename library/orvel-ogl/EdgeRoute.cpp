@@ -105,6 +105,19 @@ EdgeRoute EdgeRoute::spline(QPointF source, const std::vector<QPointF>& controls
   return EdgeRoute(std::move(points));
 }
 
+EdgeRoute EdgeRoute::curve(const std::vector<QPointF>& controls) {
+  std::vector<QPointF> points;
+  if (controls.empty())
+    return EdgeRoute();
+  points.push_back(controls[0]);
+  size_t i = 0;
+  for (; i + 3 < controls.size(); i += 3)
+    appendCubic(controls[i], controls[i + 1], controls[i + 2], controls[i + 3], points);
+  for (++i; i < controls.size(); ++i)
+    points.push_back(controls[i]);
+  return EdgeRoute(std::move(points));
+}
+
 EdgeRoute EdgeRoute::bowed(QPointF source, QPointF target, double offset) {
   if (offset == 0)
     return polyline(source, {}, target);
@@ -118,6 +131,32 @@ EdgeRoute EdgeRoute::bowed(QPointF source, QPointF target, double offset) {
     points.push_back(u * u * source + 2 * u * t * control + t * t * target);
   }
   return EdgeRoute(std::move(points));
+}
+
+bool EdgeRoute::between(const NodeShape& source, const NodeShape& target,
+                        const std::vector<QPointF>& bends, bool spline, double offset,
+                        EdgeRoute& route, QPolygonF& sourceOutline, QPolygonF& targetOutline) {
+  sourceOutline.clear();
+  targetOutline.clear();
+  // A straight line between polygons is cut without building them; an ellipse is drawn as a
+  // polygon, where the line must stop.
+  if (bends.empty() && offset == 0 && source.kind() != NodeShape::Ellipse &&
+      target.kind() != NodeShape::Ellipse)
+    return straight(source, target, route);
+  const Coord from = source.toWorld(0, 0), to = target.toWorld(0, 0);
+  const QPointF start(from[0], from[1]), end(to[0], to[1]);
+  if (!bends.empty())
+    route = spline ? EdgeRoute::spline(start, bends, end) : EdgeRoute::polyline(start, bends, end);
+  else
+    route = EdgeRoute::bowed(start, end, offset);
+  std::vector<Coord> points;
+  for (auto [shape, outline] : {std::pair(&source, &sourceOutline), {&target, &targetOutline}}) {
+    shape->outline(points);
+    outline->reserve(int(points.size()));
+    for (const Coord& p : points)
+      *outline << QPointF(p[0], p[1]);
+  }
+  return true;
 }
 
 bool EdgeRoute::straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route) {

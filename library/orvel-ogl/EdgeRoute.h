@@ -25,6 +25,9 @@ class EdgeRoute {
   // the centres so that a curve stopping short of an outline still meets it. Control points of
   // another count keep their curve pieces and run straight through the rest.
   static EdgeRoute spline(QPointF source, const std::vector<QPointF>& controls, QPointF target);
+  // The piecewise cubic curve p0, c1, c2, p1, … (1 + 3k points) alone; control points of another
+  // count keep their curve pieces and run straight through the rest.
+  static EdgeRoute curve(const std::vector<QPointF>& controls);
   // An arc from centre to centre whose middle lies offset to the left of the direction from
   // source to target (to the right when negative); straight when the offset is 0.
   static EdgeRoute bowed(QPointF source, QPointF target, double offset);
@@ -33,6 +36,14 @@ class EdgeRoute {
   // polygon): what clip() gives a straight route, without building the outlines. False, with no
   // points, when nothing of it lies outside both.
   static bool straight(const NodeShape& source, const NodeShape& target, EdgeRoute& route);
+  // The route an edge is drawn along, as the drawing builds it (and the picker may): straight
+  // between its ends' shapes, through its bends (along their curve when spline), or bowed aside
+  // by offset when it has no bends. A straight line between polygons comes back already cut,
+  // with empty outlines; any other route comes with both ends' outlines, which clip() or an
+  // EdgeFigure cuts it at. False when nothing of a straight line lies outside both ends.
+  static bool between(const NodeShape& source, const NodeShape& target,
+                      const std::vector<QPointF>& bends, bool spline, double offset,
+                      EdgeRoute& route, QPolygonF& sourceOutline, QPolygonF& targetOutline);
   // The sideways offset of edge number index among count edges joining the same two nodes,
   // spacing apart and centred on the straight line; edges running the other way take the
   // negated offset so that all of them bow relative to one direction.

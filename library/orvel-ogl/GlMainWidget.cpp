@@ -97,8 +97,9 @@ void GlMainWidget::paintGL() {
   renderFrame();
 }
 
-QByteArray GlMainWidget::frameKey() const {
-  QByteArray key;
+GlMainWidget::FrameKey GlMainWidget::frameKey() const {
+  FrameKey frame;
+  QByteArray& key = frame.bytes;
   auto append = [&key](const auto& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
   };
@@ -120,7 +121,7 @@ QByteArray GlMainWidget::frameKey() const {
       const GlGraphRenderingParameters& parameters = data->getRenderingParameters()
                                                          ? *data->getRenderingParameters()
                                                          : composite->getRenderingParameters();
-      key.append(parameters.key());
+      frame.parameters.push_back(parameters);
     }
     const Camera& camera = layer->getCamera();
     for (const Coord& point : {camera.getCenter(), camera.getEyes(), camera.getUp(),
@@ -133,13 +134,13 @@ QByteArray GlMainWidget::frameKey() const {
          {camera.viewportX(), camera.viewportY(), camera.viewportWidth(), camera.viewportHeight()})
       append(value);
   }
-  return key;
+  return frame;
 }
 
 void GlMainWidget::renderFrame() {
   // Opening a view shows it through several paints (resize, expose) and often an explicit draw
   // too: a frame that would come out the same is not drawn again.
-  QByteArray key = frameKey();
+  const FrameKey key = frameKey();
   if (framebufferHoldsFrame && key == lastFrameKey && !renderer->hasFrameChanged())
     return;
   QOpenGLFunctions* gl = context()->functions();

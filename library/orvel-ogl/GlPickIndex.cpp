@@ -12,6 +12,7 @@
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
+#include "ClampedInteger.h"
 #include "DefaultFontSize.h"
 #include "EdgeRoute.h"
 #include "PackedBoxTree.h"
@@ -90,8 +91,7 @@ void appendFlattenedCubic(Point p0, Point c1, Point c2, Point p3, float precisio
   const float bend = std::max(std::hypot(p0.x - 2 * c1.x + c2.x, p0.y - 2 * c1.y + c2.y),
                               std::hypot(c1.x - 2 * c2.x + p3.x, c1.y - 2 * c2.y + p3.y));
   const int steps =
-      precision > 0 ? int(std::clamp(std::ceil(std::sqrt(0.75f * bend / precision)), 1.f, 256.f))
-                    : 64;
+      precision > 0 ? clampedInteger(std::ceil(std::sqrt(0.75 * bend / precision)), 1, 256) : 64;
   for (int step = 1; step <= steps; ++step) {
     const float t = float(step) / float(steps), u = 1 - t;
     const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -436,7 +436,7 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     controlRouteOf(edges[position], route);
     const double pieces = route.empty() ? 1 : std::ceil(lengthOf(route) / pieceLength);
     longPositions.push_back(position);
-    firstEntry.push_back(firstEntry.back() + unsigned(std::clamp(pieces, 1.0, 4096.0)));
+    firstEntry.push_back(firstEntry.back() + clampedInteger(pieces, 1u, 4096u));
   }
   // A straight short edge is held by the stretch that shows, which its entry's box and mark
   // tell, or by an empty box when none does; any other by the box of its route. Either lies in

@@ -1,9 +1,11 @@
 #include <orvel/LabelRasterLimit.h>
 
 #include "DefaultFontSize.h"
-#include "GlLabelAtlas.h"
+#include "render/GlLabelAtlas.h"
 
 #include <orvel/DoubleProperty.h>
+#include <orvel/Figure.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/Graph.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
@@ -24,6 +26,18 @@ const PROPERTY* existingProperty(const Graph* graph, const char* name) {
 
 bool isSize(double value) {
   return value > 0 && std::isfinite(value);
+}
+
+// The largest font of the figure's texts, which are drawn at their font's size in the layout's
+// units; 0 for none.
+double largestTextSize(const Figure& figure) {
+  double largest = 0;
+  if (!figure.isEmpty())
+    for (const FigurePrimitive& primitive : figure.primitives())
+      if (primitive.kind == FigurePrimitive::Kind::Text && !primitive.text.empty() &&
+          isSize(primitive.font.size))
+        largest = std::max(largest, primitive.font.size);
+  return largest;
 }
 
 }  // namespace
@@ -54,6 +68,13 @@ double LabelRasterLimit::largestScale(const Graph* graph) {
       for (edge e : graph->edges())
         if (!labels->getEdgeValue(e).empty() && isSize(fontSizes->getEdgeValue(e)))
           largestFontSize = std::max(largestFontSize, fontSizes->getEdgeValue(e));
+  }
+  if (const auto* figures = existingProperty<FigureProperty>(graph, VIEW_FIGURE)) {
+    largestFontSize = std::max(largestFontSize, largestTextSize(figures->getGraphValue(graph)));
+    for (node n : graph->nodes())
+      largestFontSize = std::max(largestFontSize, largestTextSize(figures->getNodeValue(n)));
+    for (edge e : graph->edges())
+      largestFontSize = std::max(largestFontSize, largestTextSize(figures->getEdgeValue(e)));
   }
   if (!isSize(largestFontSize))
     largestFontSize = levelFontSize;

@@ -1,5 +1,7 @@
 #include "LevelIndex.h"
 
+#include "ClampedInteger.h"
+
 #include <orvel/DoubleProperty.h>
 #include <orvel/Graph.h>
 #include <orvel/LayoutProperty.h>
@@ -86,11 +88,11 @@ LevelIndex::Box LevelIndex::segmentOf(edge e) const {
 }
 
 int LevelIndex::cellX(float x) const {
-  return std::clamp(int(std::floor((x - originX) / cellSize)), 0, columns - 1);
+  return clampedInteger(std::floor((double(x) - originX) / cellSize), 0, columns - 1);
 }
 
 int LevelIndex::cellY(float y) const {
-  return std::clamp(int(std::floor((y - originY) / cellSize)), 0, rows - 1);
+  return clampedInteger(std::floor((double(y) - originY) / cellSize), 0, rows - 1);
 }
 
 void LevelIndex::rebuild(const Graph* indexedGraph, const Properties& indexedProperties) {

@@ -2,6 +2,7 @@
 #define ORVEL_OGL_PACKEDBOXTREE_H
 
 #include <absl/numeric/bits.h>
+#include "ClampedInteger.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -139,16 +140,20 @@ void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
   for (unsigned int entry = 0; entry < count; ++entry)
     bounds.expand(boundOf(entry));
   std::vector<std::uint64_t> keyedItems(count);
-  const float width = bounds.maxX - bounds.minX, height = bounds.maxY - bounds.minY;
-  const float scaleX = width > 0 ? 65535 / width : 0, scaleY = height > 0 ? 65535 / height : 0;
+  // In double: the extent of tiny boxes is below a float's range of reciprocals, that of huge
+  // ones above its range of sums.
+  const double width = double(bounds.maxX) - bounds.minX,
+               height = double(bounds.maxY) - bounds.minY;
+  const double scaleX = width > 0 ? 65535 / width : 0, scaleY = height > 0 ? 65535 / height : 0;
   for (unsigned int entry = 0; entry < count; ++entry) {
     const Box box = boundOf(entry);
     // Empty boxes go last, where they share nodes with each other only.
     std::uint64_t key = UINT32_MAX;
     if (!box.isEmpty()) {
-      const float centerX = (box.minX + box.maxX) / 2 - bounds.minX;
-      const float centerY = (box.minY + box.maxY) / 2 - bounds.minY;
-      key = hilbertKey(std::uint32_t(centerX * scaleX), std::uint32_t(centerY * scaleY));
+      const double centerX = (double(box.minX) + box.maxX) / 2 - bounds.minX;
+      const double centerY = (double(box.minY) + box.maxY) / 2 - bounds.minY;
+      key = hilbertKey(clampedInteger<std::uint32_t>(centerX * scaleX, 0, 65535),
+                       clampedInteger<std::uint32_t>(centerY * scaleY, 0, 65535));
     }
     keyedItems[entry] = key << 32 | entry;
   }

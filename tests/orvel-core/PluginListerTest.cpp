@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+
+#include <elf.h>
 
 using orv::PluginLister;
 
@@ -123,6 +126,47 @@ TEST(PluginLister, LoadingAFolderReportsEachFailingFileAndCarriesOn) {
 
   std::string error;
   EXPECT_TRUE(PluginLister::loadPluginLibrary((path / "c_plugin.so").string(), error));
+}
+
+// A file of twenty bytes that begins as an ELF file with these header fields.
+void writeElfHeader(const std::filesystem::path& file, unsigned char wordSize,
+                    unsigned char byteOrder, std::uint16_t kind, std::uint16_t machine) {
+  std::string header = ELFMAG;
+  header += {static_cast<char>(wordSize), static_cast<char>(byteOrder), EV_CURRENT};
+  header.resize(16, '\0');
+  for (std::uint16_t field : {kind, machine}) {
+    const char low = static_cast<char>(field & 0xff), high = static_cast<char>(field >> 8);
+    header += byteOrder == ELFDATA2MSB ? std::string{high, low} : std::string{low, high};
+  }
+  std::ofstream(file, std::ios::binary) << header;
+}
+
+// A file that is no library, or one for another machine, is refused with what it is, not the
+// loader's words for it ("invalid ELF header", "No such file or directory").
+TEST(PluginLister, ALibraryForAnotherMachineOrNoLibraryIsNamedSo) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the texts expected name this machine as x86-64";
+#endif
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  writeElfHeader(path / "arm64.so", ELFCLASS64, ELFDATA2LSB, ET_DYN, EM_AARCH64);
+  writeElfHeader(path / "x86.so", ELFCLASS32, ELFDATA2LSB, ET_DYN, EM_386);
+  writeElfHeader(path / "power.so", ELFCLASS64, ELFDATA2MSB, ET_DYN, EM_PPC64);
+  writeElfHeader(path / "object.so", ELFCLASS64, ELFDATA2LSB, ET_REL, EM_X86_64);
+  std::ofstream(path / "script.so") << "#!/bin/sh\n";
+  const std::string here = "not for this machine's x86-64 (64-bit, little-endian)";
+  const std::pair<const char*, std::string> cases[] = {
+      {"arm64.so", ": built for ARM64 (64-bit, little-endian), " + here},
+      {"x86.so", ": built for x86 (32-bit, little-endian), " + here},
+      {"power.so", ": built for PowerPC64 (64-bit, big-endian), " + here},
+      {"object.so", ": not a shared library (an object file, not yet linked)"},
+      {"script.so", ": not a shared library (the file has no ELF header)"}};
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(PluginLister::loadPluginLibrary((path / name).string(), error));
+    EXPECT_EQ(error, (path / name).string() + message);
+  }
 }
 
 TEST(PluginLister, MissingFolderOrFileIsReported) {

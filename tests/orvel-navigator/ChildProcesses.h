@@ -5,12 +5,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <vector>
+
 #include <unistd.h>
 
-// Children of this process still alive or not yet reaped: after a layout ends, however it
-// ends, there must be none.
-inline int childProcesses() {
-  int count = 0;
+// Children of this process still alive or not yet reaped.
+inline std::vector<pid_t> childProcessIds() {
+  std::vector<pid_t> children;
   const QByteArray self = QByteArray::number(getpid());
   for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
     QFile status("/proc/" + entry + "/status");
@@ -18,9 +19,14 @@ inline int childProcesses() {
       continue;
     for (const QByteArray& line : status.readAll().split('\n'))
       if (line.startsWith("PPid:") && line.mid(5).trimmed() == self)
-        ++count;
+        children.push_back(static_cast<pid_t>(entry.toInt()));
   }
-  return count;
+  return children;
+}
+
+// After a layout ends, however it ends, there must be none.
+inline int childProcesses() {
+  return static_cast<int>(childProcessIds().size());
 }
 
 #endif

@@ -268,6 +268,25 @@ TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
   }
 }
 
+// A drawing too small for a float to hold the reciprocal of its extent, or so large that it
+// cannot hold its sums, is indexed and picked like any other.
+TEST_F(PickIndex, PicksInDrawingsBeyondFloatArithmetic) {
+  const std::vector<orv::node> row = {addNode(Coord(0, 0)), addNode(Coord(0, 0)),
+                                      addNode(Coord(0, 0))};
+  for (float unit : {1e-40f, 1e-36f, 1e28f}) {
+    SCOPED_TRACE(unit);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      layout->setNodeValue(row[i], Coord(3 * unit * float(i), -unit));
+      size->setNodeValue(row[i], Size(2 * unit, 2 * unit, 1));
+    }
+    orv::node n;
+    orv::edge e;
+    index.pickPoint(&data, Coord(3 * unit, -unit), unit / 4, true, false, n, e);
+    EXPECT_EQ(n, row[1]);
+    EXPECT_EQ(inBox(index, Coord(-unit, -2 * unit), Coord(7 * unit, 0)).first.size(), 3u);
+  }
+}
+
 // Thousands of nodes of every shape, some turned, many overlapping, with a few spans of empty
 // boxes among them: a pick at a point and in a box find what a scan of every outline finds,
 // also on the borders of boxes, where rounding may put a point in the box but out of the node.

@@ -1,6 +1,7 @@
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/GlGraphInputData.h>
 #include <orvel/GlGraphRenderer.h>
 #include <orvel/GlGraphRenderingParameters.h>
@@ -25,10 +26,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using orv::Color;
 using orv::Coord;
+using orv::FigureFill;
+using orv::FigurePen;
+using orv::FigurePrimitive;
 using orv::Size;
 
 namespace {
@@ -142,6 +147,24 @@ class GraphRendering : public ::testing::Test {
   orv::GlMetaNodeRenderer metaNodeRenderer;
   orv::Camera camera;
 };
+
+FigurePen figurePen(double width, FigurePen::Style style = FigurePen::Style::Solid) {
+  FigurePen pen;
+  pen.color = Color(20, 20, 20);
+  pen.width = width;
+  pen.style = style;
+  return pen;
+}
+
+FigurePrimitive figureShape(FigurePrimitive::Kind kind, std::vector<Coord> points,
+                            const FigurePen& pen, const FigureFill& fill = FigureFill()) {
+  FigurePrimitive primitive;
+  primitive.kind = kind;
+  primitive.points = std::move(points);
+  primitive.pen = pen;
+  primitive.fill = fill;
+  return primitive;
+}
 
 ::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const Color& expected) {
   QColor actual = image.pixelColor(x, y);
@@ -769,6 +792,41 @@ TEST_F(GraphRendering, ZoomStepsWithinALevelOfDetailDrawAgainWhatWasKept) {
          targetArrow->setEdgeValue(bent, "open");
          color->setEdgeValue(bent, Color(90, 40, 160));
        }},
+      {"figures: fields, rings, gradients and pens of every kind",
+       [&] {
+         auto* figures = graph.getProperty<orv::FigureProperty>("viewFigure");
+         FigureFill gradient;
+         gradient.kind = FigureFill::Kind::Linear;
+         gradient.from = Coord(-30, 0, 0);
+         gradient.to = Coord(30, 0, 0);
+         gradient.stops = {{0, red}, {1, blue}};
+         figures->setNodeValue(
+             addNode(Coord(70.3f, 60.6f), Size(60, 30), white),
+             orv::Figure({figureShape(FigurePrimitive::Kind::Polygon,
+                                      {Coord(-30, -15, 0), Coord(30, -15, 0), Coord(30, 15, 0),
+                                       Coord(-30, 15, 0)},
+                                      figurePen(0), gradient),
+                          figureShape(FigurePrimitive::Kind::Polyline,
+                                      {Coord(0, -15, 0), Coord(0, 15, 0)}, figurePen(3))},
+                         orv::Figure::Scope::Whole));
+         figures->setNodeValue(
+             addNode(Coord(130.7f, 120.2f), Size(50, 50), white),
+             orv::Figure(
+                 {figureShape(FigurePrimitive::Kind::Ellipse, {Coord(0, 0, 0), Coord(20, 20, 0)},
+                              figurePen(1.5)),
+                  figureShape(FigurePrimitive::Kind::Ellipse, {Coord(0, 0, 0), Coord(24, 24, 0)},
+                              figurePen(0, FigurePen::Style::Dashed))},
+                 orv::Figure::Scope::Whole));
+         orv::node a = addNode(Coord(50.6f, 140.3f), Size(16, 16), green);
+         orv::node b = addNode(Coord(150.2f, 50.8f), Size(16, 16), green);
+         figures->setEdgeValue(
+             graph.addEdge(a, b),
+             orv::Figure({figureShape(FigurePrimitive::Kind::BSpline,
+                                      {Coord(50.6f, 140.3f, 0), Coord(90, 140, 0),
+                                       Coord(110, 50, 0), Coord(150.2f, 50.8f, 0)},
+                                      figurePen(2, FigurePen::Style::Dotted))},
+                         orv::Figure::Scope::Whole));
+       }},
       {"nodes thinner than a pixel, drawn as points that let through what they do not cover",
        [&] {
          std::mt19937 random(5);
@@ -844,6 +902,21 @@ TEST_F(GraphRendering, ZoomStepsAcrossALevelOfDetailShowWhatIsDrawnAfresh) {
          orv::node n = addNode(Coord(90.3f, 100.6f), Size(80, 30), Color(255, 230, 200));
          label->setNodeValue(n, "legible");
          fontSize->setNodeValue(n, 12);
+       },
+       false},
+      {"a figure's text in its own font",
+       [&] {
+         FigurePrimitive line;
+         line.kind = FigurePrimitive::Kind::Text;
+         line.points = {Coord(-35, -4, 0)};
+         line.pen = figurePen(1);
+         line.text = "left aligned";
+         line.align = FigurePrimitive::Align::Left;
+         line.font.size = 12;
+         line.font.bold = true;
+         graph.getProperty<orv::FigureProperty>("viewFigure")
+             ->setNodeValue(addNode(Coord(90.3f, 100.6f), Size(80, 30), Color(255, 230, 200)),
+                            orv::Figure({line}, orv::Figure::Scope::Labels));
        },
        false},
       {"a dashed border",

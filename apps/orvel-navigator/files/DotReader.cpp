@@ -4,6 +4,7 @@
 #include "files/DotStyle.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "layout/GraphvizContext.h"
 #include "layout/GraphvizLayout.h"
 #include "layout/LayoutProcess.h"
@@ -193,7 +194,7 @@ class Reader {
   }
 
   std::optional<double> length(void* object, const char* name, const std::string& element,
-                               double scale) const {
+                               double scale, GraphFileLimits::Length kind) const {
     const std::string text = attribute(object, name);
     if (text.empty())
       return std::nullopt;
@@ -204,6 +205,15 @@ class Reader {
     checkedNumber(value, element, text, name);
     if (value < 0)
       refuse(element, text, std::string(name) + " \"" + text + "\" is negative");
+    // A size of zero means the least Graphviz draws; what the drawing cannot use is left out
+    // with a warning.
+    const bool least = kind == GraphFileLimits::Length::Size && value == 0;
+    if (!least && !GraphFileLimits::isUsable(kind, value)) {
+      GraphFileError::warn(
+          fileName, lineOf(content, text),
+          element + ": " + name + " \"" + text + "\" is not a usable length; the default is used");
+      return std::nullopt;
+    }
     return value;
   }
 
@@ -253,11 +263,11 @@ class Reader {
     look.borderColor = lineColor ? lineColor : plainColor;
     if (!look.borderColor)
       look.borderColor = orv::Color(0, 0, 0);
-    look.borderWidth = length(object, "penwidth", element, 1.0);
+    look.borderWidth = length(object, "penwidth", element, 1.0, GraphFileLimits::Length::LineWidth);
     if (attribute(object, "peripheries") == "0")
       look.borderWidth = -1.0;
     look.borderStyle = DotStyle::lineStyle(style);
-    look.fontSize = length(object, "fontsize", element, 1.0);
+    look.fontSize = length(object, "fontsize", element, 1.0, GraphFileLimits::Length::FontSize);
     look.labelColor = DotStyle::color(attribute(object, "fontcolor"));
   }
 
@@ -302,10 +312,15 @@ class Reader {
         return;
       checkedNumber(corners[i], "cluster " + record.id, text, "bb");
     }
+    const double width = std::abs(corners[2] - corners[0]);
+    const double height = std::abs(corners[3] - corners[1]);
+    // A box too small to draw is no box: the cluster is boxed around its contents instead.
+    if (!GraphFileLimits::isUsable(GraphFileLimits::Length::Size, width) ||
+        !GraphFileLimits::isUsable(GraphFileLimits::Length::Size, height))
+      return;
     record.position = orv::Coord(static_cast<float>((corners[0] + corners[2]) / 2),
                                  static_cast<float>((corners[1] + corners[3]) / 2));
-    record.size = orv::Size(static_cast<float>(std::abs(corners[2] - corners[0])),
-                            static_cast<float>(std::abs(corners[3] - corners[1])), 1);
+    record.size = orv::Size(static_cast<float>(width), static_cast<float>(height), 1);
   }
 
   void claim(Agnode_t* vertex, int level) {
@@ -331,8 +346,12 @@ class Reader {
                                                 std::atof(attribute(vertex, "distortion").c_str()));
     readLook(vertex, record, false);
     record.position = position(vertex, element);
-    const double width = length(vertex, "width", element, pointsPerInch).value_or(54.0);
-    const double height = length(vertex, "height", element, pointsPerInch).value_or(36.0);
+    const double width =
+        length(vertex, "width", element, pointsPerInch, GraphFileLimits::Length::Size)
+            .value_or(54.0);
+    const double height =
+        length(vertex, "height", element, pointsPerInch, GraphFileLimits::Length::Size)
+            .value_or(36.0);
     if (width > 0 && height > 0)
       record.size = orv::Size(static_cast<float>(width), static_cast<float>(height), 1);
   }
@@ -367,8 +386,8 @@ class Reader {
       edge.color = orv::Color(0, 0, 0);  // Graphviz draws edges black
     const std::string style = attribute(arc, "style");
     record.lineStyle = DotStyle::lineStyle(style);
-    record.width = length(arc, "penwidth", element, 1.0);
-    record.fontSize = length(arc, "fontsize", element, 1.0);
+    record.width = length(arc, "penwidth", element, 1.0, GraphFileLimits::Length::LineWidth);
+    record.fontSize = length(arc, "fontsize", element, 1.0, GraphFileLimits::Length::FontSize);
     record.labelColor = DotStyle::color(attribute(arc, "fontcolor"));
     record.label = labelText(arc, std::string(), {{}, graphName, tailName, headName});
 
@@ -465,7 +484,15 @@ bool everyNodeHasPosition(Agraph_t* graph) {
 
 }  // namespace
 
-HierarchyDescription DotReader::read(const QByteArray& content, const std::string& fileName) {
+HierarchyDescription DotReader::read(const QByteArray& file, const std::string& fileName) {
+  // Graphviz reads text that is not UTF-8 as Latin-1, quietly where the graph says so.
+  static const QRegularExpression saysLatin1(
+      "charset\\s*=\\s*\"?\\s*(latin-?1|l1|iso[-_]?8859-1|iso-ir-100)\\b",
+      QRegularExpression::CaseInsensitiveOption);
+  QByteArray content = TextEncoding::toUtf8(file);
+  if (TextEncoding::firstLineNotUtf8(content) > 0)
+    content = TextEncoding::utf8OrLatin1(content, fileName,
+                                         saysLatin1.match(QString::fromLatin1(content)).hasMatch());
   refuseDeepNesting(content, fileName);
   GraphPointer graph = parse(content, fileName);
   refuseDeepClusters(graph.get(), 0, content, fileName);

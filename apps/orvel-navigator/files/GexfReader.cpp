@@ -3,10 +3,13 @@
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 
 #include <orvel/ViewProperties.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -35,11 +38,18 @@ struct EdgeRecord {
 
 class Reader {
  public:
-  Reader(QIODevice* device, const std::string& fileName) : xml(device), fileName(fileName) {}
+  Reader(QIODevice* device, const std::string& fileName)
+      : device(device), xml(device), fileName(fileName) {}
+  // Text already decoded: its XML declaration's encoding is not applied again.
+  Reader(const QString& text, const std::string& fileName)
+      : device(nullptr), xml(text), fileName(fileName) {}
 
   HierarchyDescription read() {
-    if (!xml.readNextStartElement())
+    if (!xml.readNextStartElement()) {
+      if (xml.hasError())
+        failOnXmlError();
       failXml("no XML element found");
+    }
     if (xml.name() != QLatin1String("gexf"))
       refuse("the root element is <" + xml.name().toString().toStdString() + ">, not <gexf>");
     while (xml.readNextStartElement()) {
@@ -49,7 +59,7 @@ class Reader {
         xml.skipCurrentElement();
     }
     if (xml.hasError())
-      failXml(xml.errorString().toStdString());
+      failOnXmlError();
     if (nodes.empty())
       throw GraphFileError(fileName, 0, "the graph is empty: it has no nodes");
     return build();
@@ -63,6 +73,23 @@ class Reader {
   }
 
   [[noreturn]] void failXml(const std::string& reason) const { refuse("malformed XML: " + reason); }
+
+  // The XML reader's error; one of encoding is said as such, on the line that shows it where
+  // the file can be read again (the reader decodes ahead of the line it is at).
+  [[noreturn]] void failOnXmlError() const {
+    if (xml.errorString() !=
+        QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content."))
+      failXml(xml.errorString().toStdString());
+    const QString declared = xml.documentEncoding().toString();
+    const bool utf8 = declared.isEmpty() || declared.compare("UTF-8", Qt::CaseInsensitive) == 0;
+    int at = line();
+    if (utf8 && device && !device->isSequential() && device->seek(0))
+      if (const int first = TextEncoding::firstLineNotUtf8(device->readAll()); first > 0)
+        at = first;
+    refuse("the text is not valid " + (utf8 ? std::string("UTF-8") : declared.toStdString()) +
+               "; a file in another encoding must name it in its XML declaration",
+           at);
+  }
 
   std::string attribute(const char* name) const {
     return xml.attributes().value(QLatin1String(name)).toString().toStdString();
@@ -80,6 +107,17 @@ class Reader {
       refuse(element + ": " + name + "=\"" + value.toString().toStdString() +
              "\" is not a finite number within ±1e9");
     return result;
+  }
+
+  // A zero or tiny length is left out with a warning, and the default stands.
+  bool usableLength(double value, GraphFileLimits::Length kind, const std::string& element,
+                    const char* what) const {
+    if (GraphFileLimits::isUsable(kind, value))
+      return true;
+    GraphFileError::warn(fileName, line(),
+                         element + ": " + what + " " + QString::number(value).toStdString() +
+                             " is not a usable length; the default is used");
+    return false;
   }
 
   void readGraph() {
@@ -150,7 +188,8 @@ class Reader {
         const auto value = number("value", element);
         if (value && *value < 0)
           refuse(element + ": a negative size");
-        if (value)
+        // The value is a radius.
+        if (value && usableLength(2 * *value, GraphFileLimits::Length::Size, element, "size"))
           record.look.size =
               orv::Size(static_cast<float>(2 * *value), static_cast<float>(2 * *value), 1);
       } else if (name == QLatin1String("shape")) {
@@ -199,9 +238,13 @@ class Reader {
         if (name == QLatin1String("color")) {
           record.look.color = readColor(element);
         } else if (name == QLatin1String("thickness")) {
-          record.look.styled().width = number("value", element);
-          if (record.look.styled().width && *record.look.styled().width < 0)
+          auto& width = record.look.styled().width;
+          width = number("value", element);
+          if (width && *width < 0)
             refuse(element + ": a negative thickness");
+          if (width &&
+              !usableLength(*width, GraphFileLimits::Length::LineWidth, element, "thickness"))
+            width.reset();
         } else if (name == QLatin1String("shape")) {
           const std::string shape = attribute("value");
           record.look.styled().lineStyle = shape == "dashed"   ? orv::LINE_STYLE_DASHED
@@ -298,6 +341,8 @@ class Reader {
     }
   }
 
+  // Null for decoded text.
+  QIODevice* device;
   QXmlStreamReader xml;
   const std::string& fileName;
   std::string defaultEdgeType;
@@ -310,7 +355,11 @@ class Reader {
 }  // namespace
 
 HierarchyDescription GexfReader::read(QIODevice* device, const std::string& fileName) {
-  return Reader(device, fileName).read();
+  // The XML reader tells UTF-32 only by its byte order mark: a file in it is decoded here.
+  const auto encoding = TextEncoding::wideEncodingOf(device->peek(4), true);
+  if (!encoding || !TextEncoding::isUtf32(*encoding))
+    return Reader(device, fileName).read();
+  return Reader(QStringDecoder(*encoding).decode(device->readAll()), fileName).read();
 }
 
 HierarchyDescription GexfReader::read(const QByteArray& content, const std::string& fileName) {

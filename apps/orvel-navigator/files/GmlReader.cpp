@@ -3,6 +3,7 @@
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
@@ -238,6 +239,24 @@ class Builder {
     return entry->number;
   }
 
+  // A length (a size, a width, a font size): one the drawing cannot use (zero where zero means
+  // nothing, or too small) is left out with a warning, and the default stands.
+  std::optional<double> length(const Entry& list, const char* key, const std::string& element,
+                               GraphFileLimits::Length kind) const {
+    const std::optional<double> value = number(list, key, element);
+    if (!value)
+      return std::nullopt;
+    if (*value < 0)
+      refuse(list.find(key)->line,
+             element + ": \"" + key + "\" " + list.find(key)->text + " is negative");
+    if (GraphFileLimits::isUsable(kind, *value))
+      return value;
+    GraphFileError::warn(fileName, list.find(key)->line,
+                         element + ": \"" + key + "\" " + list.find(key)->text +
+                             " is not a usable length; the default is used");
+    return std::nullopt;
+  }
+
   std::string text(const Entry& list, const char* key) const {
     const Entry* entry = list.find(key);
     return entry ? entry->text : std::string();
@@ -338,7 +357,8 @@ class Builder {
     if (const Entry* label = node.entry->find("LabelGraphics")) {
       if (label->find("text"))
         record.label = text(*label, "text");
-      record.styled().fontSize = number(*label, "fontSize", element);
+      record.styled().fontSize =
+          length(*label, "fontSize", element, GraphFileLimits::Length::FontSize);
       record.styled().labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
     }
     const Entry* graphics = node.entry->find("graphics");
@@ -348,19 +368,17 @@ class Builder {
     const auto y = number(*graphics, "y", element);
     if (x && y)
       record.position = orv::Coord(static_cast<float>(*x), static_cast<float>(-*y));
-    const auto w = number(*graphics, "w", element);
-    const auto h = number(*graphics, "h", element);
-    if (w && h) {
-      if (*w < 0 || *h < 0)
-        refuse(graphics->line, element + ": a negative size");
+    const auto w = length(*graphics, "w", element, GraphFileLimits::Length::Size);
+    const auto h = length(*graphics, "h", element, GraphFileLimits::Length::Size);
+    if (w && h)
       record.size = orv::Size(static_cast<float>(*w), static_cast<float>(*h), 1);
-    }
     record.styled().shape = YFilesStyle::nodeShape(text(*graphics, "type"));
     record.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
     if (number(*graphics, "hasFill", element).value_or(1) == 0)
       record.color = orv::Color(255, 255, 255, 0);
     record.styled().borderColor = parseColor(QString::fromStdString(text(*graphics, "outline")));
-    record.styled().borderWidth = number(*graphics, "width", element);
+    record.styled().borderWidth =
+        length(*graphics, "width", element, GraphFileLimits::Length::LineWidth);
     if (number(*graphics, "hasOutline", element).value_or(1) == 0)
       record.styled().borderWidth = -1.0;
     record.styled().borderStyle = YFilesStyle::lineStyle(text(*graphics, "outlineStyle"));
@@ -383,7 +401,7 @@ class Builder {
     if (const Entry* label = entry.find("LabelGraphics")) {
       if (label->find("text"))
         record.label = text(*label, "text");
-      record.fontSize = number(*label, "fontSize", element);
+      record.fontSize = length(*label, "fontSize", element, GraphFileLimits::Length::FontSize);
       record.labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
     }
     record.targetArrow = directed ? orv::ARROW_NORMAL : orv::ARROW_NONE;
@@ -392,7 +410,7 @@ class Builder {
     if (!graphics)
       return;
     edge.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
-    record.width = number(*graphics, "width", element);
+    record.width = length(*graphics, "width", element, GraphFileLimits::Length::LineWidth);
     record.lineStyle = YFilesStyle::lineStyle(text(*graphics, "style"));
     // Editors name each end's arrow; older files say which ends have one.
     const std::string ends = text(*graphics, "arrow");
@@ -434,7 +452,9 @@ class Builder {
 }  // namespace
 
 HierarchyDescription GmlReader::read(const QByteArray& content, const std::string& fileName) {
-  const Entry file = Parser(content, fileName).parseFile();
+  // Text that is not UTF-8 is in GML's own character set.
+  const QByteArray text = TextEncoding::utf8OrLatin1(TextEncoding::toUtf8(content), fileName);
+  const Entry file = Parser(text, fileName).parseFile();
   return Builder(fileName).build(file);
 }
 

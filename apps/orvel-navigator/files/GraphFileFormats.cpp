@@ -4,8 +4,10 @@
 #include "files/GexfReader.h"
 #include "files/GmlReader.h"
 #include "files/GraphMlReader.h"
+#include "files/TextEncoding.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace navigator {
@@ -31,12 +33,15 @@ qsizetype skipBlankAndComments(const QByteArray& content, qsizetype position) {
   return position;
 }
 
-// The beginning without byte order mark, blanks and comments; empty for binary data.
+// The beginning as UTF-8 without byte order mark, blanks and comments; empty for binary data.
 QByteArray firstText(const QByteArray& beginning) {
-  if (beginning.contains('\0'))
+  QByteArray text = beginning;
+  if (const auto encoding = TextEncoding::wideEncodingOf(beginning, true))
+    text = QString(QStringDecoder(*encoding).decode(beginning)).toUtf8();
+  if (text.contains('\0'))
     return QByteArray();
-  const qsizetype start = beginning.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-  return beginning.mid(skipBlankAndComments(beginning, start));
+  const qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  return text.mid(skipBlankAndComments(text, start));
 }
 
 bool isXmlWithRoot(const QByteArray& beginning, const char* root) {

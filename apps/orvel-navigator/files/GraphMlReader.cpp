@@ -3,12 +3,14 @@
 #include "files/ColorText.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
+#include "files/TextEncoding.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
 
 #include <QDebug>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
@@ -283,10 +285,25 @@ class Parser {
       if (!context)
         fail(0, "out of memory for the XML reader");
       context->_private = this;
-      // No fetching of anything the file points to.
-      xmlCtxtUseOptions(context, XML_PARSE_NONET);
+      // The library tells UTF-16 from the file's first bytes but fails on UTF-32, which is
+      // turned into UTF-8 on the way in, its declaration then ignored. No fetching of anything
+      // the file points to.
+      const auto encoding = TextEncoding::wideEncodingOf(QByteArray(data, size), true);
+      if (encoding && TextEncoding::isUtf32(*encoding))
+        fromUtf32.emplace(*encoding);
+      xmlCtxtUseOptions(context, XML_PARSE_NONET | (fromUtf32 ? XML_PARSE_IGNORE_ENC : 0));
     }
+    QByteArray decoded;
+    if (fromUtf32) {
+      decoded = QString(fromUtf32->decode(QByteArrayView(data, size))).toUtf8();
+      data = decoded.constData();
+      size = static_cast<int>(decoded.size());
+    }
+    // The library writes some complaints (about encodings) straight to standard error unless
+    // its thread's generic handler takes them; the first error is reported through onError.
+    xmlSetGenericErrorFunc(nullptr, &Parser::ignoreGenericError);
     const int failed = xmlParseChunk(context, data, size, last ? 1 : 0);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
     if (pendingError)
       std::rethrow_exception(pendingError);
     if (failed || (last && !context->wellFormed))
@@ -325,6 +342,8 @@ class Parser {
       xmlStopParser(context);
     }
   }
+
+  static void ignoreGenericError(void*, const char*, ...) {}
 
   static Parser* of(void* context) {
     return static_cast<Parser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -365,6 +384,18 @@ class Parser {
     if (error->level == XML_ERR_WARNING) {
       parser->warn(error->line, message);
       return;
+    }
+    // The library's words for text in another encoding than the file names: one line, with
+    // what to do about it.
+    const std::string notUtf8 = "Input is not proper UTF-8, indicate encoding !";
+    if (message.rfind(notUtf8, 0) == 0) {
+      std::string bytes = message.substr(notUtf8.size());
+      while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.front())))
+        bytes.erase(0, 1);
+      if (bytes.rfind("Bytes: ", 0) == 0)
+        bytes = "bytes " + bytes.substr(7);
+      message = "the text is not valid UTF-8" + (bytes.empty() ? "" : " (" + bytes + ")") +
+                "; a file in another encoding must name it in its XML declaration";
     }
     if (parser->xmlError.message.empty())
       parser->xmlError = {error->line, message};
@@ -908,11 +939,11 @@ class Parser {
 
   // A length with a default (a size, a width): a bad one is left out with a warning.
   std::optional<double> length(const std::optional<Located<double>>& value, const Element& element,
-                               const char* what, double largest, bool zeroAllowed) {
+                               const char* what, GraphFileLimits::Length kind) {
     if (!value)
       return std::nullopt;
     const double number = value->value;
-    if (GraphFileLimits::isUsableLength(number, zeroAllowed, largest))
+    if (GraphFileLimits::isUsable(kind, number))
       return number;
     warn(value->line, element.text() + ": " + what + " " + numberText(number) +
                           " is not a usable length; the default is used");
@@ -940,17 +971,15 @@ class Parser {
     const int atLine = graphics ? graphics->line : node.line;
 
     const std::optional<double> width =
-        length(values.width, element, "width", GraphFileLimits::largestCoordinate, false);
+        length(values.width, element, "width", GraphFileLimits::Length::Size);
     const std::optional<double> height =
-        length(values.height, element, "height", GraphFileLimits::largestCoordinate, false);
+        length(values.height, element, "height", GraphFileLimits::Length::Size);
     const std::optional<double> side =
-        length(values.size, element, "size", GraphFileLimits::largestCoordinate, false);
+        length(values.size, element, "size", GraphFileLimits::Length::Size);
     std::optional<double> boxWidth, boxHeight;
     if (graphics) {
-      boxWidth =
-          length(graphics->boxWidth, element, "width", GraphFileLimits::largestCoordinate, false);
-      boxHeight =
-          length(graphics->boxHeight, element, "height", GraphFileLimits::largestCoordinate, false);
+      boxWidth = length(graphics->boxWidth, element, "width", GraphFileLimits::Length::Size);
+      boxHeight = length(graphics->boxHeight, element, "height", GraphFileLimits::Length::Size);
     }
     if (width && height)
       node.size = orv::Size(static_cast<float>(*width), static_cast<float>(*height), 1);
@@ -1002,12 +1031,12 @@ class Parser {
       style.shape = std::move(graphics->shape);
       style.borderColor = color(graphics->borderColor, atLine, element, "border colour");
       style.borderWidth = length(graphics->borderWidth, element, "border width",
-                                 GraphFileLimits::largestCoordinate, true);
+                                 GraphFileLimits::Length::LineWidth);
       if (graphics->borderHidden)
         style.borderWidth = -1;
       style.borderStyle = std::move(graphics->borderStyle);
       style.fontSize =
-          length(graphics->fontSize, element, "font size", GraphFileLimits::largestFontSize, false);
+          length(graphics->fontSize, element, "font size", GraphFileLimits::Length::FontSize);
       style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     }
     openElements.pop_back();
@@ -1032,13 +1061,13 @@ class Parser {
       style.label = std::move(graphics->label);
     if (!graphics)
       return;
-    style.width = length(graphics->borderWidth, element, "line width",
-                         GraphFileLimits::largestCoordinate, true);
+    style.width =
+        length(graphics->borderWidth, element, "line width", GraphFileLimits::Length::LineWidth);
     style.lineStyle = std::move(graphics->borderStyle);
     style.sourceArrow = std::move(graphics->sourceArrow);
     style.targetArrow = std::move(graphics->targetArrow);
     style.fontSize =
-        length(graphics->fontSize, element, "font size", GraphFileLimits::largestFontSize, false);
+        length(graphics->fontSize, element, "font size", GraphFileLimits::Length::FontSize);
     style.labelColor = color(graphics->labelColor, atLine, element, "text colour");
     if (graphics->routeInvalid) {
       warn(atLine, element.text() +
@@ -1121,6 +1150,8 @@ class Parser {
   std::string fileName;
   xmlSAXHandler handler{};
   xmlParserCtxtPtr context = nullptr;
+  // Set for a file in UTF-32.
+  std::optional<QStringDecoder> fromUtf32;
   // The first error the XML library reported.
   struct {
     int line = 0;

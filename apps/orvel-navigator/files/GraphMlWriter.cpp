@@ -49,6 +49,24 @@ QString doubleText(double value) {
   return QString::number(value, 'g', 17);
 }
 
+// A node's top-left corner in the editor's coordinates (y down the screen), and back: in
+// double, so that the corner gives the centre back but where the centre is far smaller than the
+// size.
+double cornerX(const orv::Coord& centre, const orv::Size& size) {
+  return static_cast<double>(centre.getX()) - size.getW() / 2.0;
+}
+double cornerY(const orv::Coord& centre, const orv::Size& size) {
+  return -static_cast<double>(centre.getY()) - size.getH() / 2.0;
+}
+
+// A spline's end as an offset from its node's centre, y down the screen.
+double offsetX(const orv::Coord& end, const orv::Coord& centre) {
+  return static_cast<double>(end.getX()) - centre.getX();
+}
+double offsetY(const orv::Coord& end, const orv::Coord& centre) {
+  return -(static_cast<double>(end.getY()) - centre.getY());
+}
+
 // Text as XML 1.0 can hold it: the characters it cannot (controls but tab and line ends,
 // U+FFFE, U+FFFF, halves of surrogate pairs) become U+FFFD, or the file would not read back.
 // A text of white space alone is no text: it is read back as none.
@@ -344,8 +362,8 @@ class Writer {
     xml.writeEmptyElement("y:Geometry");
     xml.writeAttribute("height", floatText(size.getH()));
     xml.writeAttribute("width", floatText(size.getW()));
-    xml.writeAttribute("x", doubleText(static_cast<double>(centre.getX()) - size.getW() / 2.0));
-    xml.writeAttribute("y", doubleText(-static_cast<double>(centre.getY()) - size.getH() / 2.0));
+    xml.writeAttribute("x", doubleText(cornerX(centre, size)));
+    xml.writeAttribute("y", doubleText(cornerY(centre, size)));
 
     const orv::Color fill = properties.colors ? properties.colors->getNodeValue(n) : orv::Color();
     xml.writeEmptyElement("y:Fill");
@@ -448,10 +466,10 @@ class Writer {
     if (bezier) {
       const orv::Coord from = properties.layout->getNodeValue(source);
       const orv::Coord to = properties.layout->getNodeValue(target);
-      xml.writeAttribute("sx", doubleText(double(route.front().getX()) - from.getX()));
-      xml.writeAttribute("sy", doubleText(-(double(route.front().getY()) - from.getY())));
-      xml.writeAttribute("tx", doubleText(double(route.back().getX()) - to.getX()));
-      xml.writeAttribute("ty", doubleText(-(double(route.back().getY()) - to.getY())));
+      xml.writeAttribute("sx", doubleText(offsetX(route.front(), from)));
+      xml.writeAttribute("sy", doubleText(offsetY(route.front(), from)));
+      xml.writeAttribute("tx", doubleText(offsetX(route.back(), to)));
+      xml.writeAttribute("ty", doubleText(offsetY(route.back(), to)));
       first = 1;
       last = route.size() - 1;
     } else {
@@ -481,6 +499,19 @@ class Writer {
 };
 
 }  // namespace
+
+// As GraphMlReader reads them: the centre from the corner and half the size as a float, a
+// spline's end from the centre and the offset.
+orv::Coord GraphMlWriter::savedCentre(const orv::Coord& centre, const orv::Size& size) {
+  return orv::Coord(static_cast<float>(cornerX(centre, size) + size.getW() / 2.0),
+                    static_cast<float>(-(cornerY(centre, size) + size.getH() / 2.0)) + 0.0f,
+                    centre.getZ());
+}
+
+orv::Coord GraphMlWriter::savedEnd(const orv::Coord& end, const orv::Coord& nodeCentre) {
+  return orv::Coord(static_cast<float>(nodeCentre.getX() + offsetX(end, nodeCentre)),
+                    static_cast<float>(nodeCentre.getY() - offsetY(end, nodeCentre)), end.getZ());
+}
 
 void GraphMlWriter::write(const Hierarchy& hierarchy, QIODevice* device) {
   const auto* file = qobject_cast<QFileDevice*>(device);

@@ -3,6 +3,9 @@
 
 #include "files/Hierarchy.h"
 
+#include <orvel/Coord.h>
+#include <orvel/Size.h>
+
 #include <string>
 
 class QIODevice;
@@ -24,6 +27,13 @@ class GraphMlWriter {
   // Replaces the file at path whole (see FileReplacement) or leaves it as it was; throws
   // GraphFileError naming path and the system's reason when it cannot be written.
   static void write(const Hierarchy& hierarchy, const std::string& path);
+
+  // A node's centre and a spline's end as a file written and read back gives them: the file
+  // holds the corner of the node's box, and the ends of a spline as offsets from the centres of
+  // its nodes, which keep a point only as finely as the larger of the two numbers allows. The
+  // builder places nodes and splines so, and what is read is written and read back exactly.
+  static orv::Coord savedCentre(const orv::Coord& centre, const orv::Size& size);
+  static orv::Coord savedEnd(const orv::Coord& end, const orv::Coord& nodeCentre);
 };
 
 }  // namespace navigator

@@ -1,11 +1,14 @@
 #include "files/HierarchyBuilder.h"
 
 #include "files/GraphFileError.h"
+#include "files/GraphFileLimits.h"
+#include "files/GraphMlWriter.h"
 #include "layout/GraphvizLayout.h"
 
 #include <orvel/BooleanProperty.h>
 #include <orvel/BoundingBox.h>
 #include <orvel/ColorProperty.h>
+#include <orvel/DefaultColors.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/DrawingTools.h>
 #include <orvel/LayoutProperty.h>
@@ -25,33 +28,6 @@ namespace {
 
 using Description = HierarchyDescription;
 
-// Node colours by nesting depth, so that each level reads as one family; metanodes darker.
-const orv::Color levelColors[] = {{92, 140, 214}, {230, 145, 56}, {106, 168, 79},
-                                  {166, 77, 121}, {61, 133, 198}, {204, 65, 37}};
-const orv::Color defaultEdgeColor(128, 128, 128, 200);
-
-orv::Color defaultColor(int depth, bool metanode) {
-  const orv::Color base = levelColors[static_cast<std::size_t>(depth) % std::size(levelColors)];
-  if (!metanode)
-    return base;
-  return orv::Color(static_cast<unsigned char>(base.getR() * 3 / 4),
-                    static_cast<unsigned char>(base.getG() * 3 / 4),
-                    static_cast<unsigned char>(base.getB() * 3 / 4));
-}
-
-// What an absent border colour or label colour stands for, written out when other elements of
-// the file do set one (the property then exists for all of them).
-orv::Color darkerShade(const orv::Color& fill) {
-  return orv::Color(static_cast<unsigned char>(fill.getR() * 3 / 4),
-                    static_cast<unsigned char>(fill.getG() * 3 / 4),
-                    static_cast<unsigned char>(fill.getB() * 3 / 4), fill.getA());
-}
-
-orv::Color readableTextOn(const orv::Color& fill) {
-  const int luminance = 299 * fill.getR() + 587 * fill.getG() + 114 * fill.getB();
-  return luminance > 128000 ? orv::Color(0, 0, 0) : orv::Color(255, 255, 255);
-}
-
 // The view properties beyond position, size, colour and label, created only when some element
 // of the file sets them, so that a file without them keeps the automatic look and a large file
 // no extra tables.
@@ -64,8 +40,10 @@ class StyleProperties {
     const auto& style = record.style ? *record.style : automatic;
     if (!style.shape.empty())
       strings(orv::VIEW_SHAPE)->setNodeValue(n, style.shape);
+    // What an absent border colour or label colour stands for, written out when other elements
+    // of the file do set one (the property then exists for all of them).
     if (borderColors)
-      borderColors->setNodeValue(n, style.borderColor.value_or(darkerShade(fill)));
+      borderColors->setNodeValue(n, style.borderColor.value_or(orv::defaultBorderColor(fill)));
     if (style.borderWidth)
       doubles(orv::VIEW_BORDER_WIDTH)->setNodeValue(n, *style.borderWidth);
     if (!style.borderStyle.empty())
@@ -73,7 +51,7 @@ class StyleProperties {
     if (style.fontSize)
       doubles(orv::VIEW_FONT_SIZE)->setNodeValue(n, *style.fontSize);
     if (labelColors)
-      labelColors->setNodeValue(n, style.labelColor.value_or(readableTextOn(fill)));
+      labelColors->setNodeValue(n, style.labelColor.value_or(orv::readableTextColor(fill)));
   }
 
   // withRoute: whether the bends hold in the coordinates of the level where e is drawn.
@@ -84,7 +62,16 @@ class StyleProperties {
     if (!style.label.empty())
       strings(orv::VIEW_LABEL)->setEdgeValue(e, style.label);
     if (withRoute && !style.bends.empty()) {
-      root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)->setEdgeValue(e, style.bends);
+      auto* layout = root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT);
+      if (style.spline && style.bends.size() >= 4 && style.bends.size() % 3 == 1) {
+        std::vector<orv::Coord> route = style.bends;
+        route.front() =
+            GraphMlWriter::savedEnd(route.front(), layout->getNodeValue(root.source(e)));
+        route.back() = GraphMlWriter::savedEnd(route.back(), layout->getNodeValue(root.target(e)));
+        layout->setEdgeValue(e, route);
+      } else {
+        layout->setEdgeValue(e, style.bends);
+      }
       if (style.spline)
         booleans(orv::VIEW_EDGE_SPLINE)->setEdgeValue(e, true);
     }
@@ -280,6 +267,8 @@ class Builder {
       side = 1;
     if (extent.getX() == 0 || extent.getY() == 0)
       side = std::max(1.0, 0.4 * std::max(extent.getX(), extent.getY()) / members.size());
+    // Never smaller than a reader accepts, so that the sizes are written and read back.
+    side = std::max(side, GraphFileLimits::smallestLength);
     for (int index : members)
       if (!description.nodes[static_cast<std::size_t>(index)].size)
         description.nodes[static_cast<std::size_t>(index)].size =
@@ -340,7 +329,7 @@ class Builder {
     auto* sizes = root->getLocalProperty<orv::SizeProperty>("viewSize");
     auto* colors = root->getLocalProperty<orv::ColorProperty>("viewColor");
     auto* labels = root->getLocalProperty<orv::StringProperty>("viewLabel");
-    colors->setAllEdgeValue(defaultEdgeColor);
+    colors->setAllEdgeValue(orv::defaultEdgeColor());
 
     std::vector<Hierarchy::Level> levels;
     for (std::size_t level = 0; level < description.levels.size(); ++level) {
@@ -363,10 +352,14 @@ class Builder {
       const orv::node created = root->addNode();
       graphNodes.push_back(created);
       levels[static_cast<std::size_t>(record.level)].graph->addNode(created);
-      layout->setNodeValue(created, description.nodes[index].position.value_or(orv::Coord()));
-      sizes->setNodeValue(created, description.nodes[index].size.value_or(orv::Size(1, 1, 1)));
-      const orv::Color fill = record.color.value_or(
-          defaultColor(depths[static_cast<std::size_t>(record.level)], record.nestedLevel >= 0));
+      const orv::Size size = record.size.value_or(orv::Size(1, 1, 1));
+      // Placed as a saved file holds it, so that what is shown is what is saved.
+      layout->setNodeValue(
+          created, GraphMlWriter::savedCentre(record.position.value_or(orv::Coord()), size));
+      sizes->setNodeValue(created, size);
+      const orv::Color fill = record.color.value_or(orv::defaultNodeColor(
+          static_cast<unsigned int>(depths[static_cast<std::size_t>(record.level)]),
+          record.nestedLevel >= 0));
       colors->setNodeValue(created, fill);
       if (!record.label.empty())
         labels->setNodeValue(created, record.label);

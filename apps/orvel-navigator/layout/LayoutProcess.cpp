@@ -266,13 +266,22 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
   }
   if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) {
     const std::string detail = lastLine(child.errorData);
-    const bool outOfMemory = WIFSIGNALED(status) || child.errorData.contains("out of memory") ||
-                             child.errorData.contains("memory exhausted");
+    // Memory ran out when the helper says so: an allocation refused at the address-space cap
+    // ends it with Graphviz's message or the C++ runtime's. A signal alone says nothing of
+    // memory (another process, the user or a fault may have sent it).
+    const bool outOfMemory =
+        child.errorData.contains("out of memory") || child.errorData.contains("memory exhausted") ||
+        child.errorData.contains("bad_alloc") || child.errorData.contains("Cannot allocate memory");
     if (outOfMemory)
       throw std::runtime_error("laying out " + subject + " with " + engineName(engine) +
                                " needs more than " + limitText + " of memory" +
                                (detail.empty() ? std::string() : " (" + detail + ")") +
                                ": refused, so that the machine stays usable");
+    if (WIFSIGNALED(status))
+      throw std::runtime_error(
+          "Graphviz could not lay out " + subject + ": the layout helper was killed (signal " +
+          std::to_string(WTERMSIG(status)) + ", " + strsignal(WTERMSIG(status)) + ")" +
+          (detail.empty() ? std::string() : ": " + detail));
     throw std::runtime_error("Graphviz could not lay out " + subject +
                              (detail.empty() ? std::string() : ": " + detail));
   }

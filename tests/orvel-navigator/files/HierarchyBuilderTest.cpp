@@ -95,12 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"BorderColour",
                      [](auto& d) { styleOfA(d).borderColor = orv::Color(1, 2, 3, 4); },
                      orv::VIEW_BORDER_COLOR, "node:a", "(1,2,3,4)"},
+        // The shade the drawing gives a node without a border colour of its own.
         PropertyCase{"OthersBorderIsAShadeOfTheirFill",
                      [](auto& d) {
                        styleOfA(d).borderColor = orv::Color(1, 2, 3);
                        d.nodes[1].color = orv::Color(200, 100, 40);
                      },
-                     orv::VIEW_BORDER_COLOR, "node:b", "(150,75,30,255)"},
+                     orv::VIEW_BORDER_COLOR, "node:b", "(120,60,24,255)"},
         PropertyCase{"BorderWidth", [](auto& d) { styleOfA(d).borderWidth = 2.5; },
                      orv::VIEW_BORDER_WIDTH, "node:a", "2.5"},
         PropertyCase{"NoBorder", [](auto& d) { styleOfA(d).borderWidth = -1; },

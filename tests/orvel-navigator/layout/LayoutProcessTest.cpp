@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -93,6 +95,45 @@ TEST(LayoutProcess, ChildPassingTheMemoryLimitIsKilledWithAClearMessage) {
   LayoutProcess::setMemoryLimit(previous);
   EXPECT_EQ(childProcesses(), 0);
 }
+
+// Kills the layout's helper with a signal at its first report, as the user or the system may.
+class KillingProgress : public LayoutProgress {
+ public:
+  explicit KillingProgress(int signal) : signal(signal) {}
+  void report(const std::string&) override {
+    for (pid_t child : childProcessIds())
+      kill(child, signal);
+  }
+  bool cancelRequested() const override { return false; }
+
+ private:
+  int signal;
+};
+
+class KilledHelper : public ::testing::TestWithParam<int> {};
+
+// A helper killed by a signal is named so, with the signal; it is no memory limit.
+TEST_P(KilledHelper, IsReportedWithItsSignal) {
+  KillingProgress killer(GetParam());
+  const LayoutProgress::Scope scope(&killer);
+  try {
+    LayoutProcess::run(largeDot(20000), LayoutProcess::Engine::Layered, "20000 nodes");
+    ADD_FAILURE() << "laid out";
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("Graphviz could not lay out 20000 nodes: the layout helper was "
+                            "killed (signal " +
+                                std::to_string(GetParam()) + ", " + strsignal(GetParam()) + ")",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(message.find("memory"), std::string::npos) << message;
+  }
+  EXPECT_EQ(childProcesses(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledHelper, ::testing::Values(SIGKILL, SIGTERM, SIGSEGV),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(LayoutProcess, GraphvizFailureAndOversizedGraphsAreRefusedWithAMessage) {
   try {

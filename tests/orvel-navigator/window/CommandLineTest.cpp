@@ -242,6 +242,20 @@ TEST(CommandLineRecording, WritesEveryFrameOfEnteringAndLeaving) {
   EXPECT_EQ(outlinePixels(2), 0);
 }
 
+// Sizes and coordinates at and beyond what a drawing can use are drawn, entered and left
+// without undefined behaviour (the sanitizer build ends the viewer at any), each unusable size
+// with a warning.
+TEST(CommandLineRecording, RecordsADrawingOfExtremeSizes) {
+  QTemporaryDir folder;
+  const QString frames = folder.filePath("frames");
+  const ViewerRun run =
+      runViewer({QString(ORVEL_FIXTURES_DIR) + "/extreme-sizes.graphml", "--record", frames});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err.count("is not a usable length; the default is used"), 4)
+      << run.err.toStdString();
+  EXPECT_GE(QDir(frames).entryList({"frame-*.png"}, QDir::Files).size(), 53);
+}
+
 // Saving needs no display: the file is read, laid out and written as GraphML.
 TEST(CommandLineWithoutDisplay, ExportsGraphMlOfEveryNodeAndEdge) {
   QTemporaryDir folder;

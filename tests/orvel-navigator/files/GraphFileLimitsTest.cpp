@@ -5,12 +5,15 @@
 #include "files/GraphFileLimits.h"
 #include "files/GraphMlReader.h"
 
+#include <WarningCatcher.h>
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 using navigator::GraphFileLimits;
@@ -152,6 +155,93 @@ INSTANTIATE_TEST_SUITE_P(
                     "^deep.file:121: graphs are nested more than 120 deep"},
         NestingCase{"DotClusters20000", dot, dotClusters(20000), 0,
                     "^deep.file:241: braces nest more than 240 deep"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One node of each format with a size; the DOT one with a position, so that nothing is laid out.
+std::string graphMlSized(const std::string& width, const std::string& height) {
+  return "<?xml version=\"1.0\"?><graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">"
+         "<key id=\"w\" for=\"node\" attr.name=\"width\"/><key id=\"h\" for=\"node\" "
+         "attr.name=\"height\"/><graph><node id=\"a\"><data key=\"w\">" +
+         width + "</data><data key=\"h\">" + height + "</data></node></graph></graphml>";
+}
+
+std::string gexfSized(const std::string& radius) {
+  return "<?xml version=\"1.0\"?><gexf xmlns=\"http://gexf.net/1.3\" "
+         "xmlns:viz=\"http://gexf.net/1.3/viz\"><graph><nodes><node id=\"a\"><viz:size value=\"" +
+         radius + "\"/></node></nodes></graph></gexf>";
+}
+
+std::string gmlSized(const std::string& width, const std::string& height) {
+  return "graph [ node [ id 1 graphics [ w " + width + " h " + height + " ] ] ]";
+}
+
+std::string dotSized(const std::string& width, const std::string& height) {
+  return "digraph { a [pos=\"0,0\", width=\"" + width + "\", height=\"" + height + "\"] }";
+}
+
+struct LengthCase {
+  const char* name;
+  Reader read;
+  std::string content;
+  // The size read; none when the reading left it out.
+  std::optional<orv::Size> size;
+  std::size_t warnings;
+};
+
+void PrintTo(const LengthCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SizeLimit : public ::testing::TestWithParam<LengthCase> {};
+
+// A size of zero or too small for the drawing's arithmetic is left out with a warning in every
+// format (DOT's zero means "the least Graphviz draws", no warning), and the smallest usable one
+// is kept: so a size that is read is one the writer writes and every reader reads back.
+TEST_P(SizeLimit, IsKeptOrLeftOutWithAWarning) {
+  const LengthCase& row = GetParam();
+  WarningCatcher warnings;
+  const HierarchyDescription description =
+      row.read(QByteArray::fromStdString(row.content), "sized.file");
+  ASSERT_EQ(description.nodes.size(), 1u);
+  EXPECT_EQ(description.nodes[0].size, row.size);
+  EXPECT_EQ(warnings.messages().size(), row.warnings);
+  for (const std::string& warning : warnings.messages())
+    EXPECT_TRUE(QRegularExpression("^sized.file:1: node .*is not a usable length; the default is "
+                                   "used$")
+                    .match(QString::fromStdString(warning))
+                    .hasMatch())
+        << warning;
+}
+
+// 2^-20, the smallest usable size; the shortest text of its float, below it as a double but
+// the same float; and a size of the float below.
+const std::string smallest = "9.5367431640625e-07";
+const std::string smallestAsWritten = "9.53674316e-07";
+const std::string belowSmallest = "9.536742e-07";
+const orv::Size smallestSize(float(GraphFileLimits::smallestLength),
+                             float(GraphFileLimits::smallestLength), 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, SizeLimit,
+    ::testing::Values(
+        LengthCase{"GraphMlZero", graphMl, graphMlSized("0", "0"), std::nullopt, 2},
+        LengthCase{"GraphMlTiny", graphMl, graphMlSized("1e-300", "2"), std::nullopt, 1},
+        LengthCase{"GraphMlBelowSmallest", graphMl, graphMlSized(belowSmallest, "2"), std::nullopt,
+                   1},
+        LengthCase{"GraphMlSmallest", graphMl, graphMlSized(smallest, smallest), smallestSize, 0},
+        LengthCase{"GraphMlSmallestAsWritten", graphMl,
+                   graphMlSized(smallestAsWritten, smallestAsWritten), smallestSize, 0},
+        LengthCase{"GexfZero", gexfReader, gexfSized("0"), std::nullopt, 1},
+        LengthCase{"GexfTiny", gexfReader, gexfSized("1e-300"), std::nullopt, 1},
+        LengthCase{"GexfSmallest", gexfReader, gexfSized("4.76837158203125e-07"), smallestSize, 0},
+        LengthCase{"GmlZero", gml, gmlSized("0", "0"), std::nullopt, 2},
+        LengthCase{"GmlTiny", gml, gmlSized("3", "1e-300"), std::nullopt, 1},
+        LengthCase{"GmlSmallest", gml, gmlSized(smallest, smallest), smallestSize, 0},
+        LengthCase{"DotZeroIsTheLeast", dot, dotSized("0", "1"), std::nullopt, 0},
+        // Graphviz's default width.
+        LengthCase{"DotTiny", dot, dotSized("1e-300", "1"), orv::Size(54, 72, 1), 1},
+        LengthCase{"DotSmallest", dot, dotSized("1.3245476616753472e-08", "1.3245476616753472e-08"),
+                   smallestSize, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

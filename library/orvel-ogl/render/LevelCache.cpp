@@ -1,4 +1,4 @@
-#include "LevelCache.h"
+#include "render/LevelCache.h"
 
 #include <orvel/DoubleProperty.h>
 #include <orvel/DrawingTools.h>

@@ -1,6 +1,6 @@
-#include "GlLabelAtlas.h"
-#include "LabelLayout.h"
-#include "LabelPlacer.h"
+#include "render/GlLabelAtlas.h"
+#include "render/LabelLayout.h"
+#include "render/LabelPlacer.h"
 
 #include <QFontMetricsF>
 #include <QOffscreenSurface>
@@ -175,28 +175,28 @@ TEST_F(LabelAtlas, OldPagesAreReusedButNeverOnesTheCurrentFrameUses) {
 
 TEST_F(LabelAtlas, PlacedLabelsScaleWithTheirFontAndAreCutToTheirSpace) {
   LabelPlacer placer(*atlas);
-  LabelPlacer::Quad quad;
+  orv::LabelQuad quad;
   // Font size 10 units: at 0.5 pixels per unit 5 pixels, below the 6 legible; at 1, 10 pixels.
-  EXPECT_FALSE(placer.layOut("Running", 10, 0.5, 1000, 1000, 6, quad));
-  EXPECT_FALSE(placer.layOut("", 10, 1, 1000, 1000, 6, quad));
-  ASSERT_TRUE(placer.layOut("Running", 10, 1, 1000, 1000, 6, quad));
+  EXPECT_FALSE(placer.layOutLabel("Running", 10, 0.5, 1000, 1000, 6, quad));
+  EXPECT_FALSE(placer.layOutLabel("", 10, 1, 1000, 1000, 6, quad));
+  ASSERT_TRUE(placer.layOutLabel("Running", 10, 1, 1000, 1000, 6, quad));
   const QRectF atOne = quad.rect;
   EXPECT_NEAR(atOne.center().x(), 0, 1e-9);
   EXPECT_GT(atOne.width(), 3 * 10);
   EXPECT_GT(atOne.height(), 10);
   EXPECT_LT(atOne.height(), 2 * 10);
   // Zoomed in, the label keeps its size in the plane, whatever size it is rasterised at.
-  ASSERT_TRUE(placer.layOut("Running", 10, 3.3, 1000, 1000, 6, quad));
+  ASSERT_TRUE(placer.layOutLabel("Running", 10, 3.3, 1000, 1000, 6, quad));
   EXPECT_NEAR(quad.rect.width(), atOne.width(), 0.15 * atOne.width());
   EXPECT_NEAR(quad.rect.height(), atOne.height(), 0.15 * atOne.height());
   // Narrower than the text: cut to the space, never dropped.
-  ASSERT_TRUE(placer.layOut("Running", 10, 1, atOne.width() / 2, 1000, 6, quad));
+  ASSERT_TRUE(placer.layOutLabel("Running", 10, 1, atOne.width() / 2, 1000, 6, quad));
   EXPECT_LE(quad.rect.width(), atOne.width() / 2 + 1e-9);
   EXPECT_GT(quad.rect.width(), 0);
   // A zoom within one raster size shows the same raster, laid out once.
-  ASSERT_TRUE(placer.layOut("Idle", 10, 1.05, 1000, 1000, 6, quad));
+  ASSERT_TRUE(placer.layOutLabel("Idle", 10, 1.05, 1000, 1000, 6, quad));
   QRectF coordinates = quad.coordinates;
-  ASSERT_TRUE(placer.layOut("Idle", 10, 1.15, 1000, 1000, 6, quad));
+  ASSERT_TRUE(placer.layOutLabel("Idle", 10, 1.15, 1000, 1000, 6, quad));
   EXPECT_EQ(quad.coordinates, coordinates);
 }
 

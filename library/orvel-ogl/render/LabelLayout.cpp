@@ -1,4 +1,6 @@
-#include "LabelLayout.h"
+#include "render/LabelLayout.h"
+
+#include "ClampedInteger.h"
 
 #include <QFontMetricsF>
 
@@ -20,8 +22,9 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font, double maximumW
   QStringList lines = text.split(QLatin1Char('\n'));
   while (lines.size() > 1 && lines.back().trimmed().isEmpty())
     lines.pop_back();
-  int fitting = lineSpacing > 0 ? int(std::floor(maximumHeight / lineSpacing + 1e-6)) : 1;
-  int shown = std::clamp(fitting, 1, int(lines.size()));
+  int shown = lineSpacing > 0 ? clampedInteger(std::floor(maximumHeight / lineSpacing + 1e-6), 1,
+                                               std::max(1, int(lines.size())))
+                              : 1;
   elided = shown < lines.size();
   for (int i = 0; i < shown; ++i) {
     QString line = lines[i];

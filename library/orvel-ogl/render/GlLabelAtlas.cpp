@@ -1,4 +1,6 @@
-#include "GlLabelAtlas.h"
+#include "render/GlLabelAtlas.h"
+
+#include "ClampedInteger.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,7 +29,8 @@ constexpr double rasterSizeSlack = 1e-3;
 // The raster size nearest above pixelSize, or the end when it is larger than all.
 const int* rasterSizeAbove(double pixelSize) {
   return std::lower_bound(std::begin(rasterPixelSizes), std::end(rasterPixelSizes),
-                          int(std::ceil(pixelSize - rasterSizeSlack)));
+                          clampedInteger(std::ceil(pixelSize - rasterSizeSlack), 0,
+                                         rasterPixelSizes[std::size(rasterPixelSizes) - 1] + 1));
 }
 
 }  // namespace

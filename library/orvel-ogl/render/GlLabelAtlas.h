@@ -1,7 +1,7 @@
-#ifndef ORVEL_OGL_GLLABELATLAS_H
-#define ORVEL_OGL_GLLABELATLAS_H
+#ifndef ORVEL_OGL_RENDER_GLLABELATLAS_H
+#define ORVEL_OGL_RENDER_GLLABELATLAS_H
 
-#include "LabelLayout.h"
+#include "render/LabelLayout.h"
 
 #include <QFont>
 #include <QHash>
