@@ -27,7 +27,6 @@ class DragPan : public QObject {
   // For the view's events, before the interactor's components see them: true when the event
   // was the pan's, and goes no further.
   bool handle(QEvent& event);
-  bool isDragging() const { return dragging; }
 
  signals:
   // The user moved the drawing.

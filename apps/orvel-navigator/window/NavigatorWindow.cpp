@@ -650,6 +650,7 @@ void NavigatorWindow::showPathOf(orv::Graph* shown) {
                                   : titled.join(QStringLiteral(" / ")) +
                                         QStringLiteral(" \u2014 orvel-navigator"));
   showLevelStatus(shown);
+  zoomLimits->levelShown();
   findPanel->setCurrentLevel(shownHierarchy ? shownHierarchy->levelOf(shown) : -1);
   overlay->setHovered(orv::node());
   const bool inner = shownHierarchy && shown && shown != shownHierarchy->top();

@@ -31,12 +31,13 @@ class ZoomLimits {
   // it to them, then holds the camera within the limits. True when it was delivered so; false
   // for the one being delivered.
   bool deliver(QEvent& zoom);
+  // The view shows another level (or another file): its labels are measured again.
+  void levelShown() { measuredGraph = nullptr; }
 
+ private:
   // The pixels per world unit the level shown may be drawn at, at least and at most.
   double smallestScale() const;
   double largestScale() const;
-
- private:
   // The point of the view that a zoom keeps in place.
   QPointF fixedPoint(const QEvent& zoom) const;
 
