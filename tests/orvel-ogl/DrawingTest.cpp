@@ -1,5 +1,6 @@
 #include "DrawnGraph.h"
 
+#include <orvel/DefaultColors.h>
 #include <orvel/NodeShape.h>
 #include <orvel/Observable.h>
 #include <orvel/ViewProperties.h>
@@ -312,9 +313,11 @@ TEST_F(Drawing, EachShapeIsDrawnByItsTrueOutline) {
 TEST_F(Drawing, BordersTakeTheNodesColourWidthAndPattern) {
   const Color grey(200, 200, 200);
   orv::node n = addNode(shown, Coord(100.5f, 100.5f), Size(101, 101), grey);
-  // Without border properties: a darker shade of the fill, one pixel wide.
+  // Without border properties: a darker shade of the fill, one pixel wide, the one a reader
+  // writes for a node without a border colour of its own.
   QImage image = frame();
   EXPECT_TRUE(pixelIs(image, 50, 100, Color(120, 120, 120)));
+  EXPECT_TRUE(pixelIs(image, 50, 100, orv::defaultBorderColor(grey)));
   EXPECT_TRUE(pixelIs(image, 51, 100, grey));
 
   auto* borderColor = root->getProperty<orv::ColorProperty>(orv::VIEW_BORDER_COLOR);

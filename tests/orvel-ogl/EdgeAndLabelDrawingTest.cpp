@@ -1,11 +1,16 @@
 #include "DrawnGraph.h"
 
 #include <orvel/BooleanProperty.h>
+#include <orvel/Figure.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/GlGraphRenderingParameters.h>
+#include <orvel/ViewProperties.h>
 
 #include <QColor>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using orv::Color;
@@ -135,6 +140,69 @@ TEST_F(LabelDrawing, LabelsShowWhileTheirFontIsLegible) {
   }
 }
 
+// Pixels of the rectangle that are a light grey: neither the white ground nor dark text.
+int lightGreyIn(const QImage& image, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      count += c.red() == c.green() && c.green() == c.blue() && c.red() >= 140 && c.red() <= 240;
+    }
+  return count;
+}
+
+// A text too small to read, a label or a figure's line alike, is a light grey bar where it
+// stands, as wide as its text would be; it is drawn as nothing only below a pixel and a half.
+TEST_F(LabelDrawing, TextTooSmallToReadIsALightBarWhereItStands) {
+  auto* fontSize = root->getProperty<orv::DoubleProperty>("viewFontSize");
+  auto* figures = root->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE);
+  const orv::node labelled = addNode(shown, Coord(100, 150), Size(180, 40), white);
+  label->setNodeValue(labelled, "a label of some words");
+  const orv::node drawn = addNode(shown, Coord(100, 50), Size(180, 40), white);
+  orv::FigurePrimitive line;
+  line.kind = orv::FigurePrimitive::Kind::Text;
+  line.points = {Coord(0, 0, 0)};
+  line.text = "a figure's line of some words";
+  figures->setNodeValue(drawn, orv::Figure({line}, orv::Figure::Scope::Labels));
+  auto drawAt = [&](double size) {
+    fontSize->setNodeValue(labelled, size);
+    line.font.size = size;
+    figures->setNodeValue(drawn, orv::Figure({line}, orv::Figure::Scope::Labels));
+    return frame();
+  };
+  // Legible at 12 units: the ink's extent, the label's around column 100 of rows 30 to 70, the
+  // figure's line around that of rows 130 to 170.
+  QImage image = drawAt(12);
+  const auto inkOf = [&](int y0, int y1) {
+    int first = -1, last = -1;
+    for (int x = 0; x < 200; ++x)
+      if (darkIn(image, x, y0, x + 1, y1) > 0) {
+        first = first < 0 ? x : first;
+        last = x;
+      }
+    return std::pair(first, last);
+  };
+  const auto [labelFirst, labelLast] = inkOf(30, 70);
+  const auto [lineFirst, lineLast] = inkOf(130, 170);
+  ASSERT_GE(labelFirst, 0);
+  ASSERT_GE(lineFirst, 0);
+  // Inside the nodes, clear of their grey borders.
+  image = drawAt(4);
+  for (const auto& [name, y0, y1, first, last] :
+       {std::tuple("label", 33, 67, labelFirst, labelLast),
+        std::tuple("figure's line", 133, 167, lineFirst, lineLast)}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(darkIn(image, 12, y0, 188, y1, 140), 0) << "nothing dark: no text";
+    const int width = (last - first) / 3;
+    EXPECT_GT(lightGreyIn(image, 12, y0, 188, y1), width / 2) << "a bar";
+    EXPECT_EQ(lightGreyIn(image, 12, y0, 100 - width / 2 - 8, y1), 0) << "of the text's width";
+    EXPECT_EQ(lightGreyIn(image, 100 + width / 2 + 8, y0, 188, y1), 0) << "of the text's width";
+  }
+  image = drawAt(1);
+  EXPECT_EQ(lightGreyIn(image, 12, 33, 188, 67) + lightGreyIn(image, 12, 133, 188, 167), 0)
+      << "a fraction of a pixel draws nothing";
+}
+
 TEST_F(LabelDrawing, ALevelSharesOneFontAndCutsWhatDoesNotFit) {
   // Two nodes of different heights, the same word: the same height of text in both.
   orv::node low = addNode(shown, Coord(50, 100), Size(80, 40), white);
@@ -203,6 +271,37 @@ TEST_F(MetaNodeLabels, AMetanodeLabelStaysClearOfItsContentAndContentLabelsShow)
   label->setNodeValue(inner, "in");
   image = frame();
   EXPECT_GT(darkIn(image, 56, 56, 144, 144), 10);
+}
+
+// A metanode's title guides the way in: in a band that holds a readable line it is drawn at least
+// at a readable size (about 9 pixels), whatever its font, and with its font once that is larger.
+TEST_F(MetaNodeLabels, ATitleIsReadableWhileItsBandHoldsIt) {
+  auto* fontSize = root->getProperty<orv::DoubleProperty>("viewFontSize");
+  label->setNodeValue(metaNode, "Group");
+  fontSize->setNodeValue(metaNode, 3);
+  color->setNodeValue(metaNode, Color(220, 220, 220));
+  // The content as wide as the box and flat: 144 x 14, a band of 43 units above it.
+  layout->setNodeValue(inner, Coord(-45, 0));
+  addNode(content, Coord(45, 0), Size(10, 10), white);
+  // The height of the title's ink, the only dark pixels, with the view centred on the band.
+  auto titleRows = [&](double zoom) {
+    mainCamera().setCenter(Coord(100, 128, 0));
+    mainCamera().setZoomFactor(zoom);
+    const std::vector<int> rows = darkRows(frame());
+    return rows.empty() ? 0 : rows.back() - rows.front() + 1;
+  };
+  const int atOne = titleRows(1), atTwo = titleRows(2);
+  EXPECT_GE(atOne, 6) << "3 units at 1 pixel a unit, drawn readable";
+  EXPECT_LE(atOne, 12);
+  EXPECT_EQ(atTwo, atOne) << "6 pixels at twice the scale: still the readable size";
+  EXPECT_GT(titleRows(5), atOne + 2) << "15 pixels: its own font";
+
+  // A square content fills the box's height, leaving a band of 5 units: too low for a readable
+  // line, the title is a bar.
+  resetCamera();
+  layout->setNodeValue(inner, Coord(0, 0));
+  content->delNode(content->nodes().back());
+  EXPECT_EQ(darkIn(frame(), 0, 0, 200, 200), 0);
 }
 
 TEST_F(MetaNodeLabels, AMetanodeShowsAFrameAndAnEmptyOneSaysSo) {

@@ -243,21 +243,29 @@ TEST_F(FigureDrawing, FiguresStackAsTheirElementsDoAtEveryDepth) {
       Coord(60, 100), Size(80, 30),
       {rectangle(-40, -15, 40, 15, penOf(black), solid(white)), text(0, -5, "covered text", 14)});
   addNode(shown, Coord(60, 100), Size(90, 40), Color(200, 220, 255));
-  // A metanode whose content holds a node drawn by a black square.
+  // A metanode whose content holds two nodes drawn by black squares, side by side.
   orv::Graph* content = root->addSubGraph("content");
-  const orv::node inner = content->addNode();
-  layout->setNodeValue(inner, Coord(1000, 1000));
-  size->setNodeValue(inner, Size(20, 20));
-  color->setNodeValue(inner, white);
-  figures->setNodeValue(inner, Figure({rectangle(-10, -10, 10, 10, penOf(black), solid(black))},
-                                      Figure::Scope::Whole));
-  shown->setMetaGraph(addNode(shown, Coord(150, 60), Size(60, 60), Color(200, 200, 200)), content);
+  for (float x : {1000.f, 1040.f}) {
+    const orv::node inner = content->addNode();
+    layout->setNodeValue(inner, Coord(x, 1000));
+    size->setNodeValue(inner, Size(20, 20));
+    color->setNodeValue(inner, white);
+    figures->setNodeValue(inner, Figure({rectangle(-10, -10, 10, 10, penOf(black), solid(black))},
+                                        Figure::Scope::Whole));
+  }
+  // The metanode drawn by a yellow figure in place of its fill and frame, its content over it.
+  const orv::node metaNode = addFigureNode(
+      Coord(150, 60), Size(60, 60), {rectangle(-30, -30, 30, 30, penOf(black), solid(yellow))});
+  shown->setMetaGraph(metaNode, content);
   const QImage image = frame();
   EXPECT_TRUE(pixelNear(image, 180, 10, yellow)) << "the level's band";
   EXPECT_GT(darkIn(image, 40, 24, 160, 36), 20) << "its title";
   EXPECT_TRUE(pixelNear(image, 20, 20, red)) << "the node over the band";
   EXPECT_EQ(darkIn(image, 16, 81, 104, 119, 60), 0) << "the covered record's text";
-  EXPECT_TRUE(pixelNear(image, 150, 140, black)) << "the content's figure";
+  // The content, 54 x 18 pixels centred on pixel (150, 140), in the metanode's 60 x 60.
+  EXPECT_TRUE(pixelNear(image, 131, 140, black)) << "the content's figures";
+  EXPECT_TRUE(pixelNear(image, 150, 120, yellow)) << "the metanode's figure above its content";
+  EXPECT_TRUE(pixelNear(image, 122, 112, yellow)) << "and where its frame would be";
 }
 
 // An edge drawn by its figure: the figure's dashed route instead of the edge's

@@ -770,6 +770,20 @@ TEST_F(GraphRendering, ZoomStepsWithinALevelOfDetailDrawAgainWhatWasKept) {
                      {Coord(0, 0), Coord(40, 0), Coord(0, 30), Coord(40, 30)});
          addMetaNode(Coord(130.7f, 145.2f), Size(50, 30), {Coord(0, 0), Coord(30, 0)});
        }},
+      {"a metanode's title held at a readable size, and labels too small to read as bars",
+       [&] {
+         auto* label = graph.getProperty<orv::StringProperty>("viewLabel");
+         auto* fontSize = graph.getProperty<orv::DoubleProperty>("viewFontSize");
+         // A flat content, its nodes 14 to 20 pixels across, leaves a band of 40 units for the
+         // title of 3 units.
+         addMetaNode(Coord(100.3f, 90.6f), Size(140, 100), {Coord(0, 0), Coord(60, 0)});
+         const orv::node metaNode = graph.nodes().back();
+         label->setNodeValue(metaNode, "Title");
+         fontSize->setNodeValue(metaNode, 3);
+         const orv::node small = addNode(Coord(60.7f, 160.2f), Size(60, 20), white);
+         label->setNodeValue(small, "too small to read");
+         fontSize->setNodeValue(small, 3);
+       }},
       {"wide edges with arrowheads, and hairlines",
        [&] {
          orv::node a = addNode(Coord(50.3f, 60.6f), Size(16, 16), red);

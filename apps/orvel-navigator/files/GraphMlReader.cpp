@@ -699,7 +699,8 @@ class Parser {
     if (is(tag, "Realizers")) {
       realizersDepth = graphicsDepth;
       const std::optional<double> active = parseNumber(attribute("active").value_or("0"));
-      activeRealizer = active ? static_cast<int>(*active) : 0;
+      // Only a count of realizers can name one; anything else names the first.
+      activeRealizer = active && *active >= 0 && *active < 1e6 ? static_cast<int>(*active) : 0;
       realizerIndex = -1;
       return;
     }

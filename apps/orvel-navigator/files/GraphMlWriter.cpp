@@ -209,6 +209,17 @@ class Writer {
   }
 
  private:
+  // A reader turns a carriage return in text into a line feed: it is written as a reference.
+  void writeText(const QString& text) {
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf('\r'); at >= 0; at = text.indexOf('\r', from)) {
+      xml.writeCharacters(text.mid(from, at - from));
+      xml.writeEntityReference(QStringLiteral("#13"));
+      from = at + 1;
+    }
+    xml.writeCharacters(text.mid(from));
+  }
+
   void writeKey(const char* id, const char* forWhat, const char* type) {
     xml.writeEmptyElement("key");
     xml.writeAttribute("for", forWhat);
@@ -308,7 +319,7 @@ class Writer {
     if (index == 0) {
       xml.writeStartElement("data");
       xml.writeAttribute("key", graphLabelKey);
-      xml.writeCharacters(xmlText(level.graph->getName()).trimmed());
+      writeText(xmlText(level.graph->getName()).trimmed());
       xml.writeEndElement();
     }
     open.emplace_back(index, 0);
@@ -410,7 +421,7 @@ class Writer {
     if (shown.isEmpty())
       xml.writeAttribute("hasText", "false");
     xml.writeAttribute("xml:space", "preserve");
-    xml.writeCharacters(shown);
+    writeText(shown);
     xml.writeEndElement();
   }
 

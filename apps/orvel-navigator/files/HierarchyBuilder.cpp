@@ -124,6 +124,16 @@ class StyleProperties {
   orv::ColorProperty* labelColors = nullptr;
 };
 
+// A size the builder makes, within what every reader accepts, so that it is written and read
+// back: a box around contents that span the whole drawing is no wider than a drawing may be.
+orv::Size usableSize(double width, double height) {
+  const auto usable = [](double side) {
+    return static_cast<float>(
+        std::clamp(side, GraphFileLimits::smallestLength, GraphFileLimits::largestCoordinate));
+  };
+  return orv::Size(usable(width), usable(height), 1);
+}
+
 class Builder {
  public:
   Builder(Description& description, const std::string& name)
@@ -245,7 +255,7 @@ class Builder {
       description.nodes[static_cast<std::size_t>(index)].position = (box[0] + box[1]) / 2;
       if (!description.nodes[static_cast<std::size_t>(index)].size)
         description.nodes[static_cast<std::size_t>(index)].size =
-            orv::Size(extent.getX() + 2 * margin, extent.getY() + 2 * margin, 1);
+            usableSize(extent.getX() + 2 * margin, extent.getY() + 2 * margin);
     }
   }
 
@@ -267,12 +277,9 @@ class Builder {
       side = 1;
     if (extent.getX() == 0 || extent.getY() == 0)
       side = std::max(1.0, 0.4 * std::max(extent.getX(), extent.getY()) / members.size());
-    // Never smaller than a reader accepts, so that the sizes are written and read back.
-    side = std::max(side, GraphFileLimits::smallestLength);
     for (int index : members)
       if (!description.nodes[static_cast<std::size_t>(index)].size)
-        description.nodes[static_cast<std::size_t>(index)].size =
-            orv::Size(static_cast<float>(side), static_cast<float>(side), 1);
+        description.nodes[static_cast<std::size_t>(index)].size = usableSize(side, side);
   }
 
   void layOut(int level) {
@@ -304,7 +311,8 @@ class Builder {
     }
     for (std::size_t i = 0; i < members.size(); ++i) {
       description.nodes[static_cast<std::size_t>(members[i])].position = placements[i].position;
-      description.nodes[static_cast<std::size_t>(members[i])].size = placements[i].size;
+      description.nodes[static_cast<std::size_t>(members[i])].size =
+          usableSize(placements[i].size.getW(), placements[i].size.getH());
     }
   }
 

@@ -226,6 +226,9 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
   const std::string limitText = std::to_string(limit / mebibyte) + " MiB";
   const std::string action = std::string("Laying out ") + subject + " with " + engineName(engine);
   LayoutProgress* progress = LayoutProgress::current();
+  // A layout given up before it began costs no process.
+  if (progress && progress->cancelRequested())
+    throw LayoutCancelled();
 
   Child child;
   // The address-space cap lies above the watched limit: address space exceeds resident memory.

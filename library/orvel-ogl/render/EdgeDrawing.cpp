@@ -52,10 +52,11 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
   if (!(fontSize > 0) || !std::isfinite(fontSize))
     fontSize = edgeLabelShare * level.defaultFontSize;
   int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
-  LabelQuad quad;
-  if (!layOutLabel(pass, level, text, fontSize, edgeLabelWidths * fontSize,
-                   lines * lineFontSizes * fontSize, quad))
+  PlacedText placed;
+  if (!layOutText(pass, level, text, fontSize, edgeLabelWidths * fontSize,
+                  lines * lineFontSizes * fontSize, placed))
     return;
+  const QRectF& box = placed.quad.rect;
   Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : backgroundTextColor();
   // Fades with its edge, and with the share of a pixel that a short one covers.
   double covered = 1;
@@ -73,10 +74,10 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
     side = -side;
   const double halfLine = style.hairline ? 0 : width / 2;
   const QPointF pixelsAside = style.hairline ? side / 2 : QPointF();
-  double clearance = halfLine + 0.25 * fontSize + std::abs(side.x()) * quad.rect.width() / 2 +
-                     std::abs(side.y()) * quad.rect.height() / 2;
+  double clearance = halfLine + 0.25 * fontSize + std::abs(side.x()) * box.width() / 2 +
+                     std::abs(side.y()) * box.height() / 2;
   QPointF centre = middle + side * clearance;
-  appendLabelQuad(pass, level, quad, centre.x(), centre.y(), textColor, pixelsAside);
+  appendText(pass, level, placed, centre.x(), centre.y(), textColor, pixelsAside);
 }
 
 // The edge along its route, sideways offset in the level's units when it has no route of its

@@ -3,6 +3,7 @@
 #include "EdgeRoute.h"
 #include "render/DrawingPass.h"
 #include "render/FillTessellation.h"
+#include "render/LabelDrawing.h"
 #include "render/LabelSource.h"
 
 #include <orvel/Figure.h>
@@ -23,6 +24,9 @@ constexpr double smallEllipsePixels = 24;
 // Dashes and dots, and the gaps after them, in pen widths (a hairline's width counting as one
 // unit of the layout).
 constexpr double dashLength = 6, dashGap = 6, dotLength = 1, dotGap = 3;
+// A bar standing for a line too small to read lies across its lower-case letters, this many font
+// sizes above the baseline.
+constexpr double barHeightAboveBaseline = 0.3;
 // Coordinates beyond this are not drawn.
 constexpr float largestCoordinate = 1e30f;
 // A line's text is squeezed to the width its maker measured only where it is wider than that.
@@ -153,10 +157,13 @@ class FigureWriter {
     if (!pass.labels || primitive.points.empty() || primitive.text.empty() ||
         primitive.pen.color.getA() == 0 || !(font.size > 0) || !std::isfinite(font.size))
       return;
-    // Legible or not as labels are, and kept while the text keeps its quad.
+    // Legible or not as labels are, and kept while the text keeps its quad; too small to read,
+    // a bar where it stands.
     const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
-    if (pass.shorterThan(level, font.size, minimumPixels))
+    if (pass.shorterThan(level, font.size, minimumPixels)) {
+      appendTextBar(primitive);
       return;
+    }
     double above = 0, upTo = 0;
     pass.labels->sizesKeepingQuad(font.size * level.pixelsPerUnit, above, upTo);
     pass.shorterThan(level, font.size, above, true);
@@ -168,11 +175,7 @@ class FigureWriter {
     if (primitive.textWidth > 0 && width > widthSlack * primitive.textWidth)
       width = primitive.textWidth;
     const Coord& anchor = primitive.points[0];
-    double left = anchor[0] - width / 2;
-    if (primitive.align == FigurePrimitive::Align::Left)
-      left = anchor[0];
-    else if (primitive.align == FigurePrimitive::Align::Right)
-      left = anchor[0] - width;
+    const double left = leftOf(primitive, width);
     const double bottom = anchor[1] - quad.baseline, top = bottom + quad.rect.height();
     const double right = left + width;
     // Texture rows run downwards from the text's top.
@@ -187,6 +190,31 @@ class FigureWriter {
     for (const auto& corner : corners)
       vertex(DrawMode::Triangles, frame.toLevel(corner.x, corner.y), color, corner.u, corner.v,
              quad.texture);
+  }
+
+  // Where a line of the given width starts, by its alignment.
+  static double leftOf(const FigurePrimitive& primitive, double width) {
+    const double anchor = primitive.points[0][0];
+    if (primitive.align == FigurePrimitive::Align::Left)
+      return anchor;
+    if (primitive.align == FigurePrimitive::Align::Right)
+      return anchor - width;
+    return anchor - width / 2;
+  }
+
+  // A line too small to read, as a bar across the width its maker measured (or its own), at
+  // the height of its lower-case letters.
+  void appendTextBar(const FigurePrimitive& primitive) {
+    const FigureFont& font = primitive.font;
+    if (pass.shorterThan(level, font.size, smallestBarPixels))
+      return;
+    const double width = primitive.textWidth > 0
+                             ? primitive.textWidth
+                             : pass.labels->lineWidth(primitive.text, font) * font.size;
+    const double left = leftOf(primitive, width);
+    const double y = primitive.points[0][1] + barHeightAboveBaseline * font.size;
+    orv::appendTextBar(pass, level, frame.toLevel(left, y), frame.toLevel(left + width, y),
+                       textBarFontSizes * font.size, faded(primitive.pen.color, opacity));
   }
 
   DrawingPass& pass;

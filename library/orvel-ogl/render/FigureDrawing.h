@@ -30,7 +30,8 @@ enum class FigureParts { Shapes, Texts, Everything };
 // The figure's primitives, in their order, faded by opacity (its element's alpha over 255):
 // outlines filled with their colour or gradient and stroked with their pens (a stroke thinner
 // than a pixel is a hairline), and texts in their fonts, placed by their baselines and
-// alignment and fitted to the width their maker measured. Texts too small to read are left out.
+// alignment and fitted to the width their maker measured. Texts too small to read show as bars
+// where they stand.
 void appendFigure(DrawingPass& pass, const Level& level, const Figure& figure,
                   const FigureFrame& frame, double opacity, FigureParts parts);
 

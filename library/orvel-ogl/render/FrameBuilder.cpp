@@ -234,16 +234,21 @@ void FrameBuilder::appendLevel(const Level& level) {
   if (context.pictureThreshold > 0 &&
       elementsNear(level, grown(level.visible, pixel)) > context.pictureThreshold &&
       appendPicture(level)) {
-    // Labels that set no size share the level's; the others, and figures' texts, may be of any
-    // size.
-    const bool labelsPossible = context.withLabels && (level.label || level.figure) &&
-                                (level.fontSize || level.figure ||
-                                 !pass.shorterThan(level, level.defaultFontSize,
-                                                   pass.parameters().getMinimumLabelPixelSize()));
+    // Labels that set no size share the level's (drawn, as bars at least, down to a pixel and a
+    // half); the others, and figures' texts, may be of any size. Metanodes' titles are read
+    // whatever their size while their bands hold a readable line.
+    const bool labelsPossible =
+        context.withLabels && (level.label || level.figure) &&
+        (level.fontSize || level.figure ||
+         !pass.shorterThan(level, level.defaultFontSize, smallestBarPixels));
     if (context.withLabels)
       appendFigure(pass, level, levelFigure, FigureFrame::ofLevel(), 1, FigureParts::Texts);
     if (labelsPossible)
       index.nodesMeeting(labelled, positions);
+    else if (context.withLabels && level.label)
+      for (unsigned int metaNode : index.metaNodes())
+        if (index.nodeMeets(metaNode, labelled))
+          positions.push_back(metaNode);
     // The picture, without the focus node, fades whole; the focus node is drawn over it. A fade
     // step looks for that one node only, not among every node in view.
     std::vector<unsigned int> focusPositions;
@@ -253,8 +258,7 @@ void FrameBuilder::appendLevel(const Level& level) {
       if (focus != UINT_MAX && index.nodeMeets(focus, labelled))
         focusPositions.push_back(focus);
     }
-    if (labelsPossible)
-      appendNodes(level, positions, true);
+    appendNodes(level, positions, true);
     appendNodes(level, focusPositions, false);
     return;
   }

@@ -215,6 +215,7 @@ std::size_t FrameDrawer::draw(const DrawTarget& drawn, QOpenGLBuffer* buffer,
   // The view in the world, and the world's size of a framebuffer pixel there.
   const BoundingBox& view = drawn.visible;
   const float pixel = float(1 / (drawn.pixelsPerUnit * drawn.devicePixelRatio));
+  const float screenPixel = float(1 / drawn.pixelsPerUnit);
   float plainOpacity = -1;
   for (const DrawRange& range : ranges) {
     const float opacity = range.fades ? drawn.surroundingsOpacity : 1;
@@ -247,8 +248,9 @@ std::size_t FrameDrawer::draw(const DrawTarget& drawn, QOpenGLBuffer* buffer,
       count = 0;
       for (std::size_t i = range.firstSpan; i < range.firstSpan + range.spanCount; ++i) {
         const Span& span = spans[i];
-        // Half the largest point, and a pixel for lines along the border.
-        const float reach = span.largestPoint / 2 + pixel;
+        // Half the largest point, what pixel offsets move, and a pixel for lines along the
+        // border.
+        const float reach = span.largestPoint / 2 + span.largestOffset * screenPixel + pixel;
         if (span.high[0] + reach < view[0][0] || span.low[0] - reach > view[1][0] ||
             span.high[1] + reach < view[0][1] || span.low[1] - reach > view[1][1])
           continue;

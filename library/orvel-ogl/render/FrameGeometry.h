@@ -48,8 +48,9 @@ struct DrawRange {
 struct Span {
   std::uint32_t first = 0, count = 0;
   float low[2] = {0, 0}, high[2] = {0, 0};
-  // The largest point among its vertices, in the world's units.
+  // The largest point among its vertices, in the world's units, and the largest pixel offset.
   float largestPoint = 0;
+  float largestOffset = 0;
 };
 
 // What a frame builder makes: vertices in the painter's order, cut into ranges of one mode, and

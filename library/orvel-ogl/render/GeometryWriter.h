@@ -8,6 +8,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace orv {
@@ -135,6 +136,7 @@ inline void GeometryWriter::vertex(DrawMode mode, float x, float y, const Color&
     span->high[1] = std::max(span->high[1], y);
     if (mode == DrawMode::Points)
       span->largestPoint = std::max(span->largestPoint, size);
+    span->largestOffset = std::max({span->largestOffset, std::abs(dx), std::abs(dy)});
     ++span->count;
   }
   out->vertices.push_back(made);

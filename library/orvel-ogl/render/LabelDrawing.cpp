@@ -16,6 +16,11 @@ namespace orv {
 
 namespace {
 
+// A bar stands for a line of text in this share of its colour.
+constexpr double barOpacity = 0.25;
+// A metanode's title is drawn at least this many pixels high while its band holds a line of it.
+constexpr double readableTitlePixels = 9;
+
 // Dark text on light fills and light text on dark ones, fading with the fill.
 Color readableOn(const Color& fill) {
   Color text = readableTextColor(fill);
@@ -43,25 +48,9 @@ std::pair<double, double> labelSpace(NodeShape::Kind kind) {
   }
 }
 
-}  // namespace
-
-bool layOutLabel(DrawingPass& pass, const Level& level, const std::string& text, double fontSize,
-                 double maximumWidth, double maximumHeight, LabelQuad& quad) {
-  // A label too small to read at this scale is at every smaller one; one that can be read holds
-  // while its quad does.
-  const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
-  if (!pass.labels || text.empty() || pass.shorterThan(level, fontSize, minimumPixels))
-    return false;
-  double above = 0, upTo = 0;
-  pass.labels->sizesKeepingQuad(fontSize * level.pixelsPerUnit, above, upTo);
-  pass.shorterThan(level, fontSize, above, true);
-  pass.shorterThan(level, fontSize, upTo, true);
-  return pass.labels->layOutLabel(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
-                                  minimumPixels, quad);
-}
-
+// The quad centred on (x, y) of the level, moved by pixelOffset on screen.
 void appendLabelQuad(DrawingPass& pass, const Level& level, const LabelQuad& quad, double x,
-                     double y, const Color& color, QPointF pixelOffset) {
+                     double y, const Color& color, QPointF pixelOffset = QPointF()) {
   if (color.getA() == 0)
     return;
   float left = level.worldX(x + quad.rect.left());
@@ -79,6 +68,107 @@ void appendLabelQuad(DrawingPass& pass, const Level& level, const LabelQuad& qua
                        float(pixelOffset.x()), float(pixelOffset.y()));
 }
 
+// The quad, laid out in pixels, centred on (x, y) of the level at every scale.
+void appendPixelQuad(DrawingPass& pass, const Level& level, const LabelQuad& quad, double x,
+                     double y, const Color& color) {
+  LabelQuad atPoint = quad;
+  atPoint.rect = QRectF();
+  appendLabelQuad(pass, level, atPoint, x, y, color);
+  // The six corners just written move by the quad's corners in pixels.
+  FrameGeometry& geometry = pass.writer.geometry();
+  if (color.getA() == 0 || geometry.vertices.size() < 6)
+    return;
+  const QRectF& pixels = quad.rect;
+  const float offsets[6][2] = {{float(pixels.left()), float(pixels.bottom())},
+                               {float(pixels.right()), float(pixels.bottom())},
+                               {float(pixels.right()), float(pixels.top())},
+                               {float(pixels.left()), float(pixels.bottom())},
+                               {float(pixels.right()), float(pixels.top())},
+                               {float(pixels.left()), float(pixels.top())}};
+  Vertex* corner = &geometry.vertices[geometry.vertices.size() - 6];
+  for (const auto& offset : offsets) {
+    corner->dx = offset[0];
+    corner->dy = offset[1];
+    ++corner;
+  }
+}
+
+}  // namespace
+
+bool layOutText(DrawingPass& pass, const Level& level, const std::string& text, double fontSize,
+                double maximumWidth, double maximumHeight, PlacedText& placed, bool barsAllowed) {
+  if (!pass.labels || text.empty())
+    return false;
+  // A label too small to read at this scale is at every smaller one, where it shows as bars
+  // down to a pixel and a half; one that can be read holds while its quad does.
+  const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
+  if (pass.shorterThan(level, fontSize, minimumPixels)) {
+    if (!barsAllowed || pass.shorterThan(level, fontSize, smallestBarPixels))
+      return false;
+    placed.asBars = true;
+    pass.labels->labelLines(text, maximumWidth / fontSize, maximumHeight / fontSize,
+                            placed.barWidths, placed.barSpacing);
+    double widest = 0;
+    for (double& width : placed.barWidths) {
+      width *= fontSize;
+      widest = std::max(widest, width);
+    }
+    placed.barSpacing *= fontSize;
+    placed.barThickness = textBarFontSizes * fontSize;
+    const double height = placed.barSpacing * double(placed.barWidths.size());
+    placed.quad.rect = QRectF(-widest / 2, -height / 2, widest, height);
+    return !placed.barWidths.empty();
+  }
+  placed.asBars = false;
+  double above = 0, upTo = 0;
+  pass.labels->sizesKeepingQuad(fontSize * level.pixelsPerUnit, above, upTo);
+  pass.shorterThan(level, fontSize, above, true);
+  pass.shorterThan(level, fontSize, upTo, true);
+  return pass.labels->layOutLabel(text, fontSize, level.pixelsPerUnit, maximumWidth, maximumHeight,
+                                  minimumPixels, placed.quad);
+}
+
+void appendTextBar(DrawingPass& pass, const Level& level, QPointF from, QPointF to,
+                   double thickness, const Color& color, QPointF pixelOffset) {
+  Color shade = color;
+  shade.setA(static_cast<unsigned char>(std::lround(color.getA() * barOpacity)));
+  const QPointF along = to - from;
+  const double length = std::hypot(along.x(), along.y());
+  if (shade.getA() == 0 || !(length > 0))
+    return;
+  const float dx = float(pixelOffset.x()), dy = float(pixelOffset.y());
+  // A bar thinner than a pixel is a line a pixel wide that lets through what the bar does not
+  // cover, as thin nodes do.
+  if (pass.shorterThan(level, thickness, 1)) {
+    for (QPointF end : {from, to})
+      pass.writer.vertex(DrawMode::Lines, level.worldX(end.x()), level.worldY(end.y()), shade,
+                         float(thickness * level.scale), 0, -1, 0, dx, dy);
+    return;
+  }
+  const QPointF side = QPointF(-along.y(), along.x()) * (thickness / 2 / length);
+  const QPointF corners[6] = {from + side, to + side, to - side,
+                              from + side, to - side, from - side};
+  for (const QPointF& corner : corners)
+    pass.writer.vertex(DrawMode::Triangles, level.worldX(corner.x()), level.worldY(corner.y()),
+                       shade, 0, 0, -1, 0, dx, dy);
+}
+
+void appendText(DrawingPass& pass, const Level& level, const PlacedText& placed, double x, double y,
+                const Color& color, QPointF pixelOffset) {
+  if (!placed.asBars) {
+    appendLabelQuad(pass, level, placed.quad, x, y, color, pixelOffset);
+    return;
+  }
+  // Each line centred, the top one first, as the atlas centres a label's lines.
+  const double top = y + placed.barSpacing * double(placed.barWidths.size()) / 2;
+  for (std::size_t i = 0; i < placed.barWidths.size(); ++i) {
+    const double lineY = top - placed.barSpacing * (double(i) + 0.5);
+    const double halfWidth = placed.barWidths[i] / 2;
+    appendTextBar(pass, level, QPointF(x - halfWidth, lineY), QPointF(x + halfWidth, lineY),
+                  placed.barThickness, color, pixelOffset);
+  }
+}
+
 void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeShape& shape,
                      const Color& fill, bool metanode, bool empty, double contentTop) {
   std::string text = level.label ? level.label->getNodeValue(n) : std::string();
@@ -92,34 +182,56 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   }
   Coord centre = shape.toWorld(0, 0);
   double width = 2 * shape.halfWidth(), height = 2 * shape.halfHeight();
-  LabelQuad quad;
+  PlacedText placed;
   if (!metanode) {
     auto [widthShare, heightShare] = labelSpace(shape.kind());
-    if (layOutLabel(pass, level, text, fontSize, widthShare * width, heightShare * height, quad))
-      appendLabelQuad(pass, level, quad, centre[0], centre[1], textColor);
+    if (layOutText(pass, level, text, fontSize, widthShare * width, heightShare * height, placed))
+      appendText(pass, level, placed, centre[0], centre[1], textColor);
     return;
   }
   double top = centre[1] + shape.halfHeight();
   if (empty) {
     Color faint = readableOn(fill);
     faint.setA(static_cast<unsigned char>(fill.getA() / 2));
-    if (layOutLabel(pass, level, "empty", level.defaultFontSize, 0.8 * width, 0.8 * height, quad))
-      appendLabelQuad(pass, level, quad, centre[0], centre[1], faint);
+    if (layOutText(pass, level, "empty", level.defaultFontSize, 0.8 * width, 0.8 * height, placed,
+                   false))
+      appendText(pass, level, placed, centre[0], centre[1], faint);
   }
   // One line, across the top: in the band above the content when it has room for the line,
   // else just above the top edge, where it may reach somewhat beyond a narrow box.
   std::string firstLine = text.substr(0, text.find('\n'));
   double lineHeight = lineFontSizes * fontSize;
   double band = top - contentTop;
+  // A title that guides the way in is read at the opening view of any drawing: in a band that
+  // holds a readable line, it is drawn at least at that size, a quad sized in pixels.
+  if (pass.labels && !firstLine.empty() && pass.shorterThan(level, fontSize, readableTitlePixels) &&
+      !pass.shorterThan(level, band, lineFontSizes * readableTitlePixels)) {
+    LabelQuad quad;
+    constexpr double unbounded = 1e6;
+    const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
+    if (!pass.labels->layOutLabel(firstLine, readableTitlePixels, 1, unbounded,
+                                  lineFontSizes * readableTitlePixels, minimumPixels, quad))
+      return;
+    // Whole while the band is as wide as the line, else cut to the band at this scale.
+    if (pass.shorterThan(level, 0.9 * width, quad.rect.width())) {
+      pass.holdsAtItsScaleOnly();
+      if (!pass.labels->layOutLabel(firstLine, readableTitlePixels, 1,
+                                    0.9 * width * level.pixelsPerUnit,
+                                    lineFontSizes * readableTitlePixels, minimumPixels, quad))
+        return;
+    }
+    appendPixelQuad(pass, level, quad, centre[0], top - band / 2, textColor);
+    return;
+  }
   bool inBand = band >= lineHeight;
   double labelWidth = inBand ? 0.9 * width : std::max(0.9 * width, aboveBoxFontSizes * fontSize);
-  if (!layOutLabel(pass, level, firstLine, fontSize, labelWidth, lineHeight, quad))
+  if (!layOutText(pass, level, firstLine, fontSize, labelWidth, lineHeight, placed))
     return;
-  double y = inBand ? top - band / 2 : top + quad.rect.height() / 2 + 0.1 * fontSize;
+  double y = inBand ? top - band / 2 : top + placed.quad.rect.height() / 2 + 0.1 * fontSize;
   Color outside = backgroundTextColor();
   outside.setA(fill.getA());
   Color color = inBand || level.labelColor ? textColor : outside;
-  appendLabelQuad(pass, level, quad, centre[0], y, color);
+  appendText(pass, level, placed, centre[0], y, color);
 }
 
 }  // namespace orv

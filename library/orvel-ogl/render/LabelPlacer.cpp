@@ -14,6 +14,8 @@ namespace {
 
 // Texts and spaces remembered before the memory starts afresh.
 constexpr size_t rememberedLabels = 20000;
+// Texts too small to read are measured in a font of this many pixels.
+constexpr int measuringPixels = 12;
 
 }  // namespace
 
@@ -118,6 +120,52 @@ bool LabelPlacer::layOutLine(const std::string& text, const FigureFont& figureFo
     return false;
   quad.baseline = line.descent / toRaster;
   return true;
+}
+
+void LabelPlacer::labelLines(const std::string& text, double maximumWidth, double maximumHeight,
+                             std::vector<double>& widths, double& lineSpacing) {
+  constexpr int largestRoom = 1 << 20;
+  const int width =
+      clampedInteger(std::floor(maximumWidth * measuringPixels), -largestRoom, largestRoom);
+  const int height =
+      clampedInteger(std::floor(maximumHeight * measuringPixels), -largestRoom, largestRoom);
+  key.assign(text);
+  key.push_back('\x1d');
+  key.append(std::to_string(width));
+  key.push_back(' ');
+  key.append(std::to_string(height));
+  auto found = linesMemory.find(key);
+  if (found == linesMemory.end()) {
+    if (linesMemory.size() >= rememberedLabels)
+      linesMemory.clear();
+    const QFont font = GlLabelAtlas::rasterFont(measuringPixels);
+    const LabelLayout layout(QString::fromStdString(text), font, width, height);
+    const QFontMetricsF metrics(font);
+    Lines lines;
+    for (const QString& line : layout.lines())
+      lines.widths.push_back(metrics.horizontalAdvance(line) / measuringPixels);
+    lines.spacing = layout.lineHeight() / measuringPixels;
+    found = linesMemory.emplace(key, std::move(lines)).first;
+  }
+  widths = found->second.widths;
+  lineSpacing = found->second.spacing;
+}
+
+double LabelPlacer::lineWidth(const std::string& text, const FigureFont& figureFont) {
+  const QFont font = rasterFont(figureFont, measuringPixels);
+  key.assign(text);
+  key.push_back('\x1c');
+  key.append(font.key().toStdString());
+  auto found = linesMemory.find(key);
+  if (found == linesMemory.end()) {
+    if (linesMemory.size() >= rememberedLabels)
+      linesMemory.clear();
+    Lines line;
+    line.widths.push_back(QFontMetricsF(font).horizontalAdvance(QString::fromStdString(text)) /
+                          font.pixelSize());
+    found = linesMemory.emplace(key, std::move(line)).first;
+  }
+  return found->second.widths.front();
 }
 
 }  // namespace orv

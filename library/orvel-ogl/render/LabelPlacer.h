@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace orv {
 
@@ -26,6 +27,9 @@ class LabelPlacer : public LabelSource {
                    LabelQuad& quad) override;
   bool layOutLine(const std::string& text, const FigureFont& font, double pixelsPerUnit,
                   LabelQuad& quad) override;
+  void labelLines(const std::string& text, double maximumWidth, double maximumHeight,
+                  std::vector<double>& widths, double& lineSpacing) override;
+  double lineWidth(const std::string& text, const FigureFont& font) override;
   // The raster font of a figure's line whose em is pixelSize pixels on screen.
   static QFont rasterFont(const FigureFont& font, double pixelSize);
 
@@ -47,6 +51,12 @@ class LabelPlacer : public LabelSource {
 
   GlLabelAtlas& atlas;
   std::unordered_map<std::string, Remembered> memory;
+  // Lines' widths and spacing of texts too small to read, in font sizes, by their keys.
+  struct Lines {
+    std::vector<double> widths;
+    double spacing = 0;
+  };
+  std::unordered_map<std::string, Lines> linesMemory;
   std::string key;
 };
 

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -39,6 +40,13 @@ class LabelSource {
   // cut; false for an empty text.
   virtual bool layOutLine(const std::string& text, const FigureFont& font, double pixelsPerUnit,
                           LabelQuad& quad) = 0;
+  // The widths of a label's lines as layOutLabel lays them out at a legible size, and their
+  // spacing, all in font sizes (as are the space's width and height): where a text too small to
+  // read stands.
+  virtual void labelLines(const std::string& text, double maximumWidth, double maximumHeight,
+                          std::vector<double>& widths, double& lineSpacing) = 0;
+  // The width of a figure's line in its font, in font sizes.
+  virtual double lineWidth(const std::string& text, const FigureFont& font) = 0;
 };
 
 }  // namespace orv

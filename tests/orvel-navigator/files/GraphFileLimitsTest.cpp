@@ -33,13 +33,13 @@ std::string repeated(const std::string& text, int times) {
 // Each file holds graphs one inside another, the outermost included, with a node in the
 // innermost; the chains of parent ids may end in a cycle back to their first node.
 std::string graphMlNested(int graphs) {
-  std::string inner;
-  for (int i = graphs - 1; i > 0; --i)
-    inner = "<node id=\"n" + std::to_string(i) + "\"><graph>" +
-            (inner.empty() ? "<node id=\"leaf\"/>" : inner) + "</graph></node>";
+  std::string open;
+  for (int i = 1; i < graphs; ++i)
+    open += "<node id=\"n" + std::to_string(i) + "\"><graph>";
   return "<?xml version=\"1.0\"?><graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">"
          "<graph>" +
-         (inner.empty() ? "<node id=\"leaf\"/>" : inner) + "</graph></graphml>";
+         open + "<node id=\"leaf\"/>" + repeated("</graph></node>", graphs - 1) +
+         "</graph></graphml>";
 }
 
 std::string gexf(const std::string& nodes) {

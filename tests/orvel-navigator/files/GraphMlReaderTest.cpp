@@ -147,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ClosedFolderLabelFontSize", group, orv::VIEW_FONT_SIZE, "node:closed\nits notes",
                  "15"},
         ReadCase{"ClosedFolderBox", group, orv::VIEW_SIZE, "node:closed\nits notes", "(50,20,1)"},
+        // A number no count of realizers reaches names the first.
+        ReadCase{
+            "ActiveRealizerBeyondAnyCount",
+            QString::fromStdString(group).replace("active=\"1\"", "active=\"6e108\"").toStdString(),
+            orv::VIEW_SIZE, "node:open", "(500,500,1)"},
         ReadCase{"RouteWithPortsAndBendsYUp",
                  yFilesEdge("<y:Path sx=\"10\" sy=\"0\" tx=\"0\" ty=\"5\"><y:Point x=\"50\" "
                             "y=\"40\"/><y:Point x=\"110\" y=\"40\"/></y:Path>"),

@@ -7,6 +7,7 @@
 #include "files/HierarchyBuilder.h"
 
 #include <orvel/PropertyInterface.h>
+#include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
 #include <QBuffer>
@@ -245,6 +246,31 @@ TEST(GraphMlWriter, DemoAndEveryViewPropertyReadBackUnchanged) {
   const QByteArray exported = graphMlOf(everything);
   EXPECT_EQ(graphMlOf(GraphFileLoader::load(exported, "all")).toStdString(),
             exported.toStdString());
+}
+
+// Text is written so that it reads back: a carriage return stays one, what XML cannot hold
+// becomes U+FFFD, white space alone is no text; and the file written from that is the same.
+TEST(GraphMlWriter, WritesTextSoThatItReadsBack) {
+  const std::pair<std::string, std::string> labels[] = {
+      {"two\r\nlines", "two\r\nlines"},
+      {"bell\a and start of heading\x01", "bell\uFFFD and start of heading\uFFFD"},
+      {"   ", ""},
+      {"\t tabbed \n", "\t tabbed \n"}};
+  navigator::HierarchyDescription description;
+  for (const auto& [label, expected] : labels) {
+    const int n = description.addNode(0, "n" + std::to_string(description.nodes.size()));
+    description.nodes[static_cast<std::size_t>(n)].position = orv::Coord(10.0f * n, 0);
+    description.nodes[static_cast<std::size_t>(n)].label = label;
+    description.nodes[static_cast<std::size_t>(n)].labelHidden = true;
+  }
+  const QByteArray written =
+      graphMlOf(navigator::HierarchyBuilder::build(std::move(description), "text"));
+  const Hierarchy again = GraphFileLoader::load(written, "text");
+  const auto* read = again.root()->getProperty<orv::StringProperty>(orv::VIEW_LABEL);
+  std::size_t i = 0;
+  for (orv::node n : again.top()->nodes())
+    EXPECT_EQ(read->getNodeValue(n), labels[i++].second);
+  EXPECT_EQ(graphMlOf(again).toStdString(), written.toStdString());
 }
 
 // What graph editors need to see the drawing: the GraphML and yFiles namespaces on the right

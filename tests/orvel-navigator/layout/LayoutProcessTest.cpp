@@ -141,7 +141,8 @@ TEST_P(KilledHelper, IsReportedWithItsSignal) {
   EXPECT_EQ(childProcesses(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledHelper, ::testing::Values(SIGKILL, SIGTERM, SIGSEGV),
+// Not SIGSEGV: in the sanitizer build the helper's sanitizer catches it and exits.
+INSTANTIATE_TEST_SUITE_P(Signals, KilledHelper, ::testing::Values(SIGKILL, SIGTERM, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(LayoutProcess, GraphvizFailureAndOversizedGraphsAreRefusedWithAMessage) {

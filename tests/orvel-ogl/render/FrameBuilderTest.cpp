@@ -56,6 +56,14 @@ class QuadsOfTheTextsLength : public orv::LabelSource {
     quad.baseline = 0.25 * font.size;
     return true;
   }
+  void labelLines(const std::string& text, double, double, std::vector<double>& widths,
+                  double& lineSpacing) override {
+    widths.assign(1, 0.5 * double(text.size()));
+    lineSpacing = 1.25;
+  }
+  double lineWidth(const std::string& text, const orv::FigureFont&) override {
+    return 0.5 * double(text.size());
+  }
   std::vector<std::string> laidOut;
 };
 
