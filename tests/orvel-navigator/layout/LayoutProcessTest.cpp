@@ -4,8 +4,6 @@
 #include "layout/LayoutProgress.h"
 
 #include <QByteArray>
-#include <QScopeGuard>
-#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -116,13 +114,6 @@ class KilledHelper : public ::testing::TestWithParam<int> {};
 
 // A helper killed by a signal is named so, with the signal; it is no memory limit.
 TEST_P(KilledHelper, IsReportedWithItsSignal) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer build's helper would report a SIGSEGV as a crash of its own and exit: it is
-  // left to kill the helper, as in every other build.
-  const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
-  qputenv("ASAN_OPTIONS", sanitizerOptions + ":handle_segv=0");
-  const auto restoreOptions = qScopeGuard([&] { qputenv("ASAN_OPTIONS", sanitizerOptions); });
-#endif
   KillingProgress killer(GetParam());
   const LayoutProgress::Scope scope(&killer);
   try {
