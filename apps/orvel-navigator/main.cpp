@@ -15,9 +15,11 @@
 #include <QOpenGLContext>
 #include <QWindow>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -35,10 +37,13 @@ class ConsoleProgress : public navigator::LayoutProgress {
     lastLine = now;
     std::fprintf(stderr, "orvel-navigator: %s\n", text.c_str());
   }
-  bool cancelRequested() const override { return false; }
+  bool cancelRequested() const override { return cancelled; }
+  // Stops a layout: the run ends before the file it reads is needed.
+  void cancel() { cancelled = true; }
 
  private:
   std::chrono::steady_clock::time_point lastLine;
+  std::atomic<bool> cancelled{false};
 };
 
 // Whether the display platform shows OpenGL widgets, which the view draws with. Qt's offscreen
@@ -101,6 +106,12 @@ int main(int argc, char** argv) {
       "Enter the first metanode and leave it again, writing every frame as a PNG into <dir>, "
       "and exit.",
       "dir");
+  const QCommandLineOption recordWheelOption(
+      "record-wheel",
+      "Turn the wheel into the first metanode, on into the first metanode inside and so on, and "
+      "back out, writing every frame as a PNG into <dir> with a strip of the moments that "
+      "matter (strip.png), and exit.",
+      "dir");
   const QCommandLineOption findOption(
       "find",
       "Fly to the first node whose label holds <text>, as the find box does: the window opens "
@@ -111,7 +122,8 @@ int main(int argc, char** argv) {
       "Save the graph (laid out where the file gives no positions) as GraphML to <file> and "
       "exit; needs no display.",
       "file");
-  parser.addOptions({pluginsOption, screenshotOption, recordOption, findOption, exportOption});
+  parser.addOptions(
+      {pluginsOption, screenshotOption, recordOption, recordWheelOption, findOption, exportOption});
   parser.addPositionalArgument("file", "A GraphML, DOT, GML or GEXF file to open.", "[file]");
   if (!parser.parse(arguments)) {
     printError(parser.errorText() + " (see --help)");
@@ -132,9 +144,11 @@ int main(int argc, char** argv) {
     printError("give at most one file (see --help)");
     return 2;
   }
-  const bool headless = parser.isSet(screenshotOption) || parser.isSet(recordOption);
-  if (parser.isSet(screenshotOption) && parser.isSet(recordOption)) {
-    printError("--screenshot and --record cannot be combined");
+  const int headlessModes = int(parser.isSet(screenshotOption)) + int(parser.isSet(recordOption)) +
+                            int(parser.isSet(recordWheelOption));
+  const bool headless = headlessModes > 0;
+  if (headlessModes > 1) {
+    printError("--screenshot, --record and --record-wheel cannot be combined");
     return 2;
   }
   if (parser.isSet(findOption) && parser.isSet(recordOption)) {
@@ -143,7 +157,7 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet(exportOption)) {
     if (headless) {
-      printError("--export cannot be combined with --screenshot or --record");
+      printError("--export cannot be combined with --screenshot, --record or --record-wheel");
       return 2;
     }
     QCoreApplication application(argc, argv);
@@ -165,10 +179,24 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
+  // Without the user, the file is read on a thread of its own from here on, while OpenGL and
+  // the window start: they take about as long as reading a file of 100k nodes. (With the user,
+  // the window reads it so, showing the progress and a way to cancel.) Not before the
+  // application: Qt takes the thread that makes the first of its objects for the main one. The
+  // progress outlives the reading; a return before the hierarchy is taken waits for the reading,
+  // its layout cancelled.
+  ConsoleProgress progress;
+  std::future<navigator::Hierarchy> reading;
+  if (headless && !files.isEmpty())
+    reading = std::async(std::launch::async, [&progress, file = files.front().toStdString()] {
+      const navigator::LayoutProgress::Scope scope(&progress);
+      return navigator::GraphFileLoader::load(file);
+    });
   if (!showsOpenGlWidgets()) {
     printError(QStringLiteral("the display platform \"%1\" cannot show the OpenGL view: run it on "
                               "a desktop, or under xvfb-run")
                    .arg(QGuiApplication::platformName()));
+    progress.cancel();
     return 2;
   }
   const QString pluginFolder =
@@ -186,11 +214,13 @@ int main(int argc, char** argv) {
   if (files.isEmpty()) {
     window.showDemo();
   } else if (headless) {
+    if (auto error = navigator::HeadlessRun::showWindow(window)) {
+      printError(*error);
+      progress.cancel();
+      return 1;
+    }
     try {
-      ConsoleProgress progress;
-      const navigator::LayoutProgress::Scope scope(&progress);
-      window.showHierarchy(navigator::GraphFileLoader::load(files.front().toStdString()),
-                           QFileInfo(files.front()).fileName());
+      window.showHierarchy(reading.get(), QFileInfo(files.front()).fileName());
     } catch (const navigator::GraphFileError& error) {
       printError(QString::fromStdString(error.what()));
       return 1;
@@ -217,9 +247,11 @@ int main(int argc, char** argv) {
                 qPrintable(QFileInfo(file).absoluteFilePath()));
     return 0;
   }
-  if (parser.isSet(recordOption)) {
-    const QString folder = parser.value(recordOption);
-    const auto recording = navigator::HeadlessRun::recordNavigation(window, folder);
+  if (parser.isSet(recordOption) || parser.isSet(recordWheelOption)) {
+    const bool wheel = parser.isSet(recordWheelOption);
+    const QString folder = parser.value(wheel ? recordWheelOption : recordOption);
+    const auto recording = wheel ? navigator::HeadlessRun::recordWheel(window, folder)
+                                 : navigator::HeadlessRun::recordNavigation(window, folder);
     if (recording.error) {
       printError(*recording.error);
       return 1;

@@ -10,6 +10,7 @@
 
 namespace orv {
 
+class DrawnNodesBox;
 class GlGraphComposite;
 class GlLayer;
 class GlMetaNodeRenderer;
@@ -37,7 +38,10 @@ class GlScene {
 
   // Applies the viewport, in widget pixels, to the camera of every layer, present and future.
   void setViewport(int x, int y, int width, int height);
-  // The box of everything layer "Main" draws (empty when it draws nothing).
+  // The box of the nodes layer "Main" draws, with the drawing margin (empty when it draws
+  // nothing): the box a metanode's drawing of the same graph is fitted to, so that the view of
+  // a level and its picture inside its metanode agree. Computed again only once the graph or
+  // its view properties have changed.
   BoundingBox getMainBoundingBox();
   // Frames the whole drawing of layer "Main".
   void centerScene();
@@ -49,6 +53,7 @@ class GlScene {
  private:
   std::vector<std::unique_ptr<GlLayer>> layers;
   std::unique_ptr<GlGraphComposite> graphComposite;
+  std::unique_ptr<DrawnNodesBox> framedNodes;
   Color backgroundColor{255, 255, 255, 255};
   int viewport[4] = {0, 0, 1, 1};
 };

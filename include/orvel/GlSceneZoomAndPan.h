@@ -23,6 +23,25 @@ class GlSceneZoomAndPan {
                     double velocity = 1.1, double p = std::sqrt(1.6));
   virtual ~GlSceneZoomAndPan();
 
+  // Every animation starts with the default duration, 1000 ms, or that of the innermost
+  // DurationScope alive when it is built.
+  static double defaultAnimationDuration();
+
+  // For as long as it lives, the animations built meanwhile, a plug-in's included, start with
+  // its duration: the host makes quick the transitions that a gesture asks to be quick without
+  // changing the code that builds them. Scopes nest; a duration that is negative or not a number
+  // is refused with a warning, and the one in force stays.
+  class DurationScope {
+   public:
+    explicit DurationScope(double milliseconds);
+    ~DurationScope();
+    DurationScope(const DurationScope&) = delete;
+    DurationScope& operator=(const DurationScope&) = delete;
+
+   private:
+    double previous;
+  };
+
   void setAnimationDuration(double duration) { animationDuration = duration; }
   double getAnimationDuration() const { return animationDuration; }
   int getNbAnimationSteps() const { return static_cast<int>(animationDuration / 40. + 1.); }

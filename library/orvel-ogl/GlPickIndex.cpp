@@ -83,50 +83,6 @@ bool segmentMeetsBox(Point from, Point to, const Box& box) {
   return true;
 }
 
-// Appends the cubic Bézier curve from p0 to p3, without p0, as segments that stay within
-// precision of it: n segments deviate at most 3/4 of the control polygon's largest second
-// difference divided by n².
-void appendFlattenedCubic(Point p0, Point c1, Point c2, Point p3, float precision,
-                          std::vector<Point>& route) {
-  const float bend = std::max(std::hypot(p0.x - 2 * c1.x + c2.x, p0.y - 2 * c1.y + c2.y),
-                              std::hypot(c1.x - 2 * c2.x + p3.x, c1.y - 2 * c2.y + p3.y));
-  const int steps =
-      precision > 0 ? clampedInteger(std::ceil(std::sqrt(0.75 * bend / precision)), 1, 256) : 64;
-  for (int step = 1; step <= steps; ++step) {
-    const float t = float(step) / float(steps), u = 1 - t;
-    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    route.push_back(
-        {a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y});
-  }
-}
-
-// Drops the part of the route, from its front, that lies inside outline, cutting the segment
-// that leaves it where it crosses the border, to within precision. False when the whole route
-// lies inside.
-bool clipFront(std::vector<Point>& route, const NodeShape& outline, float precision) {
-  size_t outside = 0;
-  while (outside < route.size() && outline.contains(route[outside].x, route[outside].y))
-    ++outside;
-  if (outside == route.size())
-    return false;
-  if (outside == 0)
-    return true;
-  Point in = route[outside - 1], out = route[outside];
-  // However coarse the precision, the cut keeps most of the segment.
-  const float share = std::hypot(out.x - in.x, out.y - in.y) / 16;
-  const float squaredPrecision = std::min(precision, share) * std::min(precision, share);
-  for (int halving = 0; halving < 24; ++halving) {
-    const float dx = out.x - in.x, dy = out.y - in.y;
-    if (dx * dx + dy * dy <= squaredPrecision)
-      break;
-    const Point middle{in.x + dx / 2, in.y + dy / 2};
-    (outline.contains(middle.x, middle.y) ? in : out) = middle;
-  }
-  route.erase(route.begin(), route.begin() + std::ptrdiff_t(outside - 1));
-  route.front() = out;
-  return true;
-}
-
 // A node's box and its outline's tests round differently, so that a point a unit in the last
 // place outside the box can lie in the outline. The slack of an axis is far more than they can
 // disagree by, a few units in the last place of the larger bound.
@@ -148,9 +104,14 @@ Box withRoundingSlack(const Box& box) {
 // corners of the box.
 constexpr unsigned char clearStraightPiece = 1;
 constexpr unsigned char risingPiece = 2;
+// An entry that is one straight segment of the route through the ends' centres, which may run
+// into an end's outline (a long edge's piece near an end): what misses the segment misses that
+// stretch of the edge, and only what meets it is tested against the drawn route.
+constexpr unsigned char uncutStraightPiece = 4;
 
-unsigned char markOfSegment(Point from, Point to) {
-  return clearStraightPiece | ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
+unsigned char markOfSegment(Point from, Point to, bool clearOfEnds = true) {
+  return (clearOfEnds ? clearStraightPiece : uncutStraightPiece) |
+         ((to.x - from.x) * (to.y - from.y) >= 0 ? risingPiece : 0);
 }
 
 Box boxOfSegment(Point from, Point to) {
@@ -159,12 +120,27 @@ Box boxOfSegment(Point from, Point to) {
 }
 
 bool segmentOfPiece(const Box& box, unsigned char mark, Point& from, Point& to) {
-  if (!(mark & clearStraightPiece))
+  if (!(mark & (clearStraightPiece | uncutStraightPiece)))
     return false;
   from = {box.minX, mark & risingPiece ? box.minY : box.maxY};
   to = {box.maxX, mark & risingPiece ? box.maxY : box.minY};
   return true;
 }
+
+// What building an edge's drawn route reuses from one edge to the next.
+struct RouteScratch {
+  EdgeRoute drawn;
+  std::vector<QPointF> bends;
+  QPolygonF sourceOutline, targetOutline;
+
+  // The route the drawing strokes (EdgeRoute::between), cut at the ends' outlines as its figure
+  // cuts it; false when nothing of it shows.
+  bool build(const NodeShape& source, const NodeShape& target, bool spline, double offset) {
+    return EdgeRoute::between(source, target, bends, spline, offset, drawn, sourceOutline,
+                              targetOutline) &&
+           drawn.clip(sourceOutline, targetOutline);
+  }
+};
 
 // The edges drawn bowed aside, by id, and the default font size that spaces them.
 struct BowedEdges {
@@ -278,69 +254,44 @@ class DrawnElements {
 
   // Drawn as the segment between its ends' centres.
   bool isStraight(edge e) const { return layout->getEdgeValue(e).empty() && offsetOf(e) == 0; }
-  // The stretch of a straight edge that shows outside its ends' outlines; false when nothing of
-  // it shows or its geometry is unusable.
-  bool stretchOfStraight(edge e, Point& from, Point& to) const {
+  // The stretch of a straight edge that shows outside its ends' outlines, as it is drawn; false
+  // when nothing of it shows or its geometry is unusable.
+  bool stretchOfStraight(edge e, RouteScratch& scratch, Point& from, Point& to) const {
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
-    if (!source.isFinite() || !target.isFinite())
+    scratch.bends.clear();
+    if (!source.isFinite() || !target.isFinite() || !scratch.build(source, target, false, 0))
       return false;
-    const Coord start = layout->getNodeValue(ends.first), end = layout->getNodeValue(ends.second);
-    const float leaving = source.insideShareToward(end[0], end[1]);
-    const float entering = target.insideShareToward(start[0], start[1]);
-    if (!(leaving + entering < 1))
-      return false;
-    from = {start[0] + leaving * (end[0] - start[0]), start[1] + leaving * (end[1] - start[1])};
-    to = {end[0] + entering * (start[0] - end[0]), end[1] + entering * (start[1] - end[1])};
+    const std::vector<QPointF>& points = scratch.drawn.points();
+    from = {float(points.front().x()), float(points.front().y())};
+    to = {float(points.back().x()), float(points.back().y())};
     return true;
   }
 
-  // The edge as it is drawn, as a polyline within precision of its curve; false when nothing
+  // The edge as it is drawn (EdgeRoute::between builds the drawing's route); false when nothing
   // of it shows outside its end nodes or its geometry is unusable.
-  bool routeOf(edge e, float precision, std::vector<Point>& route) const {
-    const std::vector<Coord>& bends = layout->getEdgeValue(e);
+  bool routeOf(edge e, RouteScratch& scratch, std::vector<Point>& route) const {
     route.clear();
+    const std::vector<Coord>& bends = layout->getEdgeValue(e);
     const double offset = bends.empty() ? offsetOf(e) : 0;
-    // A straight edge is cut exactly where the tree's entries cut it.
-    if (bends.empty() && offset == 0) {
-      Point from{}, to{};
-      if (!stretchOfStraight(e, from, to))
-        return false;
-      route = {from, to};
-      return true;
-    }
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     const NodeShape source = shapeOf(ends.first), target = shapeOf(ends.second);
-    if (!source.isFinite() || !target.isFinite())
+    if (!source.isFinite() || !target.isFinite() || !isUsable(offset))
       return false;
-    for (const Coord& bend : bends)
+    scratch.bends.clear();
+    for (const Coord& bend : bends) {
       if (!isUsable(bend))
         return false;
-    const Coord from = layout->getNodeValue(ends.first), to = layout->getNodeValue(ends.second);
-    if (offset != 0) {
-      if (!bowedRouteOf(e, offset, route))
-        return false;
-    } else {
-      route.push_back({from[0], from[1]});
-      if (spline && spline->getEdgeValue(e) && isCurve(bends)) {
-        route.push_back({bends[0][0], bends[0][1]});
-        size_t i = 0;
-        for (; i + 3 < bends.size(); i += 3)
-          appendFlattenedCubic(route.back(), {bends[i + 1][0], bends[i + 1][1]},
-                               {bends[i + 2][0], bends[i + 2][1]},
-                               {bends[i + 3][0], bends[i + 3][1]}, precision, route);
-        for (++i; i < bends.size(); ++i)
-          route.push_back({bends[i][0], bends[i][1]});
-      } else {
-        for (const Coord& bend : bends)
-          route.push_back({bend[0], bend[1]});
-      }
-      route.push_back({to[0], to[1]});
+      scratch.bends.emplace_back(bend[0], bend[1]);
     }
-    if (!clipFront(route, source, precision))
+    if (!scratch.build(source, target, spline && spline->getEdgeValue(e), offset))
       return false;
-    std::reverse(route.begin(), route.end());
-    return clipFront(route, target, precision);
+    for (const QPointF& point : scratch.drawn.points()) {
+      if (!isUsable(point.x()) || !isUsable(point.y()))
+        return false;
+      route.push_back({float(point.x()), float(point.y())});
+    }
+    return true;
   }
 
   const Graph* graph;
@@ -438,6 +389,8 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     longPositions.push_back(position);
     firstEntry.push_back(firstEntry.back() + clampedInteger(pieces, 1u, 4096u));
   }
+  // Used by the short edges' build alone.
+  RouteScratch shortScratch;
   // A straight short edge is held by the stretch that shows, which its entry's box and mark
   // tell, or by an empty box when none does; any other by the box of its route. Either lies in
   // the box of the route, which places it in the tree.
@@ -446,7 +399,7 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     if (!drawn.isStraight(e))
       return {drawn.boxOf(e), 0};
     Point from{}, to{};
-    if (!drawn.stretchOfStraight(e, from, to))
+    if (!drawn.stretchOfStraight(e, shortScratch, from, to))
       return {Box::empty(), 0};
     return {boxOfSegment(from, to), markOfSegment(from, to)};
   };
@@ -511,14 +464,15 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
       const float radius = std::hypot(extent[0], extent[1]) / 2;
       if (!drawn.shapeOf(end).isFinite() ||
           squaredDistance({center[0], center[1]}, from, to) <= radius * radius)
-        return {box, 0};
+        return {box, markOfSegment(from, to, false)};
     }
     return {box, markOfSegment(from, to)};
   };
   // In groups by position, so that the search for the topmost edge stops at the first group
   // with one; long edges cross much of the drawing, and wherever it is zoomed out many pass
-  // near any point.
-  const size_t groupSize = 4096;
+  // near any point. A search of a box descends every group: a few large groups serve it better
+  // than many small ones, at a small cost to the search at a point.
+  const size_t groupSize = 16384;
   for (size_t first = 0; first < longPositions.size(); first += groupSize) {
     const size_t last = std::min(first + groupSize, longPositions.size());
     const unsigned int start = firstEntry[first];
@@ -933,6 +887,7 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
     const std::vector<edge>& edges = graph->edges();
     const float widest = trees->widestHalfLine;
     const float farthest = float(tolerance) + widest;
+    RouteScratch scratch;
     std::vector<Point> route;
     const Box around{where.x - farthest, where.y - farthest, where.x + farthest,
                      where.y + farthest};
@@ -941,11 +896,15 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
       // A wide line is reached anywhere on its stroke.
       const float reach = float(tolerance) + (widest > 0 ? drawn.halfWidthOf(edges[position]) : 0);
       Point from{}, to{};
-      if (segmentOfPiece(entryBox, mark, from, to))
-        return squaredDistance(where, from, to) <= reach * reach;
+      if (segmentOfPiece(entryBox, mark, from, to)) {
+        if (squaredDistance(where, from, to) > reach * reach)
+          return false;
+        if (mark & clearStraightPiece)
+          return true;
+      }
       const edge e = edges[position];
       const Box reached{where.x - reach, where.y - reach, where.x + reach, where.y + reach};
-      return drawn.mayMeet(e, reached) && drawn.routeOf(e, float(tolerance) / 4, route) &&
+      return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
              routeNearPoint(route, where, reach);
     });
     if (best >= 0)
@@ -979,24 +938,29 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   }
   if (pickEdges) {
     const std::vector<edge>& edges = graph->edges();
-    const float precision = std::max(query.maxX - query.minX, query.maxY - query.minY) / 8;
+    RouteScratch scratch;
     std::vector<Point> route;
     hits.clear();
     // A wide line is met where its stroke is, half its width around its route.
     const float widest = trees->widestHalfLine;
-    trees->visitEdges(widened(query, widest), [&](unsigned int position, const Box& entryBox,
-                                                  unsigned char mark) {
+    auto meets = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
       const edge e = edges[position];
       const Box reached = widened(query, widest > 0 ? drawn.halfWidthOf(e) : 0);
       Point from{}, to{};
       if (segmentOfPiece(entryBox, mark, from, to)) {
-        if (segmentMeetsBox(from, to, reached))
-          hits.push_back(position);
-      } else if (drawn.mayMeet(e, reached) && drawn.routeOf(e, precision, route) &&
-                 routeMeetsBox(route, reached)) {
-        hits.push_back(position);
+        if (!segmentMeetsBox(from, to, reached))
+          return false;
+        if (mark & clearStraightPiece)
+          return true;
       }
-    });
+      return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
+             routeMeetsBox(route, reached);
+    };
+    trees->visitEdges(widened(query, widest),
+                      [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+                        if (meets(position, entryBox, mark))
+                          hits.push_back(position);
+                      });
     // A long edge is met once per piece.
     std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());

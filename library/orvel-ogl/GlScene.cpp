@@ -1,6 +1,8 @@
 #include <orvel/GlScene.h>
 
-#include <orvel/GlBoundingBoxSceneVisitor.h>
+#include "DrawnNodesBox.h"
+
+#include <orvel/DrawingTools.h>
 #include <orvel/GlGraphComposite.h>
 #include <orvel/GlLayer.h>
 
@@ -8,7 +10,7 @@
 
 namespace orv {
 
-GlScene::GlScene() {
+GlScene::GlScene() : framedNodes(std::make_unique<DrawnNodesBox>()) {
   createLayer("Main");
 }
 
@@ -52,11 +54,12 @@ void GlScene::setViewport(int x, int y, int width, int height) {
 }
 
 BoundingBox GlScene::getMainBoundingBox() {
-  if (!graphComposite)
+  const GlGraphComposite* composite = getLayer("Main")->getGraphComposite();
+  if (!composite)
     return BoundingBox();
-  GlBoundingBoxSceneVisitor visitor(graphComposite->getInputData());
-  getLayer("Main")->acceptVisitor(&visitor);
-  return visitor.getBoundingBox();
+  const GlGraphInputData* data = composite->getInputData();
+  return withDrawingMargin(framedNodes->of(data->getGraph(), data->getElementLayout(),
+                                           data->getElementSize(), data->getElementRotation()));
 }
 
 void GlScene::centerScene() {

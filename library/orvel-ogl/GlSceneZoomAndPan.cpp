@@ -12,6 +12,10 @@ namespace orv {
 
 namespace {
 
+constexpr double builtInAnimationDuration = 1000;
+// The duration of the innermost DurationScope alive.
+double scopedAnimationDuration = builtInAnimationDuration;
+
 double visibleSpan(const Camera& camera) {
   return 2 * camera.getSceneRadius() / camera.getZoomFactor();
 }
@@ -22,12 +26,32 @@ bool isPositive(double value) {
 
 }  // namespace
 
+double GlSceneZoomAndPan::defaultAnimationDuration() {
+  return scopedAnimationDuration;
+}
+
+GlSceneZoomAndPan::DurationScope::DurationScope(double milliseconds)
+    : previous(scopedAnimationDuration) {
+  if (!std::isfinite(milliseconds) || milliseconds < 0) {
+    qWarning(
+        "GlSceneZoomAndPan::DurationScope: %g is not a number of milliseconds (0 or more); "
+        "animations keep %g ms",
+        milliseconds, previous);
+    return;
+  }
+  scopedAnimationDuration = milliseconds;
+}
+
+GlSceneZoomAndPan::DurationScope::~DurationScope() {
+  scopedAnimationDuration = previous;
+}
+
 GlSceneZoomAndPan::GlSceneZoomAndPan(GlMainWidget* glWidget, const BoundingBox& boundingBox,
                                      const std::string& layerName, bool optimalPath,
                                      double velocity, double p)
     : glWidget(glWidget),
       layerName(layerName),
-      animationDuration(1000),
+      animationDuration(scopedAnimationDuration),
       optimalPath(optimalPath),
       velocity(velocity),
       p(p),

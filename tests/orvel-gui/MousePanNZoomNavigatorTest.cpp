@@ -10,7 +10,9 @@
 #include <QPointingDevice>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using orv::Coord;
@@ -165,6 +167,64 @@ TEST_F(Navigator, PinchZoomsAboutItsPositionOnlyWhenItBeganOnTheWidget) {
   EXPECT_NEAR(world[0], 40, 1e-3);
   EXPECT_NEAR(world[1], 30, 1e-3);
   EXPECT_EQ(log, (Log{"after gesture"}));
+}
+
+// What the navigator tells of an event's zoom is what it does with it: the viewer decides from it
+// whether a zoom goes through a level before the navigator zooms.
+TEST_F(Navigator, ZoomOfTellsTheZoomTheEventMakes) {
+  const QPointF pointer = screenPoint(mainCamera(), Coord(40, 30));
+  const QPointF global = widget()->mapToGlobal(pointer);
+  QWheelEvent in(pointer, global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QWheelEvent outByHalfANotch(pointer, global, QPoint(), QPoint(0, -60), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent still(pointer, global, QPoint(), QPoint(), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier);
+  QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier);
+  QKeyEvent ctrlPlus(QEvent::KeyPress, Qt::Key_Plus, Qt::ControlModifier);
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, pointer, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  struct Case {
+    const char* name;
+    QEvent* event;
+    std::optional<double> factor;
+    QPointF centre;
+  };
+  const QPointF middle = centre();
+  for (const Case& c :
+       {Case{"wheel in", &in, 1.2, pointer},
+        Case{"half a notch out", &outByHalfANotch, 1 / std::sqrt(1.2), pointer},
+        Case{"a wheel that does not turn", &still, std::nullopt, {}},
+        Case{"plus", &plus, 1.2, middle}, Case{"minus", &minus, 1 / 1.2, middle},
+        Case{"Ctrl + plus", &ctrlPlus, std::nullopt, {}},
+        Case{"an arrow", &right, std::nullopt, {}}, Case{"a press", &press, std::nullopt, {}}}) {
+    SCOPED_TRACE(c.name);
+    orv::MousePanNZoomNavigator navigator;
+    const auto zoom = navigator.zoomOf(*c.event, *widget());
+    ASSERT_EQ(zoom.has_value(), c.factor.has_value());
+    if (!zoom)
+      continue;
+    EXPECT_NEAR(zoom->factor, *c.factor, 1e-12);
+    EXPECT_EQ(zoom->centre, c.centre);
+    const double before = mainCamera().pixelsPerUnit();
+    send(*c.event);
+    EXPECT_NEAR(mainCamera().pixelsPerUnit() / before, zoom->factor, 1e-4) << "what it does";
+  }
+}
+
+TEST_F(Navigator, WheelAngleForGivesTheTurnThatZoomsByAFactor) {
+  orv::MousePanNZoomNavigator navigator;
+  EXPECT_EQ(navigator.wheelAngleFor(1.2), 120);
+  EXPECT_EQ(navigator.wheelAngleFor(1 / 1.44), -240);
+  EXPECT_EQ(navigator.wheelAngleFor(1), 0);
+  EXPECT_EQ(navigator.wheelAngleFor(std::pow(1.2, 0.25)), 30);
+  for (const double unusable : {0.0, -2.0, std::nan(""), HUGE_VAL})
+    EXPECT_EQ(navigator.wheelAngleFor(unusable), 0) << unusable;
+  // The largest zooms stay within what a wheel event holds.
+  EXPECT_GT(navigator.wheelAngleFor(1e300), 0);
+  EXPECT_LT(navigator.wheelAngleFor(1e-300), 0);
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
 
 // A straight edge is cut by its ends' outlines, which follow their shapes: from the corner of a
 // 40 x 40 square, or nearer the centre once the square is a circle, a diamond, then all squares.
+// The same once many short edges elsewhere make it a long one, held in pieces, the first of them
+// reaching into the square.
 TEST_F(PickIndex, EdgesFollowTheShapesOfTheirEnds) {
   orv::node a = addNode(Coord(0, 0), Size(40, 40, 1)), b = addNode(Coord(100, 100));
   orv::edge ab = graph.addEdge(a, b);
@@ -198,21 +200,28 @@ TEST_F(PickIndex, EdgesFollowTheShapesOfTheirEnds) {
   auto edgeInBox = [&] {
     return inBox(index, probe - Coord(0.5f, 0.5f), probe + Coord(0.5f, 0.5f)).second;
   };
-  EXPECT_EQ(edgeAt(probe[0], probe[1]), orv::edge());
-  // Shapes given after the first pick.
   auto* shape = graph.getProperty<orv::StringProperty>(orv::VIEW_SHAPE);
-  for (const auto& [kind, shown] :
-       std::vector<std::pair<const char*, bool>>{{orv::NODE_SHAPE_ELLIPSE, true},
-                                                 {orv::NODE_SHAPE_RECTANGLE, false},
-                                                 {orv::NODE_SHAPE_DIAMOND, true}}) {
-    SCOPED_TRACE(kind);
-    shape->setNodeValue(a, kind);
-    EXPECT_EQ(edgeAt(probe[0], probe[1]), shown ? ab : orv::edge());
-    EXPECT_EQ(edgeInBox(), shown ? std::vector<orv::edge>{ab} : std::vector<orv::edge>{});
+  for (const char* length : {"short", "long"}) {
+    SCOPED_TRACE(length);
+    if (length == std::string("long"))
+      for (int i = 0; i < 400; ++i)
+        graph.addEdge(addNode(Coord(1000 + i, 1000), Size(0.1f, 0.1f, 1)),
+                      addNode(Coord(1000 + i, 1001), Size(0.1f, 0.1f, 1)));
+    EXPECT_EQ(edgeAt(probe[0], probe[1]), orv::edge());
+    // Shapes given after the first pick.
+    for (const auto& [kind, shown] :
+         std::vector<std::pair<const char*, bool>>{{orv::NODE_SHAPE_ELLIPSE, true},
+                                                   {orv::NODE_SHAPE_RECTANGLE, false},
+                                                   {orv::NODE_SHAPE_DIAMOND, true}}) {
+      SCOPED_TRACE(kind);
+      shape->setNodeValue(a, kind);
+      EXPECT_EQ(edgeAt(probe[0], probe[1]), shown ? ab : orv::edge());
+      EXPECT_EQ(edgeInBox(), shown ? std::vector<orv::edge>{ab} : std::vector<orv::edge>{});
+    }
+    shape->setAllNodeValue(orv::NODE_SHAPE_RECTANGLE);
+    EXPECT_EQ(edgeAt(probe[0], probe[1]), orv::edge());
+    EXPECT_TRUE(edgeInBox().empty());
   }
-  shape->setAllNodeValue(orv::NODE_SHAPE_RECTANGLE);
-  EXPECT_EQ(edgeAt(probe[0], probe[1]), orv::edge());
-  EXPECT_TRUE(edgeInBox().empty());
 }
 
 // Corrupt geometry among sound nodes: the sound ones are found as before, the others never,
@@ -366,9 +375,9 @@ double distanceToSegment(double x, double y, const Coord& a, const Coord& b) {
 }
 
 // Short edges on a grid and enough edges across the drawing to fill two groups of long ones
-// and a small third, in one shuffled drawing order, then a band of short edges above them all:
-// the topmost edge near each probe is the last one in that order passing within the tolerance,
-// whichever tree holds it.
+// (16384 each) and a small third, in one shuffled drawing order, then a band of short edges above
+// them all: the topmost edge near each probe is the last one in that order passing within the
+// tolerance, whichever tree holds it.
 TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
   constexpr int side = 200;
   std::vector<orv::node> nodes;
@@ -384,7 +393,7 @@ TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
   }
   std::mt19937 random(5);
   std::uniform_int_distribution<int> anyNode(0, side * side - 1);
-  for (int added = 0; added < 2 * 4096 + 100;) {
+  for (int added = 0; added < 2 * 16384 + 100;) {
     const int from = anyNode(random), to = anyNode(random);
     if (std::max(std::abs(from % side - to % side), std::abs(from / side - to / side)) > 60) {
       ends.emplace_back(from, to);

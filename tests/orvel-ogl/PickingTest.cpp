@@ -1,5 +1,6 @@
 #include "DrawnGraph.h"
 
+#include <orvel/BooleanProperty.h>
 #include <orvel/Observable.h>
 #include <orvel/SelectedEntity.h>
 #include <orvel/ViewProperties.h>
@@ -403,6 +404,64 @@ TEST_F(ParallelEdgePicking, PicksFollowTheEdgesWhenTheyMove) {
     SCOPED_TRACE(step.name);
     step.change();
     expectPicksWhereDrawn();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A curved edge seen 50 times closer than the drawing's own scale, where a curve drawn as
+// straight pieces and the true curve lie tens of pixels apart: every pixel drawn in the edge's
+// colour picks the edge, and every pixel with nothing drawn within 4 pixels picks nothing.
+TEST_F(Picking, FindsACurveWhereItsPixelsAreDrawnAtHighZoom) {
+  const Color red(255, 0, 0);
+  orv::node from = addNode(shown, Coord(20, 100), Size(10, 10), Color(128, 128, 128));
+  orv::node to = addNode(shown, Coord(180, 100), Size(10, 10), Color(128, 128, 128));
+  orv::edge curve = addEdge(shown, from, to, red);
+  layout->setEdgeValue(curve, {Coord(40, 100), Coord(40, 190), Coord(160, 190), Coord(160, 100)});
+  root->getProperty<orv::BooleanProperty>(orv::VIEW_EDGE_SPLINE)->setEdgeValue(curve, true);
+  struct View {
+    std::string name;
+    Coord center;
+  };
+  // Where the curve bends least and where it bends most.
+  for (const View& view : {View{"near its start", Coord(43.25f, 122.68f, 0)},
+                           View{"at its top", Coord(100, 167, 0)}}) {
+    SCOPED_TRACE(view.name);
+    resetCamera();
+    mainCamera().setCenter(view.center);
+    mainCamera().setZoomFactor(50);
+    const QImage image = frame();
+    auto isDrawn = [&](int x, int y) {
+      const QColor pixel = image.pixelColor(x, y);
+      return pixel.red() >= 192 && pixel.green() <= 64 && pixel.blue() <= 64;
+    };
+    auto blankAround = [&](int x, int y) {
+      for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+          const QColor pixel = image.pixelColor(x + dx, y + dy);
+          if (pixel.red() < 250 || pixel.green() < 250 || pixel.blue() < 250)
+            return false;
+        }
+      return true;
+    };
+    int drawnPixels = 0;
+    std::vector<std::string> wrongPicks;
+    for (int y = 4; y < 196; y += 2)
+      for (int x = 4; x < 196; x += 2) {
+        const bool drawn = isDrawn(x, y);
+        if (!drawn && !blankAround(x, y))
+          continue;
+        drawnPixels += drawn;
+        const SelectedEntity picked = pickAt(x, y);
+        if (!(picked == (drawn ? edgeEntity(shown, curve) : SelectedEntity())))
+          wrongPicks.push_back(std::to_string(x) + ", " + std::to_string(y) +
+                               (drawn ? ": drawn, not picked" : ": blank, picked"));
+      }
+    EXPECT_GE(drawnPixels, 20);
+    EXPECT_TRUE(wrongPicks.empty())
+        << wrongPicks.size() << " wrong picks, the first " << wrongPicks.front();
   }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using orv::BoundingBox;
 using orv::Coord;
 using orv::GlScene;
@@ -90,3 +92,51 @@ TEST(Scene, MistypedViewPropertiesGiveNoBoxes) {
 }
 
 }  // namespace
+
+// The box is kept between calls: each change it depends on must still be seen, and a graph
+// deleted must not leave a box behind for the next one.
+TEST(Scene, MainBoundingBoxFollowsEveryChangeOfTheNodesDrawn) {
+  auto graph = std::make_unique<Graph>();
+  auto* layout = graph->getProperty<orv::LayoutProperty>("viewLayout");
+  auto* size = graph->getProperty<orv::SizeProperty>("viewSize");
+  graph->getProperty<orv::DoubleProperty>("viewRotation");
+  orv::node a = graph->addNode();
+  orv::node b = graph->addNode();
+  layout->setNodeValue(a, Coord(0, 0, 0));
+  layout->setNodeValue(b, Coord(10, 0, 0));
+  size->setAllNodeValue(Size(2, 2, 1));
+  GlScene scene;
+  scene.setGraph(graph.get());
+  auto drawn = [&] {
+    return orv::withDrawingMargin(orv::computeBoundingBox(
+        graph.get(), layout, size, graph->getProperty<orv::DoubleProperty>("viewRotation")));
+  };
+  auto expectDrawn = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const BoundingBox expected = drawn();
+    expectBox(scene.getMainBoundingBox(), expected[0], expected[1]);
+  };
+  expectDrawn("first asked");
+  layout->setNodeValue(b, Coord(20, 4, 0));
+  expectDrawn("a node moved");
+  size->setNodeValue(a, Size(8, 8, 1));
+  expectDrawn("a node grown");
+  graph->getProperty<orv::DoubleProperty>("viewRotation")->setNodeValue(b, 45);
+  expectDrawn("a node turned");
+  layout->setNodeValue(graph->addNode(), Coord(-30, -30, 0));
+  expectDrawn("a node added");
+  // A rotation property of its own replaces the one read so far.
+  graph->delLocalProperty("viewRotation");
+  graph->getLocalProperty<orv::DoubleProperty>("viewRotation")->setAllNodeValue(30);
+  expectDrawn("the rotation property replaced");
+
+  scene.setGraph(nullptr);
+  graph.reset();
+  EXPECT_FALSE(scene.getMainBoundingBox().isValid());
+  graph = std::make_unique<Graph>();
+  layout = graph->getProperty<orv::LayoutProperty>("viewLayout");
+  size = graph->getProperty<orv::SizeProperty>("viewSize");
+  layout->setNodeValue(graph->addNode(), Coord(5, 5, 0));
+  scene.setGraph(graph.get());
+  expectDrawn("a new graph shown");
+}

@@ -2,6 +2,8 @@
 #include <orvel/GlMainWidget.h>
 #include <orvel/GlSceneZoomAndPan.h>
 
+#include "WarningCatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,6 +133,37 @@ TEST_F(ZoomAndPan, StepCountFollowsTheDurationAtEveryStep) {
   EXPECT_EQ(zoomAndPan.getNbAnimationSteps(), 6);
   zoomAndPan.zoomAndPanAnimationStep(6);
   EXPECT_EQ(mainCamera(), framed);
+}
+
+// Animations built while a scope lives start with its duration, those of nested scopes with the
+// innermost one's, and later ones with the default again; an unusable duration changes nothing.
+TEST_F(ZoomAndPan, DurationScopesSetTheDurationAnimationsStartWith) {
+  const BoundingBox target = pathCases().front().target;
+  const auto durationOfNew = [&] {
+    return GlSceneZoomAndPan(&widget, target).getAnimationDuration();
+  };
+  EXPECT_EQ(durationOfNew(), 1000);
+  {
+    const GlSceneZoomAndPan::DurationScope quick(240);
+    EXPECT_EQ(durationOfNew(), 240);
+    EXPECT_EQ(GlSceneZoomAndPan(&widget, target).getNbAnimationSteps(), 7);
+    {
+      const GlSceneZoomAndPan::DurationScope instant(0);
+      EXPECT_EQ(durationOfNew(), 0);
+    }
+    EXPECT_EQ(durationOfNew(), 240);
+    for (const double unusable : {-1.0, std::nan(""), HUGE_VAL}) {
+      WarningCatcher catcher;
+      const GlSceneZoomAndPan::DurationScope refused(unusable);
+      EXPECT_EQ(durationOfNew(), 240);
+      ASSERT_EQ(catcher.messages().size(), 1u);
+      EXPECT_NE(catcher.messages()[0].find("animations keep 240 ms"), std::string::npos)
+          << catcher.messages()[0];
+    }
+    EXPECT_EQ(durationOfNew(), 240);
+  }
+  EXPECT_EQ(durationOfNew(), 1000);
+  EXPECT_EQ(GlSceneZoomAndPan::defaultAnimationDuration(), 1000);
 }
 
 TEST_F(ZoomAndPan, EmptyTargetLeavesTheCamera) {

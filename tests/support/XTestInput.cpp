@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -39,6 +41,16 @@ void XTestInput::click(const QWidget* widget, const QPoint& point, unsigned int 
   XTestFakeButtonEvent(display, button, False, CurrentTime);
   for (Key key : held)
     setKey(key, false);
+  XSync(display, False);
+}
+
+void XTestInput::wheel(int notches) {
+  // X reports the wheel as presses of buttons 4 (away) and 5 (towards).
+  const unsigned int button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+  }
   XSync(display, False);
 }
 

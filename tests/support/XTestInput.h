@@ -31,6 +31,9 @@ class XTestInput {
   // button 1 is the left one, 2 the middle, 3 the right; the keys are held around the click.
   void click(const QWidget* widget, const QPoint& point, unsigned int button = 1,
              std::initializer_list<Key> held = {});
+  // Turns the wheel where the pointer is by notches clicks: away from the user (positive, which
+  // zooms in) or towards the user (negative).
+  void wheel(int notches);
   // A key typed with the modifiers held, for example type(XK_Left, {XK_Alt_L}).
   void type(Key key, std::initializer_list<Key> held = {});
   // One half of a click or of a key stroke, for drags and keys held meanwhile; buttons 4 and 5

@@ -5,6 +5,7 @@
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
 #include "files/TextEncoding.h"
+#include "files/XdotFigure.h"
 #include "layout/GraphvizContext.h"
 #include "layout/GraphvizLayout.h"
 #include "layout/LayoutProcess.h"
@@ -34,6 +35,14 @@ constexpr double pointsPerInch = 72.0;
 std::string attribute(void* object, const char* name) {
   const char* value = agget(object, const_cast<char*>(name));
   return value ? std::string(value) : std::string();
+}
+
+// A value a subgraph sets itself: subgraphs take the enclosing graph's value of a graph
+// attribute they do not set, and a cluster with the whole graph's box or drawing has none.
+std::string ownAttribute(Agraph_t* subgraph, const char* name) {
+  const std::string value = attribute(subgraph, name);
+  Agraph_t* parent = agparent(subgraph);
+  return parent && parent != subgraph && attribute(parent, name) == value ? std::string() : value;
 }
 
 bool isCluster(Agraph_t* subgraph) {
@@ -141,13 +150,31 @@ GraphPointer parse(const QByteArray& content, const std::string& fileName) {
                : std::string()));
 }
 
+// The figure of an element Graphviz drew: the operation lists named, in their order.
+orv::Figure drawing(void* object, std::initializer_list<const char*> lists, orv::Coord origin) {
+  std::vector<std::string> operations;
+  for (const char* name : lists)
+    operations.push_back(attribute(object, name));
+  return XdotFigure::read(operations, origin);
+}
+
 class Reader {
  public:
   Reader(Agraph_t* graph, const QByteArray& content, const std::string& fileName)
-      : graph(graph), content(content), fileName(fileName), graphName(agnameof(graph)) {}
+      : graph(graph),
+        content(content),
+        fileName(fileName),
+        graphName(agnameof(graph)),
+        drawn(agattr(graph, AGRAPH, const_cast<char*>("_draw_"), nullptr) != nullptr) {}
 
   HierarchyDescription read() {
     description.title = labelText(graph, std::string(), {});
+    if (drawn) {
+      // The background only when the file sets one: the view's own is white already.
+      description.levels.front().figure = attribute(graph, "bgcolor").empty()
+                                              ? drawing(graph, {"_ldraw_"}, orv::Coord())
+                                              : drawing(graph, {"_draw_", "_ldraw_"}, orv::Coord());
+    }
     findClusters(graph);
     readClusters(graph, 0);
     for (Agnode_t* vertex = agfstnode(graph); vertex; vertex = agnxtnode(graph, vertex))
@@ -282,15 +309,22 @@ class Reader {
       clusterByName[agnameof(child)] = metanode;
       const int nested = description.addNestedLevel(metanode);
       auto& record = description.nodes[static_cast<size_t>(metanode)];
-      // A cluster without a label shows its name: the name titles its level too.
-      const std::string label = attribute(child, "label");
+      // A cluster without a label shows none, as Graphviz draws it; its name still titles its
+      // level. In Graphviz's rendering a cluster seems to take the graph's label, written
+      // first; whether it has one of its own is told by its drawing.
+      const bool drawsLabel = !drawn || !ownAttribute(child, "_ldraw_").empty();
+      const std::string label = drawsLabel ? attribute(child, "label") : std::string();
       record.label =
-          label.empty() ? agnameof(child) : labelText(child, label, {{}, graphName, {}, {}});
+          label.empty() ? std::string() : labelText(child, label, {{}, graphName, {}, {}});
+      record.labelHidden = record.label.empty();
       record.styled().shape = DotStyle::hasStyle(attribute(child, "style"), "rounded")
                                   ? orv::NODE_SHAPE_ROUND_RECTANGLE
                                   : orv::NODE_SHAPE_RECTANGLE;
       readLook(child, record, true);
       readBox(child, record);
+      if (drawn && record.position)
+        record.styled().figure = XdotFigure::read(
+            {ownAttribute(child, "_draw_"), ownAttribute(child, "_ldraw_")}, *record.position);
       readClusters(child, nested);
       // After the inner clusters, so that a node goes to the innermost cluster holding it.
       for (Agnode_t* vertex = agfstnode(child); vertex; vertex = agnxtnode(child, vertex))
@@ -300,7 +334,7 @@ class Reader {
 
   // A cluster's "bb": "llx,lly,urx,ury" in points.
   void readBox(Agraph_t* cluster, HierarchyDescription::Node& record) {
-    const std::string text = attribute(cluster, "bb");
+    const std::string text = ownAttribute(cluster, "bb");
     const QStringList parts = QString::fromStdString(text).split(',');
     if (parts.size() != 4)
       return;
@@ -346,6 +380,8 @@ class Reader {
                                                 std::atof(attribute(vertex, "distortion").c_str()));
     readLook(vertex, record, false);
     record.position = position(vertex, element);
+    if (drawn && record.position)
+      record.styled().figure = drawing(vertex, {"_draw_", "_ldraw_"}, *record.position);
     const double width =
         length(vertex, "width", element, pointsPerInch, GraphFileLimits::Length::Size)
             .value_or(54.0);
@@ -401,6 +437,9 @@ class Reader {
     record.targetArrow =
         forward ? DotStyle::arrow(head.empty() ? "normal" : head) : orv::ARROW_NONE;
     record.sourceArrow = back ? DotStyle::arrow(tail.empty() ? "normal" : tail) : orv::ARROW_NONE;
+    if (drawn)
+      record.figure = drawing(
+          arc, {"_draw_", "_hdraw_", "_tdraw_", "_ldraw_", "_hldraw_", "_tldraw_"}, orv::Coord());
 
     // A route drawn to a node that stands for a cluster ends at a place the cluster is not.
     const bool endsAtStandIn = clusterByName.count(tailName) || clusterByName.count(headName);
@@ -442,6 +481,8 @@ class Reader {
   const QByteArray& content;
   const std::string& fileName;
   std::string graphName;
+  // The graph carries Graphviz's drawing operations: its elements get figures.
+  bool drawn;
   HierarchyDescription description;
   std::unordered_map<Agnode_t*, int> nodeIndex;
   // Metanode of each cluster by name; -1 until the cluster is read.
@@ -482,6 +523,63 @@ bool everyNodeHasPosition(Agraph_t* graph) {
   return true;
 }
 
+// Graphviz's rendering of content with the engine, its drawing operations included; throws
+// GraphFileError for a failure that is the file's, LayoutCancelled and LayoutOverBudget as
+// LayoutProcess does.
+GraphPointer drawWith(const QByteArray& content, const std::string& fileName,
+                      LayoutProcess::Engine engine, const std::string& subject,
+                      const LayoutProcess::Options& options) {
+  QByteArray laidOut;
+  try {
+    laidOut = LayoutProcess::run(content, engine, subject, options);
+  } catch (const LayoutOverBudget&) {
+    throw;
+  } catch (const std::runtime_error& error) {
+    throw GraphFileError(fileName, 0, error.what());
+  }
+  return parse(laidOut, fileName);
+}
+
+// Graphviz's figures of drawn moved to the same elements of asWritten (nodes and clusters by
+// name, edges by their ends in order), so that the file's own positions stay exactly as written.
+void addFigures(HierarchyDescription& asWritten, HierarchyDescription& drawn) {
+  asWritten.levels.front().figure = drawn.levels.front().figure;
+  std::unordered_map<std::string, const HierarchyDescription::Node*> drawnNodes;
+  for (const auto& node : drawn.nodes)
+    drawnNodes.emplace(node.id, &node);
+  for (auto& node : asWritten.nodes) {
+    const auto match = drawnNodes.find(node.id);
+    if (match != drawnNodes.end() && match->second->style &&
+        !match->second->style->figure.isEmpty())
+      node.styled().figure = match->second->style->figure;
+  }
+  const auto endsOf = [](const HierarchyDescription& description,
+                         const HierarchyDescription::Edge& edge) {
+    return description.nodes[static_cast<std::size_t>(edge.source)].id + '\n' +
+           description.nodes[static_cast<std::size_t>(edge.target)].id;
+  };
+  std::unordered_map<std::string, std::vector<const HierarchyDescription::Edge*>> drawnEdges;
+  for (const auto& edge : drawn.edges)
+    drawnEdges[endsOf(drawn, edge)].push_back(&edge);
+  std::unordered_map<std::string, std::size_t> taken;
+  for (auto& edge : asWritten.edges) {
+    const std::string ends = endsOf(asWritten, edge);
+    const auto match = drawnEdges.find(ends);
+    if (match == drawnEdges.end())
+      continue;
+    const std::size_t next = taken[ends]++;
+    if (next < match->second.size() && match->second[next]->style &&
+        !match->second[next]->style->figure.isEmpty())
+      edge.styled().figure = match->second[next]->style->figure;
+  }
+}
+
+bool hasClusters(Agraph_t* graph) {
+  std::unordered_set<std::string> names;
+  collectClusterNames(graph, names);
+  return !names.empty();
+}
+
 }  // namespace
 
 HierarchyDescription DotReader::read(const QByteArray& file, const std::string& fileName) {
@@ -499,20 +597,51 @@ HierarchyDescription DotReader::read(const QByteArray& file, const std::string& 
   const int nodeCount = agnnodes(graph.get());
   if (nodeCount == 0)
     throw GraphFileError(fileName, 0, "the graph is empty: it has no nodes");
-  // Small files without positions are drawn by Graphviz whole, clusters and splines included;
-  // large ones are laid out level by level when the hierarchy is built.
-  if (everyNodeHasPosition(graph.get()) ||
-      static_cast<std::size_t>(nodeCount) > GraphvizLayout::layeredLayoutLimit)
+  const int edgeCount = agnedges(graph.get());
+  const std::string subject =
+      std::to_string(nodeCount) + " nodes and " + std::to_string(edgeCount) + " edges";
+  LayoutProcess::Options options;
+  options.output = LayoutProcess::Output::Drawing;
+
+  // A file with positions is drawn by Graphviz where it stands; should that fail, its
+  // positions alone still show it.
+  if (everyNodeHasPosition(graph.get())) {
+    // The file's own values are checked first, where a bad one is found by its text.
+    HierarchyDescription asWritten = Reader(graph.get(), content, fileName).read();
+    GraphPointer drawn;
+    try {
+      drawn = drawWith(content, fileName, LayoutProcess::Engine::Positioned, subject, options);
+    } catch (const GraphFileError&) {
+      return asWritten;
+    }
+    HierarchyDescription drawing = Reader(drawn.get(), content, fileName).read();
+    addFigures(asWritten, drawing);
+    return asWritten;
+  }
+
+  // Without positions Graphviz lays out and draws the whole file, clusters and splines
+  // included, with dot where dot is fast enough (see GraphvizLayout::engineFor).
+  LayoutProcess::Engine engine = GraphvizLayout::engineFor(static_cast<std::size_t>(nodeCount),
+                                                           static_cast<std::size_t>(edgeCount));
+  if (engine == LayoutProcess::Engine::Layered) {
+    options.budget = GraphvizLayout::layeredBudgetFor(static_cast<std::size_t>(nodeCount));
+    try {
+      GraphPointer drawn = drawWith(content, fileName, engine, subject, options);
+      return Reader(drawn.get(), content, fileName).read();
+    } catch (const LayoutOverBudget& overBudget) {
+      options.budget = {};
+      options.reason = overBudget.what();
+      engine = LayoutProcess::Engine::ForceDirected;
+    }
+  }
+  // The force-directed engines draw no clusters: a file with clusters is laid out level by
+  // level when the hierarchy is built, each cluster as a metanode. One too large for any
+  // layout is refused there.
+  if (hasClusters(graph.get()) ||
+      static_cast<std::size_t>(nodeCount) > GraphvizLayout::largestLayout)
     return Reader(graph.get(), content, fileName).read();
   graph.reset();
-  QByteArray laidOut;
-  try {
-    laidOut = LayoutProcess::run(content, LayoutProcess::Engine::Layered,
-                                 std::to_string(nodeCount) + " nodes");
-  } catch (const std::runtime_error& error) {
-    throw GraphFileError(fileName, 0, error.what());
-  }
-  const GraphPointer drawn = parse(laidOut, fileName);
+  GraphPointer drawn = drawWith(content, fileName, engine, subject, options);
   return Reader(drawn.get(), content, fileName).read();
 }
 

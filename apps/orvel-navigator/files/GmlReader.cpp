@@ -6,9 +6,12 @@
 #include "files/TextEncoding.h"
 #include "files/YFilesStyle.h"
 
+#include <orvel/Figure.h>
+#include <orvel/NodeShape.h>
 #include <orvel/ViewProperties.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cctype>
 #include <cmath>
@@ -350,16 +353,38 @@ class Builder {
     }
   }
 
+  // The first label an element shows: of several LabelGraphics, those with "visible 0" or
+  // "fontSize 0" are drawn by no editor. Null when it shows none although it has some.
+  const Entry* shownLabel(const Entry& element, const std::string& name, bool& hidden) const {
+    hidden = false;
+    bool any = false;
+    for (const Entry& label : element.entries) {
+      if (label.key != "LabelGraphics" || label.kind != Entry::Kind::List)
+        continue;
+      any = true;
+      const auto size = number(label, "fontSize", name);
+      if (number(label, "visible", name).value_or(1) != 0 && size.value_or(1) != 0)
+        return &label;
+    }
+    hidden = any;
+    return nullptr;
+  }
+
   void readNode(const NodeEntry& node) {
     auto& record = description.nodes[static_cast<std::size_t>(node.index)];
     const std::string element = "node " + node.id;
     record.label = text(*node.entry, "label");
-    if (const Entry* label = node.entry->find("LabelGraphics")) {
+    bool labelHidden = false;
+    if (const Entry* label = shownLabel(*node.entry, element, labelHidden)) {
       if (label->find("text"))
         record.label = text(*label, "text");
       record.styled().fontSize =
           length(*label, "fontSize", element, GraphFileLimits::Length::FontSize);
       record.styled().labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
+    }
+    if (labelHidden) {
+      record.label.clear();
+      record.labelHidden = true;
     }
     const Entry* graphics = node.entry->find("graphics");
     if (!graphics)
@@ -374,14 +399,56 @@ class Builder {
       record.size = orv::Size(static_cast<float>(*w), static_cast<float>(*h), 1);
     record.styled().shape = YFilesStyle::nodeShape(text(*graphics, "type"));
     record.color = parseColor(QString::fromStdString(text(*graphics, "fill")));
-    if (number(*graphics, "hasFill", element).value_or(1) == 0)
-      record.color = orv::Color(255, 255, 255, 0);
     record.styled().borderColor = parseColor(QString::fromStdString(text(*graphics, "outline")));
     record.styled().borderWidth =
-        length(*graphics, "width", element, GraphFileLimits::Length::LineWidth);
+        length(*graphics, "outlineWidth", element, GraphFileLimits::Length::LineWidth);
+    if (!record.styled().borderWidth)
+      record.styled().borderWidth =
+          length(*graphics, "width", element, GraphFileLimits::Length::LineWidth);
     if (number(*graphics, "hasOutline", element).value_or(1) == 0)
       record.styled().borderWidth = -1.0;
     record.styled().borderStyle = YFilesStyle::lineStyle(text(*graphics, "outlineStyle"));
+    if (number(*graphics, "hasFill", element).value_or(1) == 0)
+      drawOutlineOnly(record);
+  }
+
+  // A node without a fill shows what lies behind it through its outline, and keeps its label:
+  // its figure is the outline and the text, drawn over whatever is beneath. Its colour stays
+  // opaque, so that it fades as any node does.
+  void drawOutlineOnly(HierarchyDescription::Node& record) {
+    auto& style = record.styled();
+    std::vector<orv::FigurePrimitive> primitives;
+    const orv::Size size = record.size.value_or(orv::Size(30, 30, 1));
+    const orv::NodeShape shape(orv::NodeShape::kindNamed(style.shape), orv::Coord(), size, 0);
+    orv::FigurePrimitive outline;
+    outline.kind = orv::FigurePrimitive::Kind::Polygon;
+    shape.localOutline(outline.points);
+    outline.pen.color = style.borderColor.value_or(orv::Color(0, 0, 0));
+    outline.pen.width = style.borderWidth.value_or(1);
+    if (outline.pen.width < 0)
+      outline.pen.style = orv::FigurePen::Style::Invisible;
+    else if (style.borderStyle == orv::LINE_STYLE_DASHED)
+      outline.pen.style = orv::FigurePen::Style::Dashed;
+    else if (style.borderStyle == orv::LINE_STYLE_DOTTED)
+      outline.pen.style = orv::FigurePen::Style::Dotted;
+    primitives.push_back(std::move(outline));
+    const QStringList lines = QString::fromStdString(record.label).split('\n');
+    const double fontSize = style.fontSize.value_or(12);
+    const double spacing = 1.17 * fontSize;
+    for (qsizetype i = 0; i < lines.size() && !record.label.empty(); ++i) {
+      orv::FigurePrimitive text;
+      text.kind = orv::FigurePrimitive::Kind::Text;
+      text.text = lines[i].toStdString();
+      text.font.size = fontSize;
+      text.pen.color = style.labelColor.value_or(orv::Color(0, 0, 0));
+      // The lines centred on the node, as the editor centres an internal label.
+      const double top = spacing * static_cast<double>(lines.size()) / 2;
+      text.points = {
+          orv::Coord(0, static_cast<float>(top - spacing * (static_cast<double>(i) + 0.8)))};
+      primitives.push_back(std::move(text));
+    }
+    style.figure = orv::Figure(std::move(primitives), orv::Figure::Scope::Whole);
+    record.color = orv::Color(255, 255, 255);
   }
 
   void addEdge(const Entry& entry, int line) {
@@ -398,12 +465,15 @@ class Builder {
     auto& record = edge.styled();
     const std::string element = "edge " + sourceId + " -> " + targetId;
     record.label = text(entry, "label");
-    if (const Entry* label = entry.find("LabelGraphics")) {
+    bool labelHidden = false;
+    if (const Entry* label = shownLabel(entry, element, labelHidden)) {
       if (label->find("text"))
         record.label = text(*label, "text");
       record.fontSize = length(*label, "fontSize", element, GraphFileLimits::Length::FontSize);
       record.labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
     }
+    if (labelHidden)
+      record.label.clear();
     record.targetArrow = directed ? orv::ARROW_NORMAL : orv::ARROW_NONE;
     record.sourceArrow = orv::ARROW_NONE;
     const Entry* graphics = entry.find("graphics");

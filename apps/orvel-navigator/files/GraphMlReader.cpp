@@ -4,6 +4,7 @@
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
 #include "files/TextEncoding.h"
+#include "files/YFilesLabel.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/ViewProperties.h>
@@ -38,7 +39,8 @@ namespace {
 constexpr int chunkBytes = 1 << 18;
 
 // What a <key> declares, recognised by its attr.name.
-enum class KeyRole { Other, X, Y, Width, Height, Size, Label, Color, Red, Green, Blue };
+// Figure: the viewer's own "viewFigure" key, an element's figure in orv::Figure's text form.
+enum class KeyRole { Other, X, Y, Width, Height, Size, Label, Color, Red, Green, Blue, Figure };
 
 std::string lowerTrimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -67,7 +69,8 @@ KeyRole roleOfAttributeName(std::string_view attributeName) {
                                                           {"fillcolor", KeyRole::Color},
                                                           {"r", KeyRole::Red},
                                                           {"g", KeyRole::Green},
-                                                          {"b", KeyRole::Blue}};
+                                                          {"b", KeyRole::Blue},
+                                                          {"viewfigure", KeyRole::Figure}};
   const std::string name = lowerTrimmed(attributeName);
   for (const auto& [text, role] : roles)
     if (name == text)
@@ -168,6 +171,8 @@ struct GraphicsValues {
   std::optional<Located<double>> fontSize;
   std::optional<std::string> labelColor;
   bool labelStyleSeen = false;
+  // The shown labels with their boxes, as the editor placed them.
+  std::vector<YFilesLabel> labels;
   int line = 0;
 
   // Of an edge: the ports relative to the end nodes' centres, the bends, absolute.
@@ -185,6 +190,7 @@ struct DataValues {
   std::optional<Located<double>> x, y, width, height, size, red, green, blue;
   std::optional<std::string> label, color;
   int colorLine = 0;
+  std::optional<orv::Figure> figure;
   std::optional<GraphicsValues> graphics;
 };
 
@@ -216,6 +222,7 @@ enum class Context {
   KeyDefault,
   Graph,
   GraphTitle,
+  GraphFigure,
   Node,
   Edge,
   Data,
@@ -446,10 +453,16 @@ class Parser {
         if (is(tag, "edge"))
           return startEdge();
         // The outermost graph's label is the title of the whole file.
-        if (is(tag, "data") && graphLevels.size() == 1) {
+        if (is(tag, "data")) {
           const Key* key = findKey(attribute("key"));
+          // The outermost graph's label titles the file; a nested one names its level.
           if (key && key->role == KeyRole::Label) {
             push(Context::GraphTitle);
+            return collectText();
+          }
+          if (key && key->role == KeyRole::Figure) {
+            dataLine = line();
+            push(Context::GraphFigure);
             return collectText();
           }
         }
@@ -481,6 +494,7 @@ class Parser {
         return startGraphics(tag);
       case Context::KeyDefault:
       case Context::GraphTitle:
+      case Context::GraphFigure:
         break;
     }
     // Anything else is skipped with all it holds.
@@ -500,8 +514,17 @@ class Parser {
         keys.back().defaultValue = std::string(trimmed(text));
         break;
       case Context::GraphTitle:
-        description.title = std::string(trimmed(text));
+        (graphLevels.size() == 1
+             ? description.title
+             : description.levels[static_cast<std::size_t>(graphLevels.back())].name) =
+            std::string(trimmed(text));
         break;
+      case Context::GraphFigure: {
+        const std::optional<orv::Figure> figure = readFigure(trimmed(text), "the graph");
+        if (figure)
+          description.levels[static_cast<std::size_t>(graphLevels.back())].figure = *figure;
+        break;
+      }
       case Context::Graph:
         graphLevels.pop_back();
         break;
@@ -687,9 +710,21 @@ class Parser {
         values.color = std::string(value);
         values.colorLine = dataLine;
         return;
+      case KeyRole::Figure:
+        values.figure = readFigure(value, ownerIsNode() ? "a node" : "an edge");
+        return;
       case KeyRole::Other:
         return;
     }
+  }
+
+  std::optional<orv::Figure> readFigure(std::string_view text, const char* owner) {
+    orv::Figure figure;
+    if (orv::Figure::fromText(std::string(text), figure))
+      return figure;
+    warn(dataLine, std::string("the figure of ") + owner +
+                       " is not in the viewer's figure form; it is drawn from its graphics");
+    return std::nullopt;
   }
 
   // The yFiles graphics inside a <data>. A group node has several realizers (open and closed);
@@ -841,7 +876,47 @@ class Parser {
     const auto color = attribute("textColor");
     labelColor = color ? std::optional<std::string>(*color) : std::nullopt;
     labelPreserved = attribute("space") == std::string_view("preserve");
+    readLabelBox();
     collectText();
+  }
+
+  // The box and look of the label being started; a label without a box of its own (an old
+  // file's) gets no place of its own, nor a figure.
+  void readLabelBox() {
+    labelBox.reset();
+    const auto x = numberAttribute("x");
+    const auto y = numberAttribute("y");
+    const auto width = numberAttribute("width");
+    const auto height = numberAttribute("height");
+    if (!x || !y || !width || !height || !GraphFileLimits::isUsableCoordinate(x->value) ||
+        !GraphFileLimits::isUsableCoordinate(y->value) || !(width->value >= 0) ||
+        !(height->value >= 0) || !GraphFileLimits::isUsableCoordinate(width->value) ||
+        !GraphFileLimits::isUsableCoordinate(height->value))
+      return;
+    YFilesLabel& label = labelBox.emplace();
+    label.x = x->value;
+    label.y = y->value;
+    label.width = width->value;
+    label.height = height->value;
+    const double size = labelFontSize && labelFontSize->value > 0 &&
+                                labelFontSize->value <= GraphFileLimits::largestFontSize
+                            ? labelFontSize->value
+                            : 12;
+    label.setFont(std::string(attribute("fontFamily").value_or("Dialog")), size,
+                  std::string(attribute("fontStyle").value_or("plain")),
+                  attribute("underlinedText") == std::string_view("true"));
+    const auto colorOf = [&](const char* name) -> std::optional<orv::Color> {
+      const auto text = attribute(name);
+      return text
+                 ? parseColor(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())))
+                 : std::nullopt;
+    };
+    label.textColor = colorOf("textColor").value_or(orv::Color(0, 0, 0));
+    if (!isFalse(attribute("hasBackgroundColor")))
+      label.background = colorOf("backgroundColor");
+    if (!isFalse(attribute("hasLineColor")))
+      label.lineColor = colorOf("lineColor");
+    label.alignment = YFilesLabel::alignmentOf(std::string(attribute("alignment").value_or("")));
   }
 
   // Every shown label of the realizer counts, one after the other: a group's title and its
@@ -860,6 +935,11 @@ class Parser {
     }
     if (!shown)
       return;
+    if (labelBox) {
+      labelBox->text = std::string(label);
+      values.labels.push_back(std::move(*labelBox));
+      labelBox.reset();
+    }
     if (!values.label.empty())
       values.label += '\n';
     values.label += label;
@@ -912,6 +992,7 @@ class Parser {
           if (!values.color)
             values.color = std::string(value);
           break;
+        case KeyRole::Figure:
         case KeyRole::Other:
           break;
       }
@@ -1026,6 +1107,13 @@ class Parser {
       node.label = std::move(graphics->label);
     // A realizer without a shown label is a node its author left without text.
     node.labelHidden = !values.label && graphics && node.label.empty();
+    if (values.figure)
+      node.styled().figure = std::move(*values.figure);
+    else if (graphics && !graphics->labels.empty() && boxWidth && boxHeight)
+      // The labels' boxes are measured from the node's top-left corner.
+      node.styled().figure = YFilesLabel::figure(
+          graphics->labels,
+          orv::Coord(static_cast<float>(-*boxWidth / 2), static_cast<float>(*boxHeight / 2)));
 
     if (graphics) {
       auto& style = node.styled();
@@ -1053,6 +1141,10 @@ class Parser {
     edge.color = color(values.color, values.colorLine, element, "colour");
     if (!edge.color && graphics)
       edge.color = color(graphics->fill, atLine, element, "line colour");
+    if (values.figure)
+      edge.styled().figure = std::move(*values.figure);
+    else if (graphics && !graphics->labels.empty())
+      edgeLabels.push_back({openEdge.index, std::move(graphics->labels)});
     if (!values.label && !graphics)
       return;
     auto& style = edge.styled();
@@ -1121,6 +1213,13 @@ class Parser {
         style.bends.push_back(offset(*target.position, ports.targetX, ports.targetY));
       if (style.spline && (style.bends.size() < 4 || style.bends.size() % 3 != 1))
         style.spline = false;
+    }
+    // An edge label's box is measured from the source's centre.
+    for (EdgeLabels& labels : edgeLabels) {
+      auto& edge = description.edges[static_cast<std::size_t>(labels.edge)];
+      const auto& source = description.nodes[static_cast<std::size_t>(edge.source)];
+      if (source.position)
+        edge.styled().figure = YFilesLabel::figure(labels.labels, *source.position);
     }
   }
 
@@ -1194,6 +1293,12 @@ class Parser {
   int labelDepth = -1;
   bool labelShown = true;
   bool labelPreserved = false;
+  std::optional<YFilesLabel> labelBox;
+  struct EdgeLabels {
+    int edge;
+    std::vector<YFilesLabel> labels;
+  };
+  std::vector<EdgeLabels> edgeLabels;
   std::optional<Located<double>> labelFontSize;
   std::optional<std::string> labelColor;
 

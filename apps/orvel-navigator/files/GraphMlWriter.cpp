@@ -7,6 +7,7 @@
 #include <orvel/BooleanProperty.h>
 #include <orvel/ColorProperty.h>
 #include <orvel/DoubleProperty.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
@@ -27,6 +28,11 @@ namespace {
 const char* const nodeGraphicsKey = "d0";
 const char* const edgeGraphicsKey = "d1";
 const char* const graphLabelKey = "d2";
+// The viewer's own keys, for what the editor's graphics cannot say: an element's figure in the
+// text form of orv::Figure, under the name of its view property.
+const char* const nodeFigureKey = "d3";
+const char* const edgeFigureKey = "d4";
+const char* const graphFigureKey = "d5";
 
 QString colorText(const orv::Color& color) {
   QString text = QStringLiteral("#%1%2%3")
@@ -139,7 +145,8 @@ struct Properties {
         sourceArrows(find<orv::StringProperty>(root, orv::VIEW_SOURCE_ARROW)),
         targetArrows(find<orv::StringProperty>(root, orv::VIEW_TARGET_ARROW)),
         fontSizes(find<orv::DoubleProperty>(root, orv::VIEW_FONT_SIZE)),
-        labelColors(find<orv::ColorProperty>(root, orv::VIEW_LABEL_COLOR)) {}
+        labelColors(find<orv::ColorProperty>(root, orv::VIEW_LABEL_COLOR)),
+        figures(find<orv::FigureProperty>(root, orv::VIEW_FIGURE)) {}
 
   template <class Property>
   static Property* find(orv::Graph* root, const char* name) {
@@ -160,6 +167,7 @@ struct Properties {
   orv::StringProperty* targetArrows;
   orv::DoubleProperty* fontSizes;
   orv::ColorProperty* labelColors;
+  orv::FigureProperty* figures;
 };
 
 class Writer {
@@ -203,6 +211,11 @@ class Writer {
     xml.writeAttribute("attr.type", "string");
     xml.writeAttribute("for", "graph");
     xml.writeAttribute("id", graphLabelKey);
+    if (properties.figures) {
+      writeFigureKey(nodeFigureKey, "node");
+      writeFigureKey(edgeFigureKey, "edge");
+      writeFigureKey(graphFigureKey, "graph");
+    }
     writeLevels();
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -225,6 +238,23 @@ class Writer {
     xml.writeAttribute("for", forWhat);
     xml.writeAttribute("id", id);
     xml.writeAttribute("yfiles.type", type);
+  }
+
+  void writeFigureKey(const char* id, const char* forWhat) {
+    xml.writeEmptyElement("key");
+    xml.writeAttribute("attr.name", orv::VIEW_FIGURE);
+    xml.writeAttribute("attr.type", "string");
+    xml.writeAttribute("for", forWhat);
+    xml.writeAttribute("id", id);
+  }
+
+  void writeFigure(const char* key, const orv::Figure& figure) {
+    if (figure.isEmpty())
+      return;
+    xml.writeStartElement("data");
+    xml.writeAttribute("key", key);
+    writeText(xmlText(figure.toText()));
+    xml.writeEndElement();
   }
 
   // Nodes are named by their place in the file, so that a file written from one read back
@@ -316,12 +346,14 @@ class Writer {
     xml.writeStartElement("graph");
     xml.writeAttribute("edgedefault", "directed");
     xml.writeAttribute("id", index == 0 ? QStringLiteral("G") : idOf(level.metanode) + ":");
-    if (index == 0) {
-      xml.writeStartElement("data");
-      xml.writeAttribute("key", graphLabelKey);
-      writeText(xmlText(level.graph->getName()).trimmed());
-      xml.writeEndElement();
-    }
+    // The outermost level's name is the file's title; a nested one's names the level, which
+    // its metanode's label need not (a group without a label).
+    xml.writeStartElement("data");
+    xml.writeAttribute("key", graphLabelKey);
+    writeText(xmlText(level.graph->getName()).trimmed());
+    xml.writeEndElement();
+    if (properties.figures)
+      writeFigure(graphFigureKey, properties.figures->getGraphValue(level.graph));
     open.emplace_back(index, 0);
   }
 
@@ -362,6 +394,8 @@ class Writer {
                     false);
     }
     xml.writeEndElement();
+    if (properties.figures)
+      writeFigure(nodeFigureKey, properties.figures->getNodeValue(n));
   }
 
   void writeRealizer(orv::node n, const char* kind, const std::string& shape, bool closed) {
@@ -464,6 +498,8 @@ class Writer {
                                         : std::nullopt);
     xml.writeEndElement();
     xml.writeEndElement();
+    if (properties.figures)
+      writeFigure(edgeFigureKey, properties.figures->getEdgeValue(e));
     xml.writeEndElement();
   }
 

@@ -16,7 +16,9 @@ namespace navigator {
 // level a <graph> inside its metanode, each node a y:ShapeNode (a y:UMLNoteNode for notes, a
 // y:ProxyAutoBoundsNode group for metanodes) with its geometry as drawn (after any layout),
 // fill, border, shape and label, each edge a y:PolyLineEdge (a y:BezierEdge for splines) with
-// its route, arrows, line and label. GraphMlReader reads it back to the same hierarchy, and a
+// its route, arrows, line and label. Figures (orv::Figure), which the editor's graphics cannot
+// hold, go to keys of the viewer's own named "viewFigure" (for nodes, edges and graphs), in the
+// figure's text form. GraphMlReader reads it back to the same hierarchy, and a
 // file written from that is the same file: nodes are named by their place in it. Edges between
 // levels are saved once, between their real ends, not as the stand-ins that draw them.
 class GraphMlWriter {

@@ -4,6 +4,7 @@
 #include "files/GraphFileLimits.h"
 #include "files/GraphMlWriter.h"
 #include "layout/GraphvizLayout.h"
+#include "layout/LayoutProgress.h"
 
 #include <orvel/BooleanProperty.h>
 #include <orvel/BoundingBox.h>
@@ -11,22 +12,64 @@
 #include <orvel/DefaultColors.h>
 #include <orvel/DoubleProperty.h>
 #include <orvel/DrawingTools.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
 #include <orvel/ViewProperties.h>
 
+#include <tsl/robin_set.h>
+#include <QDebug>
+#include <QString>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
-#include <unordered_set>
+#include <thread>
 
 namespace navigator {
 
 namespace {
 
 using Description = HierarchyDescription;
+
+// The progress of the thread that builds, heard by the threads that lay levels out side by
+// side: one line at a time.
+class SharedProgress : public LayoutProgress {
+ public:
+  explicit SharedProgress(LayoutProgress* target) : target(target) {}
+  void report(const std::string& text) override {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (target)
+      target->report(text);
+  }
+  bool cancelRequested() const override {
+    const std::lock_guard<std::mutex> lock(guard);
+    return target && target->cancelRequested();
+  }
+
+ private:
+  LayoutProgress* target;
+  mutable std::mutex guard;
+};
+
+// Layouts run at once: each is a child process of its own, with its own memory limit.
+unsigned int parallelLayouts() {
+  return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+}
+
+// A pair of node indices packed in 64 bits, mixed so that a table of a power-of-two size, which
+// keeps the hash's low bits, tells apart pairs that share a target.
+struct PairKeyHash {
+  std::size_t operator()(std::uint64_t key) const {
+    key *= 0x9e3779b97f4a7c15u;
+    return static_cast<std::size_t>(key ^ (key >> 32));
+  }
+};
 
 // The view properties beyond position, size, colour and label, created only when some element
 // of the file sets them, so that a file without them keeps the automatic look and a large file
@@ -52,6 +95,13 @@ class StyleProperties {
       doubles(orv::VIEW_FONT_SIZE)->setNodeValue(n, *style.fontSize);
     if (labelColors)
       labelColors->setNodeValue(n, style.labelColor.value_or(orv::readableTextColor(fill)));
+    if (!style.figure.isEmpty())
+      figures()->setNodeValue(n, style.figure);
+  }
+
+  void setLevel(const orv::Graph* level, const HierarchyDescription::Level& record) {
+    if (!record.figure.isEmpty())
+      figures()->setGraphValue(level, record.figure);
   }
 
   // withRoute: whether the bends hold in the coordinates of the level where e is drawn.
@@ -61,6 +111,10 @@ class StyleProperties {
     const auto& style = *record.style;
     if (!style.label.empty())
       strings(orv::VIEW_LABEL)->setEdgeValue(e, style.label);
+    // A figure drawn elsewhere than where its ends stand would mislead: like the route, it
+    // needs the coordinates it was drawn in.
+    if (withRoute && !style.figure.isEmpty())
+      figures()->setEdgeValue(e, style.figure);
     if (withRoute && !style.bends.empty()) {
       auto* layout = root.getLocalProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT);
       if (style.spline && style.bends.size() >= 4 && style.bends.size() % 3 == 1) {
@@ -109,6 +163,9 @@ class StyleProperties {
   }
   orv::DoubleProperty* doubles(const char* name) {
     return root.getLocalProperty<orv::DoubleProperty>(name);
+  }
+  orv::FigureProperty* figures() {
+    return root.getLocalProperty<orv::FigureProperty>(orv::VIEW_FIGURE);
   }
   orv::BooleanProperty* booleans(const char* name) {
     return root.getLocalProperty<orv::BooleanProperty>(name);
@@ -169,9 +226,52 @@ class Builder {
       return depths[static_cast<std::size_t>(a)] > depths[static_cast<std::size_t>(b)];
     });
     laidOut.assign(description.levels.size(), false);
-    for (int level : order)
-      placeLevel(level);
+    // The levels of one depth are laid out side by side: each needs only the levels below it.
+    for (std::size_t first = 0; first < order.size();) {
+      std::size_t last = first;
+      std::vector<int> unplaced;
+      for (; last < order.size() && depths[static_cast<std::size_t>(order[last])] ==
+                                        depths[static_cast<std::size_t>(order[first])];
+           ++last)
+        if (!placeFromFile(order[last]))
+          unplaced.push_back(order[last]);
+      layOutSideBySide(unplaced);
+      first = last;
+    }
     findSharedCoordinates();
+  }
+
+  void layOutSideBySide(const std::vector<int>& levels) {
+    if (levels.size() == 1) {
+      layOut(levels.front());
+    } else if (levels.size() > 1) {
+      SharedProgress progress(LayoutProgress::current());
+      std::atomic<std::size_t> next{0};
+      std::atomic<bool> failed{false};
+      std::vector<std::exception_ptr> errors(levels.size());
+      auto work = [&] {
+        const LayoutProgress::Scope scope(&progress);
+        for (std::size_t i = next++; i < levels.size() && !failed; i = next++) {
+          try {
+            layOut(levels[i]);
+          } catch (...) {
+            errors[i] = std::current_exception();
+            failed = true;
+          }
+        }
+      };
+      std::vector<std::thread> workers;
+      const auto count = std::min<std::size_t>(parallelLayouts(), levels.size());
+      for (std::size_t i = 0; i < count; ++i)
+        workers.emplace_back(work);
+      for (std::thread& worker : workers)
+        worker.join();
+      for (const std::exception_ptr& error : errors)
+        if (error)
+          std::rethrow_exception(error);
+    }
+    for (int level : levels)
+      laidOut[static_cast<std::size_t>(level)] = true;
   }
 
   // A nested level shares its parent's coordinates when its contents lie inside the metanode's
@@ -183,7 +283,9 @@ class Builder {
       const auto& position = description.nodes[static_cast<std::size_t>(owner)].position;
       const auto& size = description.nodes[static_cast<std::size_t>(owner)].size;
       const orv::BoundingBox contents = contentBox(static_cast<int>(level));
-      if (laidOut[level] || !position || !size || !contents.isValid())
+      const int parent = description.nodes[static_cast<std::size_t>(owner)].level;
+      if (laidOut[level] || laidOut[static_cast<std::size_t>(parent)] || !position || !size ||
+          !contents.isValid())
         continue;
       const float slack = 0.01f * std::max(size->getW(), size->getH());
       const orv::Coord half(size->getW() / 2 + slack, size->getH() / 2 + slack);
@@ -222,27 +324,67 @@ class Builder {
     return box;
   }
 
-  void placeLevel(int level) {
+  // Places a level whose file gives its positions; false when it has to be laid out.
+  bool placeFromFile(int level) {
     const auto& members = description.levels[static_cast<std::size_t>(level)].nodes;
     const bool othersPositioned = std::all_of(members.begin(), members.end(), [&](int index) {
       return description.nodes[static_cast<std::size_t>(index)].position ||
              description.nodes[static_cast<std::size_t>(index)].nestedLevel >= 0;
     });
-    if (othersPositioned)
-      boxMetanodesAroundContents(members);
+    const std::vector<int> boxed =
+        othersPositioned ? boxMetanodesAroundContents(members) : std::vector<int>();
     const bool positioned = std::all_of(members.begin(), members.end(), [&](int index) {
       return description.nodes[static_cast<std::size_t>(index)].position.has_value();
     });
-    if (positioned) {
+    if (positioned)
       giveDefaultSizes(members);
-    } else {
-      layOut(level);
-      laidOut[static_cast<std::size_t>(level)] = true;
+    // Groups boxed around contents that lie among each other's would hide one another: the
+    // level is laid out anew with each group's box, and each group keeps its inner drawing.
+    if (positioned && hidesAnother(boxed, members)) {
+      qWarning().noquote() << QString::fromStdString(
+          name + ": groups of " +
+          (level == 0 ? std::string("the outermost level")
+                      : "\"" +
+                            description
+                                .nodes[static_cast<std::size_t>(
+                                    description.levels[static_cast<std::size_t>(level)].owner)]
+                                .id +
+                            "\"") +
+          " overlap where their contents lie; that level is laid out again so that none hides "
+          "another");
+      return false;
     }
+    return positioned;
+  }
+
+  // Whether one of the boxed metanodes overlaps another node of its level by more than a
+  // sliver.
+  bool hidesAnother(const std::vector<int>& boxed, const std::vector<int>& members) const {
+    auto boxOf = [&](int index) {
+      const auto& node = description.nodes[static_cast<std::size_t>(index)];
+      const orv::Size size = node.size.value_or(orv::Size(1, 1, 1));
+      const orv::Coord half(size.getW() / 2, size.getH() / 2);
+      return std::pair(*node.position - half, *node.position + half);
+    };
+    for (int group : boxed) {
+      const auto [low, high] = boxOf(group);
+      const float slack = 0.02f * std::min(high.getX() - low.getX(), high.getY() - low.getY());
+      for (int other : members) {
+        if (other == group)
+          continue;
+        const auto [otherLow, otherHigh] = boxOf(other);
+        if (low.getX() + slack < otherHigh.getX() && otherLow.getX() + slack < high.getX() &&
+            low.getY() + slack < otherHigh.getY() && otherLow.getY() + slack < high.getY())
+          return true;
+      }
+    }
+    return false;
   }
 
   // In files with absolute coordinates, a group's box is the box of what it holds.
-  void boxMetanodesAroundContents(const std::vector<int>& members) {
+  // Returns the metanodes boxed.
+  std::vector<int> boxMetanodesAroundContents(const std::vector<int>& members) {
+    std::vector<int> boxed;
     for (int index : members) {
       const auto& node = description.nodes[static_cast<std::size_t>(index)];
       if (description.nodes[static_cast<std::size_t>(index)].position || node.nestedLevel < 0)
@@ -256,7 +398,9 @@ class Builder {
       if (!description.nodes[static_cast<std::size_t>(index)].size)
         description.nodes[static_cast<std::size_t>(index)].size =
             usableSize(extent.getX() + 2 * margin, extent.getY() + 2 * margin);
+      boxed.push_back(index);
     }
+    return boxed;
   }
 
   // Positions without sizes: boxes a fraction of the mean spacing, so neighbours do not touch.
@@ -346,13 +490,16 @@ class Builder {
       if (owner >= 0) {
         const auto& metanode = description.nodes[static_cast<std::size_t>(owner)];
         // A group's title: its label's first line (a description may follow).
-        levelName = metanode.label.empty() ? metanode.id
-                                           : metanode.label.substr(0, metanode.label.find('\n'));
+        levelName = !description.levels[level].name.empty() ? description.levels[level].name
+                    : metanode.label.empty()                ? metanode.id
+                                             : metanode.label.substr(0, metanode.label.find('\n'));
       }
       levels.push_back({root->addSubGraph(levelName), -1, orv::node()});
     }
 
     StyleProperties style(*root);
+    for (std::size_t level = 0; level < description.levels.size(); ++level)
+      style.setLevel(levels[level].graph, description.levels[level]);
     style.createColorsSetBy(description);
     graphNodes.reserve(description.nodes.size());
     for (std::size_t index = 0; index < description.nodes.size(); ++index) {
@@ -425,8 +572,10 @@ class Builder {
     }
     if (crossing.empty())
       return;
-    // Node pairs already joined on their level; both ends of a pair lie on the same level.
-    std::unordered_set<std::uint64_t> joined;
+    // Node pairs already joined on their level; both ends of a pair lie on the same level. One
+    // entry per edge of the file: an open-addressed table, sized once, keeps that cheap.
+    tsl::robin_set<std::uint64_t, PairKeyHash> joined;
+    joined.reserve(description.edges.size() + crossing.size());
     auto pairKey = [](int source, int target) {
       return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(source)) << 32) |
              static_cast<std::uint32_t>(target);

@@ -3,6 +3,7 @@
 
 #include <orvel/Color.h>
 #include <orvel/Coord.h>
+#include <orvel/Figure.h>
 #include <orvel/Size.h>
 
 #include <deque>
@@ -26,6 +27,8 @@ struct HierarchyDescription {
     std::string borderStyle;
     std::optional<double> fontSize;
     std::optional<orv::Color> labelColor;
+    // The node's picture as its file draws it, in its own frame (see orv::Figure).
+    orv::Figure figure;
   };
   struct EdgeStyle {
     std::string label;
@@ -39,11 +42,19 @@ struct HierarchyDescription {
     std::string lineStyle;
     std::optional<double> fontSize;
     std::optional<orv::Color> labelColor;
+    // The edge's picture as its file draws it, in the coordinates of the source's level; drawn
+    // where the route would be.
+    orv::Figure figure;
   };
   struct Level {
     // The node whose nested graph this level is; -1 for the outermost level.
     int owner = -1;
     std::vector<int> nodes;
+    // What the level itself shows beneath its elements (a graph's title), in its coordinates.
+    orv::Figure figure;
+    // The name the file gives a nested level (a nested graph's label); empty: the level is
+    // named after its metanode.
+    std::string name;
   };
   struct Node {
     std::string id;

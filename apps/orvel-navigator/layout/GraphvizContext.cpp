@@ -17,6 +17,11 @@ GVC_t* graphvizContext() {
   return context;
 }
 
+std::mutex& graphvizLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 GraphvizMessages::GraphvizMessages() : previousHandler(agseterrf(captureMessage)) {
   capturedMessages.clear();
   agreseterrors();

@@ -3,6 +3,7 @@
 
 #include <graphviz/gvc.h>
 
+#include <mutex>
 #include <string>
 
 namespace navigator {
@@ -11,6 +12,10 @@ namespace navigator {
 // and the capture of Graphviz's messages: while a GraphvizMessages lives, errors and warnings
 // are kept instead of printed.
 GVC_t* graphvizContext();
+
+// Graphviz's parser and its message capture keep global state: threads that read graphs side by
+// side (the results of layouts run in parallel) take turns under this lock.
+std::mutex& graphvizLock();
 
 class GraphvizMessages {
  public:

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@ namespace navigator {
 
 namespace {
 constexpr double pointsPerInch = 72.0;
+
+std::atomic<std::chrono::milliseconds::rep> layeredBudgetMs{6000};
 
 // A DOT string literal.
 void appendQuoted(QByteArray& out, const std::string& text) {
@@ -27,20 +30,24 @@ void appendQuoted(QByteArray& out, const std::string& text) {
 }
 
 QByteArray levelAsDot(const std::vector<GraphvizLayout::Node>& nodes,
-                      const std::vector<std::pair<int, int>>& edges, bool layered) {
+                      const std::vector<std::pair<int, int>>& edges, LayoutProcess::Engine engine) {
+  const bool layered = engine == LayoutProcess::Engine::Layered;
   QByteArray dot;
   dot.reserve(static_cast<qsizetype>(nodes.size() * 48 + edges.size() * 16));
   dot += "digraph level {\n";
-  dot += layered ? "overlap=true;\n" : "overlap=prism;\nsplines=false;\n";
+  // The force-directed engines get their overlap removal from the layout process.
+  dot += layered ? "overlap=true;\n" : "splines=false;\n";
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     dot += QByteArray::number(static_cast<qulonglong>(i));
     dot += " [label=";
     appendQuoted(dot, nodes[i].label);
     if (nodes[i].size) {
-      dot += ",fixedsize=true,width=";
+      // Quoted: DOT's numerals have no exponent, which a tiny or huge size is written with.
+      dot += ",fixedsize=true,width=\"";
       dot += QByteArray::number(nodes[i].size->getW() / pointsPerInch, 'g', 8);
-      dot += ",height=";
+      dot += "\",height=\"";
       dot += QByteArray::number(nodes[i].size->getH() / pointsPerInch, 'g', 8);
+      dot += '"';
     }
     dot += "];\n";
   }
@@ -61,19 +68,50 @@ double attributeNumber(void* object, const char* name) {
 
 }  // namespace
 
+std::chrono::milliseconds GraphvizLayout::layeredBudget() {
+  return std::chrono::milliseconds(layeredBudgetMs.load());
+}
+
+void GraphvizLayout::setLayeredBudget(std::chrono::milliseconds budget) {
+  layeredBudgetMs.store(budget.count());
+}
+
+std::chrono::milliseconds GraphvizLayout::layeredBudgetFor(std::size_t nodes) {
+  return nodes <= 200 ? std::chrono::milliseconds(0) : layeredBudget();
+}
+
+LayoutProcess::Engine GraphvizLayout::engineFor(std::size_t nodes, std::size_t edges) {
+  const double perNode = nodes == 0 ? 0 : static_cast<double>(edges) / static_cast<double>(nodes);
+  if (nodes <= layeredLayoutLimit && perNode <= densestLayered)
+    return LayoutProcess::Engine::Layered;
+  if (nodes <= springLayoutLimit)
+    return LayoutProcess::Engine::Spring;
+  return LayoutProcess::Engine::ForceDirected;
+}
+
 std::vector<GraphvizLayout::Placement> GraphvizLayout::layout(
     const std::vector<Node>& nodes, const std::vector<std::pair<int, int>>& edges) {
   if (nodes.size() > largestLayout)
     throw std::runtime_error(
         "a graph of " + std::to_string(nodes.size()) + " nodes is too large to lay out (at most " +
         std::to_string(largestLayout) + "): give its nodes positions in the file");
-  const bool layered = nodes.size() <= layeredLayoutLimit;
+  const LayoutProcess::Engine engine = engineFor(nodes.size(), edges.size());
   const std::string subject =
       std::to_string(nodes.size()) + " nodes and " + std::to_string(edges.size()) + " edges";
-  const QByteArray laidOut = LayoutProcess::run(
-      levelAsDot(nodes, edges, layered),
-      layered ? LayoutProcess::Engine::Layered : LayoutProcess::Engine::ForceDirected, subject);
+  QByteArray laidOut;
+  try {
+    LayoutProcess::Options options;
+    if (engine == LayoutProcess::Engine::Layered)
+      options.budget = layeredBudgetFor(nodes.size());
+    laidOut = LayoutProcess::run(levelAsDot(nodes, edges, engine), engine, subject, options);
+  } catch (const LayoutOverBudget& overBudget) {
+    LayoutProcess::Options options;
+    options.reason = overBudget.what();
+    laidOut = LayoutProcess::run(levelAsDot(nodes, edges, LayoutProcess::Engine::ForceDirected),
+                                 LayoutProcess::Engine::ForceDirected, subject, options);
+  }
 
+  const std::lock_guard<std::mutex> lock(graphvizLock());
   GraphvizMessages messages;
   Agraph_t* graph = agmemread(laidOut.constData());
   if (!graph)

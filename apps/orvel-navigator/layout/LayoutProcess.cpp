@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
@@ -44,10 +46,6 @@ std::size_t defaultMemoryLimit() {
 }
 
 std::atomic<std::size_t> limitInBytes{defaultMemoryLimit()};
-
-const char* engineName(LayoutProcess::Engine engine) {
-  return engine == LayoutProcess::Engine::Layered ? "dot" : "sfdp";
-}
 
 // The helper sits beside the running executable, in the build tree and once installed.
 std::string helperPath() {
@@ -87,7 +85,8 @@ class Child {
     }
   }
 
-  void start(const std::string& program, const char* engine, std::size_t memoryCap) {
+  void start(const std::string& program, const char* engine, const char* format,
+             std::size_t memoryCap) {
     int inputPair[2];
     int outputPipe[2];
     int errorPipe[2];
@@ -97,7 +96,7 @@ class Child {
       throw std::runtime_error(std::string("cannot start the layout: ") + std::strerror(errno));
     if (pipe2(outputPipe, O_CLOEXEC) != 0 || pipe2(errorPipe, O_CLOEXEC) != 0)
       throw std::runtime_error(std::string("cannot start the layout: ") + std::strerror(errno));
-    const char* arguments[] = {program.c_str(), engine, nullptr};
+    const char* arguments[] = {program.c_str(), engine, format, nullptr};
     const pid_t parent = getpid();
     rlimit cap{};
     cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(memoryCap);
@@ -217,14 +216,37 @@ void LayoutProcess::setMemoryLimit(std::size_t bytes) {
   limitInBytes.store(bytes);
 }
 
+const char* LayoutProcess::engineName(Engine engine) {
+  switch (engine) {
+    case Engine::Layered:
+      return "dot";
+    case Engine::ForceDirected:
+      return "sfdp";
+    case Engine::Spring:
+      return "neato";
+    case Engine::Positioned:
+      return "nop2";
+  }
+  return "dot";
+}
+
 QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std::string& subject) {
+  return run(graph, engine, subject, Options());
+}
+
+QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std::string& subject,
+                              const Options& options) {
   const std::string program = helperPath();
   if (access(program.c_str(), X_OK) != 0)
     throw std::runtime_error("cannot lay out the graph: the layout helper " + program +
                              " is missing");
   const std::size_t limit = memoryLimit();
   const std::string limitText = std::to_string(limit / mebibyte) + " MiB";
-  const std::string action = std::string("Laying out ") + subject + " with " + engineName(engine);
+  const std::string action =
+      (engine == Engine::Positioned
+           ? "Drawing " + subject + " at its positions"
+           : std::string("Laying out ") + subject + " with " + engineName(engine)) +
+      (options.reason.empty() ? std::string() : " (" + options.reason + ")");
   LayoutProgress* progress = LayoutProgress::current();
   // A layout given up before it began costs no process.
   if (progress && progress->cancelRequested())
@@ -232,10 +254,14 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
 
   Child child;
   // The address-space cap lies above the watched limit: address space exceeds resident memory.
-  child.start(program, engineName(engine), 2 * limit + (std::size_t(512) << 20));
+  child.start(program, engineName(engine), options.output == Output::Drawing ? "xdot" : "dot",
+              2 * limit + (std::size_t(512) << 20));
   const auto started = std::chrono::steady_clock::now();
-  // Layouts shorter than half a second report nothing: the opening seems instant anyway.
+  // Layouts shorter than half a second report nothing: the opening seems instant anyway. A
+  // layout that replaces another says so at once.
   auto lastReport = started;
+  if (progress && !options.reason.empty())
+    progress->report(action + ": 0 s");
   qsizetype sent = 0;
   std::size_t peak = 0;
   int status = 0;
@@ -260,6 +286,14 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
                                "the nodes positions in the file, or split it)");
     }
     const auto now = std::chrono::steady_clock::now();
+    if (options.budget.count() > 0 && now - started > options.budget) {
+      child.terminate();
+      const auto ms = options.budget.count();
+      throw LayoutOverBudget(std::string(engineName(engine)) + " took over " +
+                             (ms % 1000 == 0 ? std::to_string(ms / 1000)
+                                             : QString::number(ms / 1000.0, 'f', 1).toStdString()) +
+                             " s");
+    }
     if (progress && now - lastReport >= std::chrono::milliseconds(500)) {
       lastReport = now;
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started).count();
@@ -292,24 +326,45 @@ QByteArray LayoutProcess::run(const QByteArray& graph, Engine engine, const std:
 }
 
 int LayoutProcess::serve(int argc, char** argv) {
-  if (argc != 2 || (std::strcmp(argv[1], "dot") != 0 && std::strcmp(argv[1], "sfdp") != 0)) {
-    std::fprintf(stderr, "usage: %s dot|sfdp < graph.dot > laid-out.dot\n", helperName);
+  const auto known = [](const char* word, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [word](const char* w) { return std::strcmp(word, w) == 0; });
+  };
+  if (argc != 3 || !known(argv[1], {"dot", "sfdp", "neato", "nop2"}) ||
+      !known(argv[2], {"dot", "xdot"})) {
+    std::fprintf(stderr, "usage: %s dot|sfdp|neato|nop2 dot|xdot < graph.dot > laid-out.dot\n",
+                 helperName);
     return 2;
   }
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
   GraphvizMessages messages;
+  // As Graphviz's own programs do before they read: a node without a label shows its name.
+  // Without it the library leaves nodes unlabelled in a graph that sets a label of its own.
+  agattr(nullptr, AGNODE, const_cast<char*>("label"), const_cast<char*>("\\N"));
   Agraph_t* graph = agmemread(text.c_str());
   if (!graph || agerrors() > 0) {
     std::fprintf(stderr, "not a valid DOT graph: %s\n", messages.text().c_str());
     return 1;
   }
   GVC_t* context = graphvizContext();
+  // Kept positions stay where the file puts them, rather than moved to the origin.
+  if (std::strcmp(argv[1], "nop2") == 0)
+    agattr(graph, AGRAPH, const_cast<char*>("notranslate"), const_cast<char*>("true"));
+  // Force-directed layouts leave nodes over each other unless told otherwise; a viewer of the
+  // graph needs them apart. Each round of overlap removal costs about a second per 50,000
+  // nodes, and the rounds after the first few move few nodes: large graphs get fewer.
+  const char* overlap = agget(graph, const_cast<char*>("overlap"));
+  if (known(argv[1], {"sfdp", "neato"}) && (!overlap || !*overlap)) {
+    const int rounds = std::clamp(600000 / std::max(1, agnnodes(graph)), 20, 1000);
+    const std::string removal = "prism" + std::to_string(rounds);
+    agattr(graph, AGRAPH, const_cast<char*>("overlap"), const_cast<char*>(removal.c_str()));
+  }
   if (gvLayout(context, graph, argv[1]) != 0) {
     std::fprintf(stderr, "%s\n", messages.text().c_str());
     return 1;
   }
-  const int rendered = gvRender(context, graph, "dot", stdout);
+  const int rendered = gvRender(context, graph, argv[2], stdout);
   std::fflush(stdout);
   return rendered == 0 ? 0 : 1;
 }

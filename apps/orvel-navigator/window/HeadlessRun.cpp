@@ -5,12 +5,16 @@
 #include "files/GraphFileLoader.h"
 #include "files/GraphMlWriter.h"
 #include "files/HierarchyBuilder.h"
+#include "window/FrameStrip.h"
 #include "window/NavigatorWindow.h"
 #include "window/ViewOverlay.h"
 
+#include <orvel/BoundingBox.h>
 #include <orvel/Camera.h>
+#include <orvel/GlGraphComposite.h>
 #include <orvel/GlLayer.h>
 #include <orvel/GlMainWidget.h>
+#include <orvel/GlNode.h>
 #include <orvel/LayoutProperty.h>
 #include <orvel/NodeLinkDiagramComponent.h>
 #include <orvel/QtGlSceneZoomAndPanAnimator.h>
@@ -21,9 +25,11 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <functional>
+#include <vector>
 
 namespace navigator {
 
@@ -33,16 +39,8 @@ namespace {
 std::optional<QString> showAndDraw(NavigatorWindow& window) {
   if (!window.hierarchy())
     return QStringLiteral("there is no graph to show");
-  // What a headless run writes is the finished drawing of each frame, never a stand-in.
-  window.glWidget()->setPictureTimeBudget(0);
-  window.show();
-  QElapsedTimer clock;
-  clock.start();
-  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
-    if (clock.elapsed() > 10000)
-      return QStringLiteral("the window was not shown within 10 s");
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  if (auto error = HeadlessRun::showWindow(window))
+    return error;
   QApplication::processEvents();
   window.glWidget()->draw();
   return std::nullopt;
@@ -74,7 +72,52 @@ void hoverAndClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers 
   QApplication::sendEvent(widget, &release);
 }
 
+// The part of the view where n, a node of the level shown, is drawn.
+QRectF visibleBoxOf(orv::GlMainWidget* widget, orv::node n) {
+  const orv::BoundingBox box =
+      orv::GlNode(n.id).getBoundingBox(widget->getScene()->getGlGraphComposite()->getInputData());
+  const orv::Camera& camera = widget->getScene()->getLayer("Main")->getCamera();
+  const orv::Coord low = camera.worldToScreen(box[0]);
+  const orv::Coord high = camera.worldToScreen(box[1]);
+  return QRectF(QPointF(low.getX(), low.getY()), QPointF(high.getX(), high.getY()))
+      .normalized()
+      .intersected(QRectF(widget->rect()));
+}
+
+// The pointer comes over point and the wheel turns a notch there, away from the user (zooming
+// in) or towards.
+void hoverAndWheel(QWidget* widget, const QPointF& point, bool away) {
+  const QPointF global = widget->mapToGlobal(point);
+  QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QWheelEvent wheel(point, global, QPoint(), QPoint(0, away ? 120 : -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &wheel);
+}
+
+// The first node of graph that is (or is not) a metanode.
+orv::node firstNode(orv::Graph* graph, bool metanode) {
+  for (orv::node n : graph->nodes())
+    if (graph->hasMetaGraph(n) == metanode)
+      return n;
+  return orv::node();
+}
+
 }  // namespace
+
+std::optional<QString> HeadlessRun::showWindow(NavigatorWindow& window) {
+  // What a headless run writes is the finished drawing of each frame, never a stand-in.
+  window.glWidget()->setPictureTimeBudget(0);
+  window.show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
+    if (clock.elapsed() > 10000)
+      return QStringLiteral("the window was not shown within 10 s");
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return std::nullopt;
+}
 
 std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, const QString& file,
                                                     const QString& find) {
@@ -90,7 +133,9 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
     window.glWidget()->draw();
   }
   const QImage image = window.grab().toImage();
-  if (!image.save(file, "PNG"))
+  // Qt maps a PNG's quality to zlib's level: 80 gives level 1, which writes a drawing on a plain
+  // ground in half the time of the default level, and about as small.
+  if (!image.save(file, "PNG", 80))
     return QStringLiteral("cannot write the screenshot %1").arg(file);
   return std::nullopt;
 }
@@ -156,6 +201,114 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
       recording.error = QStringLiteral("Ctrl + click did not leave the metanode");
   }
   QObject::disconnect(connection);
+  return recording;
+}
+
+HeadlessRun::Recording HeadlessRun::recordWheel(NavigatorWindow& window, const QString& folder) {
+  Recording recording;
+  if (!QDir().mkpath(folder)) {
+    recording.error = QStringLiteral("cannot create the folder %1").arg(folder);
+    return recording;
+  }
+  const Hierarchy* hierarchy = window.hierarchy();
+  if (hierarchy && !firstNode(hierarchy->top(), true).isValid()) {
+    recording.error = QStringLiteral("%1 has no metanode to zoom into")
+                          .arg(QString::fromStdString(hierarchy->top()->getName()));
+    return recording;
+  }
+  if (!window.hasNavigation()) {
+    recording.error = QStringLiteral("the navigation plug-in is not loaded");
+    return recording;
+  }
+  orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+
+  orv::GlMainWidget* widget = window.glWidget();
+  const QDir target(folder);
+  const auto fileOf = [&](int frame) {
+    return target.filePath(QStringLiteral("frame-%1.png").arg(frame, 5, 10, QChar('0')));
+  };
+  // The level each frame shows, for the captions of the strip.
+  std::vector<orv::Graph*> levelOfFrame;
+  const auto recordFrame = [&] {
+    if (widget->grab().save(fileOf(recording.frames), "PNG")) {
+      ++recording.frames;
+      levelOfFrame.push_back(window.view()->getGraph());
+    } else if (!recording.error) {
+      recording.error = QStringLiteral("cannot write %1").arg(fileOf(recording.frames));
+    }
+  };
+  const auto connection = QObject::connect(widget, &orv::GlMainWidget::viewDrawn, recordFrame);
+  if (auto error = showAndDraw(window)) {
+    QObject::disconnect(connection);
+    recording.error = error;
+    return recording;
+  }
+  constexpr int mostNotchesPerLevel = 80;
+  QPointF pointer;
+  for (orv::node metanode = firstNode(window.view()->getGraph(), true);
+       metanode.isValid() && !recording.error;
+       metanode = firstNode(window.view()->getGraph(), true)) {
+    orv::Graph* outer = window.view()->getGraph();
+    // The pointer rests over the metanode, as a user's does, and comes back over it only when
+    // the zoom has taken it off.
+    pointer = visibleBoxOf(widget, metanode).center();
+    for (int notch = 0; notch < mostNotchesPerLevel && window.view()->getGraph() == outer;
+         ++notch) {
+      if (!visibleBoxOf(widget, metanode).contains(pointer))
+        pointer = visibleBoxOf(widget, metanode).center();
+      hoverAndWheel(widget, pointer, true);
+    }
+    if (window.view()->getGraph() == outer) {
+      recording.error =
+          QStringLiteral("the wheel over the metanode at (%1, %2) did not go inside it")
+              .arg(pointer.x())
+              .arg(pointer.y());
+      break;
+    }
+  }
+  if (const orv::node plain = firstNode(window.view()->getGraph(), false); plain.isValid())
+    pointer = visibleBoxOf(widget, plain).center();
+  for (int notch = 0; notch < 3 && !recording.error; ++notch)
+    hoverAndWheel(widget, pointer, true);
+  const int deepest = recording.frames - 1;
+  for (int notch = 0; notch < mostNotchesPerLevel * 2 && !recording.error &&
+                      window.view()->getGraph() != hierarchy->top();
+       ++notch)
+    hoverAndWheel(widget, pointer, false);
+  if (!recording.error && window.view()->getGraph() != hierarchy->top())
+    recording.error = QStringLiteral("the wheel did not go back out to the outermost level");
+  for (int notch = 0; notch < 2 && !recording.error; ++notch)
+    hoverAndWheel(widget, pointer, false);
+  QObject::disconnect(connection);
+  if (recording.error)
+    return recording;
+
+  // The moments of the way: the outermost level, half way to its metanode, the metanode's level
+  // as entered, half way to the next, ..., the deepest frame, the last frame of each level shown
+  // whole on the way back but the deepest, and the last frame.
+  std::vector<int> chosen{0};
+  for (int frame = 1; frame <= deepest; ++frame)
+    if (levelOfFrame[frame] != levelOfFrame[frame - 1])
+      chosen.insert(chosen.end(), {(chosen.back() + frame) / 2, frame});
+  chosen.push_back(deepest);
+  for (int frame = deepest + 1; frame < recording.frames; ++frame)
+    if (levelOfFrame[frame] != levelOfFrame[frame - 1] &&
+        levelOfFrame[frame - 1] != levelOfFrame[deepest])
+      chosen.push_back(frame - 1);
+  chosen.push_back(recording.frames - 1);
+  std::vector<FrameStrip::Frame> strip;
+  for (const int frame : chosen) {
+    QStringList names;
+    for (const std::string& name : hierarchy->pathTo(levelOfFrame.at(frame)))
+      names << QString::fromStdString(name);
+    strip.push_back(
+        {QImage(fileOf(frame)),
+         names.join(QStringLiteral(" / ")) +
+             (frame <= deepest ? QStringLiteral(", wheel in") : QStringLiteral(", wheel out"))});
+  }
+  const QString stripFile = target.filePath(QStringLiteral("strip.png"));
+  if (!FrameStrip::compose(strip, 4, 240).save(stripFile, "PNG"))
+    recording.error = QStringLiteral("cannot write %1").arg(stripFile);
   return recording;
 }
 

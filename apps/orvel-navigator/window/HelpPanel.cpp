@@ -1,5 +1,7 @@
 #include "window/HelpPanel.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QSizePolicy>
 #include <QVBoxLayout>
@@ -13,7 +15,8 @@ QString viewerHelpText(bool navigating) {
   if (navigating)
     lines += QObject::tr("<b>Right or middle button</b> also go outside a metanode<br>");
   lines += QObject::tr(
-      "<b>Wheel</b> zoom about the pointer<br>"
+      "<b>Wheel</b> zoom about the pointer, and through the levels: on into a metanode that "
+      "fills the view, out of a level shown whole<br>"
       "<b>Drag</b> the background, or <b>Space + drag</b> anywhere, to pan<br>"
       "<b>Arrow keys</b> pan, <b>+</b> / <b>-</b> zoom<br>"
       "<b>Escape</b>, <b>Backspace</b> or <b>Alt + Left</b> go up one level<br>"
@@ -64,6 +67,16 @@ void HelpPanel::setInteractorHelp(QWidget* help, bool navigating) {
     policy.setHeightForWidth(label->wordWrap());
   help->setSizePolicy(policy);
   column->insertWidget(0, help);
+}
+
+void HelpPanel::addOption(QAction* action) {
+  auto* box = new QCheckBox(action->text().remove(QLatin1Char('&')));
+  box->setObjectName(action->objectName() + "Box");
+  box->setToolTip(action->toolTip());
+  box->setChecked(action->isChecked());
+  connect(box, &QCheckBox::toggled, action, &QAction::setChecked);
+  connect(action, &QAction::toggled, box, &QCheckBox::setChecked);
+  column->insertWidget(column->indexOf(viewerLines) + 1 + options++, box);
 }
 
 }  // namespace navigator

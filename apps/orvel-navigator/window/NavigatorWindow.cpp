@@ -12,6 +12,7 @@
 #include "window/HelpPanel.h"
 #include "window/LeaveKeyQueue.h"
 #include "window/LevelNavigator.h"
+#include "window/LevelZoom.h"
 #include "window/LoadingPanel.h"
 #include "window/PathBar.h"
 #include "window/RecentFiles.h"
@@ -22,6 +23,8 @@
 
 #include <orvel/GlMainWidget.h>
 #include <orvel/Interactor.h>
+#include <orvel/InteractorComposite.h>
+#include <orvel/MousePanNZoomNavigator.h>
 #include <orvel/NodeLinkDiagramComponent.h>
 #include <orvel/PluginCategories.h>
 #include <orvel/PluginLister.h>
@@ -45,6 +48,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolTip>
@@ -61,6 +65,9 @@ namespace {
 // the pace of the animation (a step every 40 ms) instead of stalling while a large level is
 // drawn again.
 constexpr double pictureTimeBudgetMilliseconds = 6;
+
+// Whether zooming goes through the levels; on until the user turns it off.
+const char* const zoomThroughLevelsKey = "zoomThroughLevels";
 
 // The node drawn under point of the view's widget, if any.
 orv::node nodeAt(orv::GlMainWidget* widget, const QPoint& point) {
@@ -113,6 +120,15 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   dragPan = new DragPan(viewWidget, this);
   connect(dragPan, &DragPan::panned, this, [this] { userMovedView = true; });
   zoomLimits = std::make_unique<ZoomLimits>(viewWidget);
+  levelZoom = new LevelZoom(nodeLinkView.get(), levelNavigator, this);
+  connect(levelZoom, &LevelZoom::levelEntered, this, [this](orv::Graph* entered) {
+    showStatus(tr("Zoomed into %1").arg(QString::fromStdString(entered->getName())));
+  });
+  connect(levelZoom, &LevelZoom::levelLeft, this, [this](orv::Graph* left, orv::Graph* shown) {
+    showStatus(tr("Zoomed out of %1 to %2")
+                   .arg(QString::fromStdString(left->getName()),
+                        QString::fromStdString(shown->getName())));
+  });
   connect(transitionPresses->leaveKeys(), &LeaveKeyQueue::leaveRequested, this, [this] {
     if (!leaveLevel())
       transitionPresses->leaveKeys()->clear();
@@ -209,6 +225,34 @@ void NavigatorWindow::createMenus() {
   helpToggle->setText(tr("&Help panel"));
   viewMenu->addAction(helpToggle);
   viewMenu->addAction(toolBar->toggleViewAction());
+  viewMenu->addSeparator();
+  QAction* zoomThroughLevelsAction = viewMenu->addAction(tr("&Zoom through levels"));
+  zoomThroughLevelsAction->setObjectName("zoomThroughLevelsAction");
+  zoomThroughLevelsAction->setCheckable(true);
+  zoomThroughLevelsAction->setToolTip(
+      tr("Zooming in past a metanode goes inside it; zooming out of a level shown whole leaves "
+         "it"));
+  const bool zoomThrough = QSettings().value(zoomThroughLevelsKey, true).toBool();
+  zoomThroughLevelsAction->setChecked(zoomThrough);
+  levelZoom->setEnabled(zoomThrough);
+  connect(zoomThroughLevelsAction, &QAction::toggled, this, &NavigatorWindow::setZoomThroughLevels);
+  helpPanel->addOption(zoomThroughLevelsAction);
+}
+
+void NavigatorWindow::setZoomThroughLevels(bool on) {
+  levelZoom->setEnabled(on);
+  QSettings().setValue(zoomThroughLevelsKey, on);
+  showStatus(on ? tr("Zooming goes through the levels") : tr("Zooming stays in the level shown"));
+}
+
+bool NavigatorWindow::zoomThroughLevels(QEvent& event) {
+  auto* composite = dynamic_cast<orv::InteractorComposite*>(navigation);
+  if (!composite || activeTool != navigation)
+    return false;
+  for (orv::InteractorComponent* component : composite->components())
+    if (const auto* zoomer = dynamic_cast<const orv::MousePanNZoomNavigator*>(component))
+      return levelZoom->deliver(event, *zoomer);
+  return false;
 }
 
 void NavigatorWindow::createInteractors() {
@@ -316,6 +360,7 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
   overlay->setFound(orv::node());
   overlay->setHovered(orv::node());
   levelNavigator->setHierarchy(nullptr);
+  levelZoom->setHierarchy(nullptr);
   transitionPresses->setHierarchy(nullptr);
   findPanel->setHierarchy(nullptr);
   // The new hierarchy is in place before the view shows its top, so that the path and the
@@ -324,6 +369,7 @@ void NavigatorWindow::showHierarchy(Hierarchy hierarchy, const QString& title) {
   nodeLinkView->setGraph(shownHierarchy->top());
   previous.reset();
   levelNavigator->setHierarchy(shownHierarchy.get());
+  levelZoom->setHierarchy(shownHierarchy.get());
   transitionPresses->setHierarchy(shownHierarchy.get());
   findPanel->setHierarchy(shownHierarchy.get());
   showPathOf(nodeLinkView->getGraph());
@@ -429,7 +475,7 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
     case QEvent::NativeGesture:
       userMovedView = true;
-      break;
+      return zoomThroughLevels(*event);
     case QEvent::KeyPress:
       return handleViewKey(*static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress:
@@ -462,7 +508,7 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-bool NavigatorWindow::handleViewKey(const QKeyEvent& key) {
+bool NavigatorWindow::handleViewKey(QKeyEvent& key) {
   if (LeaveKeyQueue::isLeaveKey(key)) {
     leaveLevel();
     return true;
@@ -486,12 +532,14 @@ bool NavigatorWindow::handleViewKey(const QKeyEvent& key) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-    case Qt::Key_Minus:
       // Passed on to the pan-and-zoom component, which moves the view.
       userMovedView = true;
       return false;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+      userMovedView = true;
+      return zoomThroughLevels(key);
     default:
       return false;
   }

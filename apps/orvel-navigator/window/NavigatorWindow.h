@@ -35,6 +35,7 @@ class FindPanel;
 class HelpPanel;
 class LoadingPanel;
 class LevelNavigator;
+class LevelZoom;
 class PathBar;
 class RecentFiles;
 class TransitionPresses;
@@ -121,7 +122,7 @@ class NavigatorWindow : public QMainWindow {
   void createInteractors();
   // Makes the navigation the interactor in use, for the ways of the viewer that go through it.
   bool useNavigation();
-  bool handleViewKey(const QKeyEvent& key);
+  bool handleViewKey(QKeyEvent& key);
   // point: the widget pixel under the pointer, none when the pointer reports no pixel.
   void showHover(const std::optional<QPoint>& point);
   bool showToolTip(const QHelpEvent& help);
@@ -131,6 +132,10 @@ class NavigatorWindow : public QMainWindow {
   bool leaveLevel();
   void fitLevel();
   void enterUnderPointer();
+  // A zoom of the view that goes through a level, while the navigation is in use, is taken
+  // there; true when the event is then done with.
+  bool zoomThroughLevels(QEvent& event);
+  void setZoomThroughLevels(bool on);
 
   std::unique_ptr<orv::NodeLinkDiagramComponent> nodeLinkView;
   std::vector<std::unique_ptr<orv::Interactor>> tools;
@@ -143,6 +148,7 @@ class NavigatorWindow : public QMainWindow {
   PathBar* pathBar;
   ViewOverlay* overlay;
   LevelNavigator* levelNavigator;
+  LevelZoom* levelZoom;
   TransitionPresses* transitionPresses;
   DragPan* dragPan;
   std::unique_ptr<ZoomLimits> zoomLimits;

@@ -1,5 +1,6 @@
 #include "window/TransitionPresses.h"
 
+#include "window/FrameOnScreen.h"
 #include "window/LeaveKeyQueue.h"
 #include "window/NavigationPress.h"
 #include "window/SurroundingsFade.h"
@@ -9,12 +10,9 @@
 #include <orvel/NodeLinkDiagramComponent.h>
 #include <orvel/TransitionInputGate.h>
 
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QTimer>
 #include <QToolTip>
-#include <QWindow>
 
 namespace navigator {
 
@@ -38,23 +36,6 @@ bool TransitionPresses::clearCues() {
   return overlay->clearCues() || tooltipShown;
 }
 
-void TransitionPresses::showFrameWithoutCues() {
-  orv::GlMainWidget* widget = view->getGlMainWidget();
-  const QWindow* window = widget->window()->windowHandle();
-  if (!widget->isVisible() || !window || !window->isExposed())
-    return;
-  // Presses made meanwhile are dropped, as during the transition itself.
-  const orv::TransitionInputGate::Transition waiting;
-  QEventLoop loop;
-  QTimer guard;
-  guard.setSingleShot(true);
-  connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(widget, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
-  widget->update();
-  guard.start(cuelessFrameWaitMilliseconds);
-  loop.exec();
-}
-
 bool TransitionPresses::deliver(QMouseEvent& press) {
   orv::GlMainWidget* widget = view->getGlMainWidget();
   if (delivering || !widget)
@@ -65,7 +46,7 @@ bool TransitionPresses::deliver(QMouseEvent& press) {
   const bool leaving = transition.transition == NavigationPress::Transition::Leaving;
   // A leaving switches level at once: the cues go a frame before, not with the switch.
   if (clearCues() && leaving)
-    showFrameWithoutCues();
+    showNextFrame(widget, cuelessFrameWaitMilliseconds);
   if (leaving)
     keys->leavingStarts();
   else

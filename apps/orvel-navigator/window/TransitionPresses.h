@@ -42,9 +42,6 @@ class TransitionPresses : public QObject {
   bool deliver(QMouseEvent& press);
 
  private:
-  // Lets the window put a frame without the cues on the screen.
-  void showFrameWithoutCues();
-
   orv::NodeLinkDiagramComponent* view;
   ViewOverlay* overlay;
   const Hierarchy* shownHierarchy = nullptr;

@@ -82,10 +82,14 @@ bool ZoomLimits::deliver(QEvent& zoom) {
     return false;
   orv::Camera& camera = layer->getCamera();
   const double before = camera.pixelsPerUnit();
+  const orv::Graph* level = shownGraph(view);
   {
     const QScopedValueRollback<bool> ownZoom(delivering, true);
     QCoreApplication::sendEvent(view, &zoom);
   }
+  // A zoom that went into another level (zooming through the levels) framed that one anew.
+  if (shownGraph(view) != level)
+    return true;
   const double after = camera.pixelsPerUnit();
   double allowed = after;
   if (after > before && after > largestScale())

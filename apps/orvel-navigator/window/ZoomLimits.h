@@ -17,7 +17,8 @@ namespace navigator {
 // drawn larger than its raster, which would blur. The zooms are the view's own (the wheel, +
 // and -, a pinch): each is delivered past the window, and the camera is then brought back to
 // the limit it passed, about the same point, before the frame reaches the screen. A view beyond
-// a limit already (a level framed so) is not moved back, only not further.
+// a limit already (a level framed so) is not moved back, only not further; a zoom that took the
+// view into another level is left as it is.
 class ZoomLimits {
  public:
   // The level's drawing keeps at least this many pixels on its longer side.

@@ -1,12 +1,6 @@
 #include "render/LevelCache.h"
 
-#include <orvel/DoubleProperty.h>
-#include <orvel/DrawingTools.h>
 #include <orvel/Graph.h>
-#include <orvel/LayoutProperty.h>
-#include <orvel/NodeShape.h>
-#include <orvel/SizeProperty.h>
-#include <orvel/StringProperty.h>
 
 #include <algorithm>
 
@@ -50,31 +44,12 @@ void LevelCache::treatEvent(const Event& event) {
     list->erase(std::remove_if(list->begin(), list->end(),
                                [&](const Watched& watched) { return watched.object == sender; }),
                 list->end());
-  nodesBoxMemo.valid = false;
   if (sender == graph) {
     graph = nullptr;
     forgetSources();
     index.clear();
   }
   markAllStale();
-}
-
-BoundingBox LevelCache::nodesBox(const LayoutProperty* layout, const SizeProperty* size,
-                                 const DoubleProperty* rotation) {
-  if (!graph)
-    return BoundingBox();
-  const std::array<const Observable*, 5> sources = {graph, layout, size, rotation,
-                                                    NodeShape::shapeProperty(graph)};
-  std::array<unsigned long long, 5> counts{};
-  for (std::size_t i = 0; i < sources.size(); ++i)
-    counts[i] = sources[i] ? sources[i]->eventCount() : 0;
-  if (!nodesBoxMemo.valid || nodesBoxMemo.sources != sources || nodesBoxMemo.counts != counts) {
-    nodesBoxMemo.box = computeBoundingBox(graph, layout, size, rotation, nullptr);
-    nodesBoxMemo.sources = sources;
-    nodesBoxMemo.counts = counts;
-    nodesBoxMemo.valid = true;
-  }
-  return nodesBoxMemo.box;
 }
 
 void LevelCache::watch(const Sources& sources) {

@@ -1,6 +1,7 @@
 #ifndef ORVEL_OGL_RENDER_LEVELCACHE_H
 #define ORVEL_OGL_RENDER_LEVELCACHE_H
 
+#include "DrawnNodesBox.h"
 #include "LevelIndex.h"
 
 #include <orvel/BoundingBox.h>
@@ -9,7 +10,6 @@
 #include <QOpenGLFramebufferObject>
 #include <QRect>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,10 +71,11 @@ class LevelCache : public Observable {
   void synchronize(const Sources& sources, const LevelIndex::Properties& properties);
   const LevelIndex& getIndex() const { return index; }
   std::vector<LevelPicture>& getPictures() { return pictures; }
-  // The box of the graph's nodes as these properties draw them, computed again only once the
-  // graph or one of them has changed: a metanode's content box is asked for on every frame.
-  BoundingBox nodesBox(const LayoutProperty* layout, const SizeProperty* size,
-                       const DoubleProperty* rotation);
+  // The box of the graph's nodes as these properties draw them (see DrawnNodesBox): a
+  // metanode's content box is asked for on every frame.
+  BoundingBox nodesBox(LayoutProperty* layout, SizeProperty* size, DoubleProperty* rotation) {
+    return graph ? drawnNodes.of(graph, layout, size, rotation) : BoundingBox();
+  }
 
   void treatEvent(const Event& event) override;
 
@@ -104,13 +105,7 @@ class LevelCache : public Observable {
   LevelIndex index;
   std::vector<Watched> watchedIndexed, watchedDrawn;
   std::vector<LevelPicture> pictures;
-  // What nodesBox last computed, and the event counts of the graph and of the properties it read.
-  struct NodesBoxMemo {
-    std::array<const Observable*, 5> sources{};
-    std::array<unsigned long long, 5> counts{};
-    BoundingBox box;
-    bool valid = false;
-  } nodesBoxMemo;
+  DrawnNodesBox drawnNodes;
 };
 
 }  // namespace orv

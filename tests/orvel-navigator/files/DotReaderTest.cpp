@@ -156,7 +156,9 @@ TEST(DotLayout, GraphvizDrawsClustersAndSplinesClippedAtTheCluster) {
   const auto& box = nodeNamed(description, "cluster_box");
   ASSERT_TRUE(box.position && box.size);
   EXPECT_EQ(box.label, "box");
-  EXPECT_EQ(nodeNamed(description, "cluster_untitled").label, "cluster_untitled");
+  // A cluster without a label shows none; its name is no label.
+  EXPECT_EQ(nodeNamed(description, "cluster_untitled").label, "");
+  EXPECT_TRUE(nodeNamed(description, "cluster_untitled").labelHidden);
   // Graphviz never writes a point's label.
   EXPECT_EQ(nodeNamed(description, "dot").label, "");
   EXPECT_TRUE(nodeNamed(description, "dot").labelHidden);
@@ -230,3 +232,123 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+const HierarchyDescription& drawing() {
+  static const HierarchyDescription description =
+      DotReader::read(fixture("dot-drawing.gv"), "dot-drawing.gv");
+  return description;
+}
+
+const orv::Figure& figureOf(const HierarchyDescription::Node& node) {
+  static const orv::Figure none;
+  return node.style ? node.style->figure : none;
+}
+
+std::vector<const orv::FigurePrimitive*> primitivesOf(const orv::Figure& figure,
+                                                      orv::FigurePrimitive::Kind kind) {
+  std::vector<const orv::FigurePrimitive*> found;
+  if (figure.isEmpty())
+    return found;
+  for (const auto& primitive : figure.primitives())
+    if (primitive.kind == kind)
+      found.push_back(&primitive);
+  return found;
+}
+
+std::vector<std::string> textsOf(const orv::Figure& figure) {
+  std::vector<std::string> texts;
+  for (const auto* text : primitivesOf(figure, orv::FigurePrimitive::Kind::Text))
+    texts.push_back(text->text);
+  return texts;
+}
+
+using Kind = orv::FigurePrimitive::Kind;
+
+}  // namespace
+
+// Graphviz's own drawing, in each node's frame: a record's dividers, an HTML cell's colour, a
+// doublecircle's two rings, a gradient.
+TEST(DotDrawing, NodesAreDrawnFromGraphvizsOperations) {
+  const auto& fields = figureOf(nodeNamed(drawing(), "fields"));
+  ASSERT_FALSE(fields.isEmpty());
+  EXPECT_EQ(fields.scope(), orv::Figure::Scope::Whole);
+  EXPECT_EQ(primitivesOf(fields, Kind::Polyline).size(), 2u) << fields.toText();
+  EXPECT_EQ(textsOf(fields), (std::vector<std::string>{"left", "mid", "right"}));
+  // In the node's own frame: the outline is centred on the node.
+  const auto* outline = primitivesOf(fields, Kind::Polygon).at(0);
+  float left = 1e9f, right = -1e9f;
+  for (const orv::Coord& p : outline->points) {
+    left = std::min(left, p.getX());
+    right = std::max(right, p.getX());
+  }
+  EXPECT_NEAR(left, -right, 0.5f);
+  EXPECT_NEAR(right - left, nodeNamed(drawing(), "fields").size->getW(), 1.0f);
+
+  const auto& table = figureOf(nodeNamed(drawing(), "table"));
+  bool yellowCell = false;
+  for (const auto* cell : primitivesOf(table, Kind::Polygon))
+    yellowCell = yellowCell || (cell->fill.kind == orv::FigureFill::Kind::Solid &&
+                                cell->fill.color == orv::Color(255, 255, 0));
+  EXPECT_TRUE(yellowCell) << table.toText();
+  EXPECT_EQ(textsOf(table), (std::vector<std::string>{"cell", "other"}));
+
+  const auto rings = primitivesOf(figureOf(nodeNamed(drawing(), "rings")), Kind::Ellipse);
+  ASSERT_EQ(rings.size(), 2u);
+  // A node without a label shows its name, though the graph sets a label of its own.
+  EXPECT_EQ(textsOf(figureOf(nodeNamed(drawing(), "rings"))), (std::vector<std::string>{"rings"}));
+  EXPECT_LT(rings[0]->points[1].getX(), rings[1]->points[1].getX());
+  EXPECT_EQ(rings[0]->points[0], rings[1]->points[0]);
+
+  const auto shaded = primitivesOf(figureOf(nodeNamed(drawing(), "shaded")), Kind::Ellipse);
+  ASSERT_EQ(shaded.size(), 1u);
+  EXPECT_EQ(shaded[0]->fill.kind, orv::FigureFill::Kind::Linear);
+  ASSERT_EQ(shaded[0]->fill.stops.size(), 2u);
+  EXPECT_EQ(shaded[0]->fill.stops.front().color, orv::Color(255, 0, 0));
+  EXPECT_EQ(shaded[0]->fill.stops.back().color, orv::Color(0, 0, 255));
+}
+
+// A cluster's label where labelloc puts it, inside its box, and no label where the file gives
+// none (not its name); the graph's own label is its level's figure.
+TEST(DotDrawing, ClusterAndGraphLabelsAreWhereGraphvizPutsThem) {
+  const auto& bottom = nodeNamed(drawing(), "cluster_bottom");
+  ASSERT_TRUE(bottom.position && bottom.size);
+  const auto texts = primitivesOf(figureOf(bottom), Kind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->text, "below");
+  const float baseline = texts[0]->points[0].getY();
+  EXPECT_LT(baseline, 0) << "labelloc=b puts the label in the lower half";
+  EXPECT_GT(baseline, -bottom.size->getH() / 2) << "inside the box";
+
+  const auto& bare = nodeNamed(drawing(), "cluster_bare");
+  EXPECT_EQ(bare.label, "");
+  EXPECT_TRUE(bare.labelHidden);
+  EXPECT_FALSE(figureOf(bare).isEmpty());
+  EXPECT_TRUE(textsOf(figureOf(bare)).empty()) << figureOf(bare).toText();
+
+  EXPECT_EQ(textsOf(drawing().levels.front().figure),
+            (std::vector<std::string>{"the graph's title"}));
+}
+
+// An edge's figure is in the level's coordinates: its line with the file's pen and the
+// arrowhead where Graphviz put it, at the head node's border.
+TEST(DotDrawing, EdgesCarryTheirLineAndArrowhead) {
+  const auto edge = std::find_if(drawing().edges.begin(), drawing().edges.end(), [](const auto& e) {
+    return drawing().nodes[static_cast<std::size_t>(e.source)].id == "fields";
+  });
+  ASSERT_NE(edge, drawing().edges.end());
+  const orv::Figure& figure = look(*edge).figure;
+  const auto lines = primitivesOf(figure, Kind::BSpline);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->pen.style, orv::FigurePen::Style::Dashed);
+  EXPECT_EQ(lines[0]->pen.width, 3);
+  const auto heads = primitivesOf(figure, Kind::Polygon);
+  ASSERT_EQ(heads.size(), 1u);
+  const auto& table = nodeNamed(drawing(), "table");
+  float top = -1e9f;
+  for (const orv::Coord& p : heads[0]->points)
+    top = std::max(top, p.getY());
+  EXPECT_NEAR(heads[0]->points[1].getY(), table.position->getY() + table.size->getH() / 2, 2.0f);
+  EXPECT_GT(top, table.position->getY());
+}

@@ -49,7 +49,6 @@ TEST(GmlGroups, GraphicsLabelsAndEdgeLooks) {
   EXPECT_EQ(look(idle).borderStyle, orv::LINE_STYLE_DASHED);
   EXPECT_EQ(look(idle).fontSize, 14.0);
   EXPECT_EQ(colorText(look(idle).labelColor), "51,51,51");
-  EXPECT_EQ(colorText(nodeNamed(description, "2").color), "255,255,255,0");
   EXPECT_EQ(look(nodeNamed(description, "3")).shape, orv::NODE_SHAPE_DIAMOND);
 
   ASSERT_EQ(description.edges.size(), 3u);
@@ -68,6 +67,47 @@ TEST(GmlGroups, GraphicsLabelsAndEdgeLooks) {
   EXPECT_EQ(look(description.edges[1]).targetArrow, orv::ARROW_NORMAL);
   EXPECT_EQ(look(description.edges[2]).sourceArrow, orv::ARROW_NORMAL);
   EXPECT_EQ(look(description.edges[2]).targetArrow, orv::ARROW_NORMAL);
+}
+
+// "hasFill 0": the node is its outline and its label, drawn over what lies behind it; of two
+// label lists, the one with "fontSize 0" or "visible 0" is drawn nowhere.
+TEST(GmlLooks, OutlineOnlyNodesAndHiddenLabels) {
+  const HierarchyDescription description = GmlReader::read(
+      "graph [ directed 1\n"
+      " node [ id 1 label \"open\" graphics [ x 0 y 0 w 60 h 30 type \"ellipse\" hasFill 0\n"
+      "   outline \"#0000FF\" outlineWidth 3 ]\n"
+      "   LabelGraphics [ text \"open\" fontSize 11 fontColor \"#FF0000\" ] ]\n"
+      " node [ id 2 label \"quiet\" LabelGraphics [ text \"quiet\" visible 0 ] ]\n"
+      " edge [ source 1 target 2 LabelGraphics [ text \"unseen\" fontSize 0 ]\n"
+      "   LabelGraphics [ text \"seen\" fontSize 10 ] ] ]",
+      "looks.gml");
+  const auto& open = nodeNamed(description, "1");
+  ASSERT_TRUE(open.style);
+  const orv::Figure& figure = open.style->figure;
+  ASSERT_FALSE(figure.isEmpty());
+  EXPECT_EQ(figure.scope(), orv::Figure::Scope::Whole);
+  ASSERT_EQ(figure.primitives().size(), 2u) << figure.toText();
+  const auto& outline = figure.primitives()[0];
+  EXPECT_EQ(outline.kind, orv::FigurePrimitive::Kind::Polygon);
+  EXPECT_EQ(outline.fill.kind, orv::FigureFill::Kind::None);
+  EXPECT_EQ(outline.pen.color, orv::Color(0, 0, 255));
+  EXPECT_EQ(outline.pen.width, 3);
+  float right = 0;
+  for (const orv::Coord& point : outline.points)
+    right = std::max(right, point.getX());
+  EXPECT_NEAR(right, 30, 0.01);
+  const auto& text = figure.primitives()[1];
+  EXPECT_EQ(text.text, "open");
+  EXPECT_EQ(text.font.size, 11);
+  EXPECT_EQ(text.pen.color, orv::Color(255, 0, 0));
+  // Opaque, so that the node fades as any other.
+  EXPECT_EQ(colorText(open.color), "255,255,255");
+
+  EXPECT_EQ(nodeNamed(description, "2").label, "");
+  EXPECT_TRUE(nodeNamed(description, "2").labelHidden);
+  ASSERT_EQ(description.edges.size(), 1u);
+  EXPECT_EQ(look(description.edges[0]).label, "seen");
+  EXPECT_EQ(look(description.edges[0]).fontSize, 10.0);
 }
 
 // yEd writes the same shape and arrow names into both of its formats: each reads them alike.

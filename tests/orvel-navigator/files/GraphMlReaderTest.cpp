@@ -4,6 +4,8 @@
 
 #include <WarningCatcher.h>
 
+#include <orvel/FigureProperty.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -310,3 +312,80 @@ TEST(GraphMlEntities, ExternalOnesAreNotReadAndLoopsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+orv::Figure figureOf(const Hierarchy& hierarchy, orv::node n) {
+  return hierarchy.root()->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE)->getNodeValue(n);
+}
+
+}  // namespace
+
+// A label set in the editor's own box: left-aligned lines of a fixed-pitch font, starting at
+// the box's left edge, one under the other, all inside the box even where the box is wider
+// than the node; its background drawn behind.
+TEST(YFilesLabels, AreSetInTheFilesBoxWithItsFontAndAlignment) {
+  const std::string label =
+      "<y:NodeLabel alignment=\"left\" fontFamily=\"Monospaced\" fontSize=\"12\" "
+      "fontStyle=\"bold\" textColor=\"#336699\" backgroundColor=\"#FFFF00\" "
+      "hasLineColor=\"false\" x=\"-5\" y=\"12\" width=\"90\" height=\"46\" "
+      "modelName=\"free\" xml:space=\"preserve\">entry/\n  count = 0;\nexit/</y:NodeLabel>";
+  const Hierarchy hierarchy = GraphFileLoader::load(
+      QByteArray::fromStdString(yFilesFile(yFilesNode("s", "ShapeNode", label))), "case.graphml");
+  const orv::node state = nodeWithLabel(hierarchy, "entry/\n  count = 0;\nexit/");
+  ASSERT_TRUE(state.isValid());
+  const orv::Figure figure = figureOf(hierarchy, state);
+  ASSERT_FALSE(figure.isEmpty());
+  EXPECT_EQ(figure.scope(), orv::Figure::Scope::Labels);
+  std::vector<const orv::FigurePrimitive*> lines;
+  const orv::FigurePrimitive* background = nullptr;
+  for (const auto& primitive : figure.primitives()) {
+    if (primitive.kind == orv::FigurePrimitive::Kind::Text)
+      lines.push_back(&primitive);
+    else if (primitive.kind == orv::FigurePrimitive::Kind::Polygon)
+      background = &primitive;
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  // The node is 20 x 10 with its top-left corner at the frame's (-10, 5): the box spans x from
+  // -15 to 75 and y from -7 down to -53.
+  for (const auto* line : lines) {
+    EXPECT_EQ(line->align, orv::FigurePrimitive::Align::Left);
+    EXPECT_TRUE(line->font.monospace);
+    EXPECT_TRUE(line->font.bold);
+    EXPECT_EQ(line->font.size, 12);
+    EXPECT_EQ(line->pen.color, orv::Color(0x33, 0x66, 0x99));
+    EXPECT_NEAR(line->points[0].getX(), -13, 0.01);
+    EXPECT_LT(line->points[0].getY(), -7);
+    EXPECT_GT(line->points[0].getY(), -53);
+  }
+  EXPECT_EQ(lines[1]->text, "  count = 0;");
+  EXPECT_GT(lines[0]->points[0].getY(), lines[1]->points[0].getY());
+  EXPECT_GT(lines[1]->points[0].getY(), lines[2]->points[0].getY());
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->fill.color, orv::Color(255, 255, 0));
+  EXPECT_EQ(background->pen.style, orv::FigurePen::Style::Invisible);
+}
+
+// An edge label's box is measured from the edge's source centre, in the level's coordinates;
+// a hidden label is drawn nowhere.
+TEST(YFilesLabels, EdgeLabelsStandWhereTheFilePutsThem) {
+  const Hierarchy hierarchy = GraphFileLoader::load(
+      QByteArray::fromStdString(yFilesFile(yFilesEdge(
+          "<y:EdgeLabel x=\"40\" y=\"-20\" width=\"30\" height=\"18\" fontSize=\"12\" "
+          "modelName=\"free\">go</y:EdgeLabel><y:EdgeLabel visible=\"false\" x=\"0\" y=\"0\" "
+          "width=\"30\" height=\"18\">hidden</y:EdgeLabel>"))),
+      "case.graphml");
+  const orv::edge e = edgeWithEnds(hierarchy, "a", "b", true);
+  ASSERT_TRUE(e.isValid());
+  const orv::Figure figure =
+      hierarchy.root()->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE)->getEdgeValue(e);
+  ASSERT_FALSE(figure.isEmpty());
+  EXPECT_EQ(figure.scope(), orv::Figure::Scope::Labels);
+  ASSERT_EQ(figure.primitives().size(), 1u) << figure.toText();
+  const auto& text = figure.primitives().front();
+  EXPECT_EQ(text.text, "go");
+  // Source centre (10, -5); the box's centre 40 + 15 right of it and 20 - 9 above.
+  EXPECT_NEAR(text.points[0].getX(), 65, 0.01);
+  EXPECT_LT(text.points[0].getY(), 15);
+  EXPECT_GT(text.points[0].getY(), -3);
+}

@@ -1,6 +1,10 @@
 #include "ElementValue.h"
 #include "files/HierarchyBuilder.h"
 
+#include <WarningCatcher.h>
+#include <orvel/LayoutProperty.h>
+#include <orvel/SizeProperty.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -186,3 +190,58 @@ TEST(HierarchyBuilder, HiddenLabelStaysEmptyAndStandInsAreKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+orv::Coord positionOf(const Hierarchy& hierarchy, const std::string& label) {
+  return hierarchy.root()
+      ->getProperty<orv::LayoutProperty>(orv::VIEW_LAYOUT)
+      ->getNodeValue(nodeWithLabel(hierarchy, label));
+}
+
+orv::Size sizeOf(const Hierarchy& hierarchy, const std::string& label) {
+  return hierarchy.root()
+      ->getProperty<orv::SizeProperty>(orv::VIEW_SIZE)
+      ->getNodeValue(nodeWithLabel(hierarchy, label));
+}
+
+}  // namespace
+
+// Two groups without boxes whose contents lie among each other's, as GEXF files have them:
+// boxed around their contents they would hide one another, so their level is laid out anew
+// (with a warning), and each keeps its contents' drawing.
+TEST(HierarchyBuilder, GroupsBoxedOverEachOtherAreLaidOutApart) {
+  HierarchyDescription description;
+  int members[2][3];
+  for (int group = 0; group < 2; ++group) {
+    const int owner = description.addNode(0, group == 0 ? "left" : "right");
+    description.nodes[static_cast<std::size_t>(owner)].label = group == 0 ? "left" : "right";
+    const int level = description.addNestedLevel(owner);
+    for (int i = 0; i < 3; ++i) {
+      const std::string id = (group == 0 ? "l" : "r") + std::to_string(i);
+      members[group][i] = description.addNode(level, id);
+      auto& node = description.nodes[static_cast<std::size_t>(members[group][i])];
+      node.label = id;
+      node.position =
+          orv::Coord(static_cast<float>(100 * i + 50 * group), static_cast<float>(30 * group));
+      node.size = orv::Size(20, 20, 1);
+    }
+  }
+  description.addEdge(members[0][0], members[1][2]);
+  WarningCatcher warnings;
+  const Hierarchy hierarchy = HierarchyBuilder::build(std::move(description), "groups.gexf");
+  ASSERT_EQ(warnings.messages().size(), 1u);
+  EXPECT_NE(warnings.messages().front().find("laid out again"), std::string::npos);
+  const orv::Coord left = positionOf(hierarchy, "left");
+  const orv::Coord right = positionOf(hierarchy, "right");
+  const orv::Size leftSize = sizeOf(hierarchy, "left");
+  const orv::Size rightSize = sizeOf(hierarchy, "right");
+  const bool apartInX =
+      std::abs(left.getX() - right.getX()) >= (leftSize.getW() + rightSize.getW()) / 2 - 0.5f;
+  const bool apartInY =
+      std::abs(left.getY() - right.getY()) >= (leftSize.getH() + rightSize.getH()) / 2 - 0.5f;
+  EXPECT_TRUE(apartInX || apartInY);
+  // Inside, the file's drawing: positions as written.
+  EXPECT_EQ(positionOf(hierarchy, "r2"), orv::Coord(250, 30));
+  EXPECT_EQ(positionOf(hierarchy, "l1"), orv::Coord(100, 0));
+}

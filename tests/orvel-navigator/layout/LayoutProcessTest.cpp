@@ -114,6 +114,11 @@ class KilledHelper : public ::testing::TestWithParam<int> {};
 
 // A helper killed by a signal is named so, with the signal; it is no memory limit.
 TEST_P(KilledHelper, IsReportedWithItsSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer in the helper takes SIGSEGV for a fault of its own and exits.
+  if (GetParam() == SIGSEGV)
+    GTEST_SKIP() << "the sanitizer handles SIGSEGV in the helper";
+#endif
   KillingProgress killer(GetParam());
   const LayoutProgress::Scope scope(&killer);
   try {
@@ -171,6 +176,61 @@ TEST(GraphvizLayout, LargeLevelsAreLaidOutForceDirectedWithEveryNodePlaced) {
     EXPECT_GT(placement.size.getW(), 0);
   }
   EXPECT_NE(placements[0].position, placements[1999].position);
+}
+
+struct EngineCase {
+  const char* name;
+  std::size_t nodes;
+  std::size_t edges;
+  LayoutProcess::Engine engine;
+};
+
+void PrintTo(const EngineCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class EngineChoice : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(EngineChoice, GoesBySizeAndDensity) {
+  EXPECT_EQ(GraphvizLayout::engineFor(GetParam().nodes, GetParam().edges), GetParam().engine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, EngineChoice,
+    ::testing::Values(
+        EngineCase{"SparseAndSmall", 1000, 4000, LayoutProcess::Engine::Layered},
+        EngineCase{"DenseAndSmall", 300, 2400, LayoutProcess::Engine::Spring},
+        EngineCase{"DenseAndLarger", 1300, 6500, LayoutProcess::Engine::ForceDirected},
+        EngineCase{"SparseButLarge", 1501, 1500, LayoutProcess::Engine::ForceDirected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A dense level dot would take minutes on: after its budget the level is laid out again with
+// sfdp, every node placed, and the progress line says why.
+TEST(GraphvizLayout, DotPastItsBudgetGivesWayToSfdp) {
+  const auto budget = GraphvizLayout::layeredBudget();
+  GraphvizLayout::setLayeredBudget(std::chrono::milliseconds(700));
+  RecordingProgress progress(false);
+  const LayoutProgress::Scope scope(&progress);
+  std::mt19937 random(3);
+  std::vector<GraphvizLayout::Node> nodes(1000);
+  std::vector<std::pair<int, int>> edges;
+  for (int i = 0; i < 3500; ++i) {
+    const int from = static_cast<int>(random() % 1000);
+    const int to = random() % 10 == 0 ? static_cast<int>(random() % 1000)
+                                      : (from + 1 + static_cast<int>(random() % 20)) % 1000;
+    edges.emplace_back(from, to);
+  }
+  ASSERT_EQ(GraphvizLayout::engineFor(nodes.size(), edges.size()), LayoutProcess::Engine::Layered);
+  const auto started = std::chrono::steady_clock::now();
+  const auto placements = GraphvizLayout::layout(nodes, edges);
+  const auto took = std::chrono::steady_clock::now() - started;
+  GraphvizLayout::setLayeredBudget(budget);
+  ASSERT_EQ(placements.size(), nodes.size());
+  EXPECT_LT(took, std::chrono::seconds(30));
+  bool toldWhy = false;
+  for (const std::string& line : progress.reports)
+    toldWhy = toldWhy || line.find("with sfdp (dot took over 0.7 s)") != std::string::npos;
+  EXPECT_TRUE(toldWhy) << (progress.reports.empty() ? "no report" : progress.reports.back());
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"Help",
                    {"--help"},
                    0,
-                   "^Usage: orvel-navigator [\\s\\S]*--screenshot <file>[\\s\\S]*--record <dir>",
+                   "^Usage: orvel-navigator [\\s\\S]*--screenshot <file>[\\s\\S]*--record "
+                   "<dir>[\\s\\S]*--record-wheel <dir>",
                    ""},
         OptionCase{"UnknownOption", {"--colour"}, 2, "^$", "Unknown option 'colour'"},
         OptionCase{"TwoFiles", {"a.dot", "b.dot"}, 2, "^$", "at most one file"},
@@ -134,6 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "^$",
                    "--export cannot be combined"},
+        OptionCase{"RecordTwoWays",
+                   {"--record", "@TMP/a", "--record-wheel", "@TMP/b"},
+                   2,
+                   "^$",
+                   "--screenshot, --record and --record-wheel cannot be combined"},
+        OptionCase{"RecordTheWheelOnAGraphWithoutMetanodes",
+                   {"@TMP/flat.dot", "--record-wheel", "@TMP/frames"},
+                   1,
+                   "^$",
+                   "flat\\.dot has no metanode to zoom into"},
         OptionCase{"RecordAGraphWithoutMetanodes",
                    {"@TMP/flat.dot", "--record", "@TMP/frames"},
                    1,
@@ -240,6 +251,29 @@ TEST(CommandLineRecording, WritesEveryFrameOfEnteringAndLeaving) {
   EXPECT_EQ(outlinePixels(0), 0);
   EXPECT_GT(outlinePixels(1), 100);
   EXPECT_EQ(outlinePixels(2), 0);
+}
+
+// The wheel goes down through the demo's four levels and back: frames of every level, and the
+// strip of the moments of the way.
+TEST(CommandLineRecording, WritesTheFramesAndTheStripOfAWheelThroughTheLevels) {
+  QTemporaryDir folder;
+  const QString frames = folder.filePath("frames");
+  const ViewerRun run = runViewer({"--record-wheel", frames});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList files = QDir(frames).entryList({"frame-*.png"}, QDir::Files, QDir::Name);
+  EXPECT_TRUE(run.out.contains(QString("wrote %1 frames").arg(files.size())))
+      << run.out.toStdString();
+  EXPECT_GE(files.size(), 60);
+  const QImage first(QDir(frames).filePath(files.front()));
+  const QImage last(QDir(frames).filePath(files.back()));
+  ASSERT_FALSE(first.isNull());
+  EXPECT_NE(first, last) << "the outermost level is left zoomed out a little";
+  // Four levels in, each as entered and half way to the next, the deepest frame, two levels
+  // shown whole on the way back and the last frame: eleven moments, four a row.
+  const QImage strip(QDir(frames).filePath("strip.png"));
+  ASSERT_FALSE(strip.isNull());
+  EXPECT_EQ(strip.width(), 10 + 4 * (240 + 10));
+  EXPECT_GT(strip.height(), 3 * 240 * first.height() / first.width());
 }
 
 // Sizes and coordinates at and beyond what a drawing can use are drawn, entered and left

@@ -331,3 +331,63 @@ TEST_F(NavigatorWindowTest, RecordingAMetanodeWithContentBeyondFloatStaysDefined
 }
 
 }  // namespace
+
+namespace {
+
+// The dark pixels of frame within the world box (low, high) of the shown drawing.
+int darkPixelsIn(const QImage& frame, const QPoint& corner, const QPoint& opposite) {
+  const QRect area = QRect(corner, opposite).normalized().intersected(frame.rect());
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      dark += qGray(frame.pixel(x, y)) < 128 ? 1 : 0;
+  return dark;
+}
+
+}  // namespace
+
+// A DOT file drawn from Graphviz's drawing: a cluster's label stands where labelloc=b puts it,
+// at the bottom inside its box, and a cluster without a label shows none, not its name.
+TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsMadeUp) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("labels.gv");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  // Contents as wide as the label, so that they fill their cluster's box as drawn.
+  file.write(
+      "digraph labels {\n"
+      "  node [shape=box, label=\"\", width=0.6, height=0.3];\n"
+      "  subgraph cluster_low { label=\"LABEL\"; labelloc=b; fontsize=20;\n"
+      "    rank=same; l1; l2; l3; }\n"
+      "  subgraph cluster_bare { rank=same; b1; b2; b3; }\n"
+      "}\n");
+  file.close();
+  ASSERT_EQ(window->openFile(path), std::nullopt);
+  window->glWidget()->draw();
+  const QImage frame = window->glWidget()->grabFramebuffer();
+  auto* layout = root()->getProperty<orv::LayoutProperty>("viewLayout");
+  auto* sizes = root()->getProperty<orv::SizeProperty>("viewSize");
+  // A strip of a cluster's box at its bottom and one at its top, clear of its border and of the
+  // contents in its middle.
+  auto strips = [&](orv::node cluster) {
+    const orv::Coord centre = layout->getNodeValue(cluster);
+    const orv::Size size = sizes->getNodeValue(cluster);
+    const float w = size.getW() * 0.42f;
+    const float h = size.getH() / 2;
+    const int bottom = darkPixelsIn(frame, onScreen(centre + orv::Coord(-w, -h * 0.9f)),
+                                    onScreen(centre + orv::Coord(w, -h * 0.6f)));
+    const int top = darkPixelsIn(frame, onScreen(centre + orv::Coord(-w, h * 0.6f)),
+                                 onScreen(centre + orv::Coord(w, h * 0.9f)));
+    return std::pair(bottom, top);
+  };
+  orv::node low, bare;
+  for (orv::node n : shown()->nodes())
+    (shown()->hasMetaGraph(n) && labelOf(n).empty() ? bare : low) = n;
+  ASSERT_TRUE(low.isValid() && bare.isValid());
+  const auto [lowBottom, lowTop] = strips(low);
+  EXPECT_GT(lowBottom, 20) << "the label's letters at the bottom";
+  EXPECT_EQ(lowTop, 0);
+  const auto [bareBottom, bareTop] = strips(bare);
+  EXPECT_EQ(bareBottom, 0);
+  EXPECT_EQ(bareTop, 0);
+}

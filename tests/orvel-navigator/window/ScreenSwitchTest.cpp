@@ -2,43 +2,21 @@
 // whose pointer hovers the metanode: the hover cue, the tooltip and the last step of the glide
 // are all on the screen, where frames read back from the view's framebuffer miss them.
 #include "NavigationInput.h"
+#include "ScreenRecording.h"
 #include "window/ViewOverlay.h"
 
-#include <QImage>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 namespace {
-
-// What the X server shows of the view each time the window puts a frame on the screen, with the
-// level that frame draws.
-struct ScreenFrame {
-  orv::Graph* graph;
-  QImage image;
-};
-
-double differingShare(const QImage& a, const QImage& b) {
-  if (a.size() != b.size() || a.isNull())
-    return 1;
-  const QImage first = a.convertToFormat(QImage::Format_RGB32);
-  const QImage second = b.convertToFormat(QImage::Format_RGB32);
-  long differing = 0;
-  for (int y = 0; y < first.height(); ++y) {
-    const QRgb* p = reinterpret_cast<const QRgb*>(first.constScanLine(y));
-    const QRgb* q = reinterpret_cast<const QRgb*>(second.constScanLine(y));
-    for (int x = 0; x < first.width(); ++x)
-      differing += p[x] != q[x];
-  }
-  return double(differing) / (double(first.width()) * first.height());
-}
 
 enum class Way { Click, Keys, Find };
 
@@ -71,34 +49,26 @@ class ScreenSwitch : public NavigationInput, public ::testing::WithParamInterfac
     return window->findChild<navigator::ViewOverlay*>("viewOverlay");
   }
 
-  // Runs action, recording every frame put on the screen until the view is still again.
+  // Runs action, recording every frame put on the screen, until the view is still again.
   void recordScreen(const std::function<void()>& action) {
-    const auto connection = QObject::connect(view(), &QOpenGLWidget::frameSwapped, [this] {
-      const QPoint origin = view()->mapToGlobal(QPoint(0, 0));
-      frames.push_back(
-          {shown(), view()
-                        ->screen()
-                        ->grabWindow(0, origin.x(), origin.y(), view()->width(), view()->height())
-                        .toImage()});
-    });
+    if (!recording)
+      recording = std::make_unique<ScreenRecording>(*window);
     action();
-    for (std::size_t seen = frames.size() + 1; seen != frames.size();) {
-      seen = frames.size();
+    for (std::size_t seen = recording->frameCount() + 1; seen != recording->frameCount();) {
+      seen = recording->frameCount();
       settle(300);
     }
-    QObject::disconnect(connection);
   }
 
-  // The share of the pixels that change at each switch of level on the screen.
+  // The share of the pixels that change at each switch of level recorded.
   std::vector<double> switchShares() const {
     std::vector<double> shares;
-    for (std::size_t i = 1; i < frames.size(); ++i)
-      if (frames[i].graph != frames[i - 1].graph)
-        shares.push_back(differingShare(frames[i - 1].image, frames[i].image));
+    for (const ScreenRecording::Switch& change : recording->switches())
+      shares.push_back(change.share);
     return shares;
   }
 
-  std::vector<ScreenFrame> frames;
+  std::unique_ptr<ScreenRecording> recording;
 };
 
 TEST_P(ScreenSwitch, TheHoveredMetanodeIsEnteredAndLeftWithoutAPop) {
@@ -154,6 +124,7 @@ TEST_P(ScreenSwitch, TheHoveredMetanodeIsEnteredAndLeftWithoutAPop) {
       }
   });
   ASSERT_EQ(shown(), outer);
+  recording->stop();
 
   const std::vector<double> shares = switchShares();
   ASSERT_GE(shares.size(), 2u);
