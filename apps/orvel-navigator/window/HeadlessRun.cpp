@@ -61,7 +61,10 @@ void waitForRing(NavigatorWindow& window) {
 // window system sees the pointer elsewhere and, in its own time, tells the view the pointer left
 // it, which takes the hover cue away from under the recorded pointer.
 void putPointerOver(QWidget* widget, const QPointF& global) {
-  QCursor::setPos(widget->screen(), global.toPoint());
+  const std::optional<QPoint> pixel = orv::GlMainWidget::pixelAt(global);
+  if (!pixel || !widget->rect().contains(widget->mapFromGlobal(*pixel)))
+    return;
+  QCursor::setPos(widget->screen(), *pixel);
   QElapsedTimer clock;
   clock.start();
   while (!widget->underMouse() && clock.elapsed() < 2000)
