@@ -65,6 +65,13 @@ class PackedBoxTree {
   // order; mark is 0 when the tree keeps none.
   template <typename Visit>
   void query(const Box& box, Visit visit) const;
+  // The same over count trees at once, descended side by side a level at a time, so that the
+  // fetches of all the blocks met at one level, in every tree, overlap: a small box meets a
+  // few blocks per level in each tree, and a descent that waits for each in turn spends its
+  // time waiting on memory.
+  template <typename Visit>
+  static void queryEach(const PackedBoxTree* const* trees, size_t count, const Box& box,
+                        Visit visit);
   // The largest item above floor with an entry whose box meets box and that
   // accept(item, entryBox, mark) takes; floor when none. Subtrees are visited largest items
   // first and skipped once they cannot beat the best found, so that few entries are offered to
@@ -223,10 +230,54 @@ inline void PackedBoxTree::prefetchChildren(unsigned int level, unsigned int slo
 
 template <typename Visit>
 void PackedBoxTree::query(const Box& box, Visit visit) const {
-  if (items.empty() || !box.meets(bounds))
-    return;
-  const unsigned int top = unsigned(levelStart.size()) - 2;
-  visitChildren(top, levelStart[top], box, visit);
+  const PackedBoxTree* const self = this;
+  queryEach(&self, 1, box, visit);
+}
+
+template <typename Visit>
+void PackedBoxTree::queryEach(const PackedBoxTree* const* trees, size_t count, const Box& box,
+                              Visit visit) {
+  // The blocks still to test, each a parent's children. Past the frontier's capacity (a large
+  // box), a block is descended on its own, depth first.
+  struct Pending {
+    const PackedBoxTree* tree;
+    unsigned int level, first;
+  };
+  constexpr size_t frontierCapacity = 256;
+  Pending frontiers[2][frontierCapacity];
+  Pending* current = frontiers[0];
+  Pending* next = frontiers[1];
+  size_t currentCount = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const PackedBoxTree& tree = *trees[i];
+    if (tree.items.empty() || !box.meets(tree.bounds))
+      continue;
+    const unsigned int top = unsigned(tree.levelStart.size()) - 2;
+    if (currentCount < frontierCapacity)
+      current[currentCount++] = {&tree, top, tree.levelStart[top]};
+    else
+      tree.visitChildren(top, tree.levelStart[top], box, visit);
+  }
+  while (currentCount > 0) {
+    size_t nextCount = 0;
+    for (size_t i = 0; i < currentCount; ++i) {
+      const auto [tree, level, first] = current[i];
+      const unsigned int met = tree->childrenMeeting(first, box);
+      for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
+        const unsigned int slot = first + unsigned(absl::countr_zero(bits));
+        if (level == 0) {
+          visit(tree->items[slot], tree->boxAt(slot), tree->markAt(slot));
+        } else if (nextCount < frontierCapacity) {
+          tree->prefetchChildren(level, slot);
+          next[nextCount++] = {tree, level - 1, tree->firstChild(level, slot)};
+        } else {
+          tree->visitChildren(level - 1, tree->firstChild(level, slot), box, visit);
+        }
+      }
+    }
+    std::swap(current, next);
+    currentCount = nextCount;
+  }
 }
 
 // Visits the boxes of level that begin at first and share its parent.
