@@ -221,10 +221,15 @@ inline void PackedBoxTree::prefetchChildren(unsigned int level, unsigned int slo
   const char* block = reinterpret_cast<const char*>(&blocks[first / fanOut]);
   for (size_t line = 0; line < sizeof(Block); line += 64)
     __builtin_prefetch(block + line);
+  // A leaf's items and marks may straddle two cache lines: both ends are asked for. The lists
+  // are held in whole blocks, so that the last of them is there.
   if (level == 1) {
     __builtin_prefetch(&items[first]);
-    if (!marks.empty())
+    __builtin_prefetch(&items[first + fanOut - 1]);
+    if (!marks.empty()) {
       __builtin_prefetch(&marks[first]);
+      __builtin_prefetch(&marks[first + fanOut - 1]);
+    }
   }
 }
 
