@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +59,18 @@ bool showsOpenGlWidgets() {
   return context.create() && context.makeCurrent(&surface);
 }
 
+// Flies to the first node whose label holds text once the window is on the screen, so that the
+// flight is framed for the view's size; a text found nowhere is told and the window stays.
+void flyOnceShown(navigator::NavigatorWindow& window, const QString& text) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  QApplication::processEvents();
+  if (auto error = window.findAndFly(text))
+    printError(QStringLiteral("cannot find and fly: %1").arg(*error));
+}
+
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -100,8 +114,8 @@ int main(int argc, char** argv) {
       "dir");
   const QCommandLineOption findOption(
       "find",
-      "With --screenshot: fly to the first node whose label holds <text>, as the find box "
-      "does, before drawing.",
+      "Fly to the first node whose label holds <text>, as the find box does: the window opens "
+      "there, or with --screenshot the view is drawn there.",
       "text");
   const QCommandLineOption exportOption(
       "export",
@@ -137,8 +151,8 @@ int main(int argc, char** argv) {
     printError("--screenshot, --record and --record-wheel cannot be combined");
     return 2;
   }
-  if (parser.isSet(findOption) && !parser.isSet(screenshotOption)) {
-    printError("--find goes with --screenshot");
+  if (parser.isSet(findOption) && parser.isSet(recordOption)) {
+    printError("--find cannot be combined with --record");
     return 2;
   }
   if (parser.isSet(exportOption)) {
@@ -247,5 +261,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   window.show();
+  if (parser.isSet(findOption))
+    flyOnceShown(window, parser.value(findOption));
   return application.exec();
 }

@@ -9,6 +9,7 @@
 #include <orvel/PluginLister.h>
 #include <orvel/PropertyInterface.h>
 #include <orvel/SelectedEntity.h>
+#include <orvel/ViewProperties.h>
 
 #include <QCursor>
 #include <QIcon>
@@ -25,6 +26,25 @@ const char* const explanation =
     "<b>Mouse left</b> on a node lists its properties here<br>"
     "<b>Mouse left</b> elsewhere clears the list";
 
+// A value as text that wraps in a narrow panel: a break may come after each comma or semicolon,
+// as in a list of coordinates, where a long value has no space.
+QString wrappingValue(const std::string& value) {
+  QString text = QString::fromStdString(value).toHtmlEscaped();
+  text.replace(QStringLiteral(","), QStringLiteral(",\u200b"));
+  text.replace(QStringLiteral(";"), QStringLiteral(";\u200b"));
+  return text;
+}
+
+// The node's label as a heading, its lines kept; a node without a label is named by its id.
+QString headingOf(orv::Graph* graph, orv::node n) {
+  const auto* labels = graph->getProperty(orv::VIEW_LABEL);
+  const QString label =
+      labels ? QString::fromStdString(labels->getNodeStringValue(n)).trimmed() : QString();
+  if (label.isEmpty())
+    return QObject::tr("Node %1").arg(n.id);
+  return label.toHtmlEscaped().replace(QChar('\n'), QStringLiteral("<br>"));
+}
+
 // The node's value of every property visible from graph, the graph's own first, as rows.
 QString propertyTable(orv::Graph* graph, orv::node n) {
   std::set<std::string> names;
@@ -38,14 +58,17 @@ QString propertyTable(orv::Graph* graph, orv::node n) {
       continue;
     rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
                 .arg(QString::fromStdString(name).toHtmlEscaped(),
-                     QString::fromStdString(property->getNodeStringValue(n)).toHtmlEscaped());
+                     wrappingValue(property->getNodeStringValue(n)));
   }
   QString metanode;
-  if (orv::Graph* inside = graph->getMetaGraph(n))
-    metanode = QObject::tr("<p>A metanode: its graph \"%1\" holds %2 nodes.</p>")
-                   .arg(QString::fromStdString(inside->getName()).toHtmlEscaped())
-                   .arg(inside->numberOfNodes());
-  return QObject::tr("<h4>Node %1 of \"%2\"</h4>%3<table cellspacing=\"4\">%4</table>")
+  if (orv::Graph* inside = graph->getMetaGraph(n)) {
+    const unsigned int nodes = inside->numberOfNodes();
+    metanode = QObject::tr("<p>A metanode: its graph \"%1\" holds %2.</p>")
+                   .arg(QString::fromStdString(inside->getName()).toHtmlEscaped(),
+                        nodes == 1 ? QObject::tr("1 node") : QObject::tr("%1 nodes").arg(nodes));
+  }
+  return QObject::tr("<h4>%1</h4><p>Node %2 of \"%3\"</p>%4<table cellspacing=\"4\">%5</table>")
+      .arg(headingOf(graph, n))
       .arg(n.id)
       .arg(QString::fromStdString(graph->getName()).toHtmlEscaped(), metanode, rows);
 }

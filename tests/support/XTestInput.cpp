@@ -64,6 +64,16 @@ void XTestInput::type(Key key, std::initializer_list<Key> held) {
   XSync(display, False);
 }
 
+void XTestInput::button(unsigned int button, bool down) {
+  XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+void XTestInput::key(Key key, bool down) {
+  setKey(key, down);
+  XSync(display, False);
+}
+
 void XTestInput::typeText(const char* text) {
   for (const char* c = text; *c; ++c) {
     if (*c == ' ')

@@ -36,6 +36,10 @@ class XTestInput {
   void wheel(int notches);
   // A key typed with the modifiers held, for example type(XK_Left, {XK_Alt_L}).
   void type(Key key, std::initializer_list<Key> held = {});
+  // One half of a click or of a key stroke, for drags and keys held meanwhile; buttons 4 and 5
+  // are the wheel's notches up and down.
+  void button(unsigned int button, bool down);
+  void key(Key key, bool down);
   // Types text made of lower-case letters, digits, dots and spaces.
   void typeText(const char* text);
 

@@ -71,6 +71,14 @@ void FindPanel::setHierarchy(const Hierarchy* shown) {
     search(box->text());
 }
 
+void FindPanel::setCurrentLevel(int level) {
+  if (level == currentLevel)
+    return;
+  currentLevel = level;
+  if (isVisible())
+    search(box->text());
+}
+
 void FindPanel::open() {
   show();
   box->setFocus(Qt::ShortcutFocusReason);
@@ -101,7 +109,7 @@ void FindPanel::search(const QString& text) {
   }
   if (!index)
     index = std::make_unique<LabelIndex>(*hierarchy);
-  const LabelIndex::Result result = index->find(text, listedHits);
+  const LabelIndex::Result result = index->find(text, listedHits, currentLevel);
   // Hits exist only where the labels do: the look-up below never creates the property.
   auto* labels = result.hits.empty()
                      ? nullptr

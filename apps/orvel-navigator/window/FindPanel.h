@@ -17,8 +17,8 @@ namespace navigator {
 class Hierarchy;
 
 // The find box over the view: as the user types, the labels of every level holding the text,
-// whatever the case, are listed with the path of the level of each. Enter or a click on a hit
-// chooses it and closes the box; Escape closes it.
+// whatever the case, are listed with the path of the level of each, the level shown first. Enter or
+// a click on a hit chooses it and closes the box; Escape closes it.
 class FindPanel : public QFrame {
   Q_OBJECT
 
@@ -30,6 +30,8 @@ class FindPanel : public QFrame {
 
   // The hierarchy searched from now on (null: none); its labels are indexed on the next search.
   void setHierarchy(const Hierarchy* hierarchy);
+  // The level shown, whose hits are listed first (-1: none).
+  void setCurrentLevel(int level);
   // Shows the box with its text selected and the keyboard in it.
   void open();
   // Opens the box with text in it and returns the first of its hits.
@@ -52,6 +54,7 @@ class FindPanel : public QFrame {
   void close();
 
   const Hierarchy* hierarchy = nullptr;
+  int currentLevel = -1;
   std::unique_ptr<LabelIndex> index;
   QLineEdit* box;
   QLabel* count;

@@ -20,11 +20,13 @@
 #include <orvel/QtGlSceneZoomAndPanAnimator.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -55,11 +57,26 @@ void waitForRing(NavigatorWindow& window) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The window system's own pointer is put over point, as a user's hand would be. Without it the
+// window system sees the pointer elsewhere and, in its own time, tells the view the pointer left
+// it, which takes the hover cue away from under the recorded pointer.
+void putPointerOver(QWidget* widget, const QPointF& global) {
+  const std::optional<QPoint> pixel = orv::GlMainWidget::pixelAt(global);
+  if (!pixel || !widget->rect().contains(widget->mapFromGlobal(*pixel)))
+    return;
+  QCursor::setPos(widget->screen(), *pixel);
+  QElapsedTimer clock;
+  clock.start();
+  while (!widget->underMouse() && clock.elapsed() < 2000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // A user's click: the pointer comes over point and rests there, the hover cue drawn, before
 // the button goes down.
 void hoverAndClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers modifiers,
                    const std::function<void()>& whileHovering) {
   const QPointF global = widget->mapToGlobal(point);
+  putPointerOver(widget, global);
   QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, modifiers);
   QApplication::sendEvent(widget, &move);
   QApplication::processEvents();
@@ -88,6 +105,7 @@ QRectF visibleBoxOf(orv::GlMainWidget* widget, orv::node n) {
 // in) or towards.
 void hoverAndWheel(QWidget* widget, const QPointF& point, bool away) {
   const QPointF global = widget->mapToGlobal(point);
+  putPointerOver(widget, global);
   QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(widget, &move);
   QWheelEvent wheel(point, global, QPoint(), QPoint(0, away ? 120 : -120), Qt::NoButton,

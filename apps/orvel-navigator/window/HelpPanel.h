@@ -1,7 +1,7 @@
 #ifndef ORVEL_NAVIGATOR_HELPPANEL_H
 #define ORVEL_NAVIGATOR_HELPPANEL_H
 
-#include <QWidget>
+#include <QScrollArea>
 
 class QAction;
 class QLabel;
@@ -10,28 +10,26 @@ class QVBoxLayout;
 namespace navigator {
 
 // The help beside the view: the help widget of the interactor in use, as the interactor gives
-// it, followed by the viewer's own lines (the wheel, the keys, the other buttons, find, the
-// path), and the viewer's options as check boxes. It can be made narrow: the text wraps.
-class HelpPanel : public QWidget {
+// it, followed by the viewer's own lines (the wheel, the keys, dragging, the other buttons with
+// the navigation, find, the path) and the viewer's options as check boxes. It can be made
+// narrow, the text wrapping, and short: it scrolls rather than holding the window to the height
+// of its text.
+class HelpPanel : public QScrollArea {
   Q_OBJECT
 
  public:
   explicit HelpPanel(QWidget* parent = nullptr);
 
-  // Shows help (taken over; null shows none) in place of the interactor's help shown so far.
-  void setInteractorHelp(QWidget* help);
+  // Shows help (taken over; null shows none) in place of the interactor's help shown so far;
+  // navigating tells that the interactor is the metanode navigation, whose other buttons the
+  // viewer's lines tell about.
+  void setInteractorHelp(QWidget* help, bool navigating);
   QWidget* interactorHelp() const { return currentHelp; }
   QLabel* viewerHelp() const { return viewerLines; }
   // Adds, below the viewer's lines, a check box that shows and sets the checkable action.
   void addOption(QAction* action);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  bool event(QEvent* event) override;
-
  private:
-  void fitTextHeights();
-
   QVBoxLayout* column;
   QWidget* currentHelp = nullptr;
   QLabel* viewerLines;

@@ -6,6 +6,7 @@
 #include <orvel/ViewProperties.h>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace navigator {
@@ -40,14 +41,16 @@ LabelIndex::LabelIndex(const Hierarchy& hierarchy) {
     }
 }
 
-LabelIndex::Result LabelIndex::find(const QString& text, std::size_t limit) const {
+LabelIndex::Result LabelIndex::find(const QString& text, std::size_t limit,
+                                    int preferredLevel) const {
   Result result;
   const std::string needle = foldedUtf8(text);
   if (needle.empty())
     return result;
   const std::string_view haystack(folded);
-  std::vector<std::size_t> atStart;
-  std::vector<std::size_t> inside;
+  // The preferred level's labels that start with the text, those that hold it further on, then
+  // the same for the other levels.
+  std::array<std::vector<std::size_t>, 4> groups;
   // Matches come in the order of the text, so the label holding each is found by walking the
   // label starts forward once over the whole search.
   std::size_t label = 0;
@@ -56,7 +59,8 @@ LabelIndex::Result LabelIndex::find(const QString& text, std::size_t limit) cons
     while (label + 1 < starts.size() && starts[label + 1] <= from)
       ++label;
     ++result.total;
-    std::vector<std::size_t>& group = from == starts[label] ? atStart : inside;
+    std::vector<std::size_t>& group =
+        groups[(entries[label].level == preferredLevel ? 0 : 2) + (from == starts[label] ? 0 : 1)];
     if (group.size() < limit)
       group.push_back(label);
     // One hit per label: go on with the next one.
@@ -64,8 +68,8 @@ LabelIndex::Result LabelIndex::find(const QString& text, std::size_t limit) cons
       break;
     from = starts[label + 1];
   }
-  for (const std::vector<std::size_t>* group : {&atStart, &inside})
-    for (std::size_t label : *group)
+  for (const std::vector<std::size_t>& group : groups)
+    for (std::size_t label : group)
       if (result.hits.size() < limit)
         result.hits.push_back(entries[label]);
   return result;

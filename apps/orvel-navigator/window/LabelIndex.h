@@ -23,8 +23,8 @@ class LabelIndex {
     int level;
   };
   struct Result {
-    // The first hits, labels that start with the text first, then the others, each group in
-    // the order of the levels.
+    // The first hits: those of the level preferred, then those of the other levels; in each,
+    // labels that start with the text first, then the others, in the order of the levels.
     std::vector<Entry> hits;
     // All the labels that hold the text, beyond the hits kept.
     std::size_t total = 0;
@@ -34,8 +34,8 @@ class LabelIndex {
   explicit LabelIndex(const Hierarchy& hierarchy);
 
   // The labels holding text, whatever the case; an empty text finds nothing. At most limit
-  // hits are kept.
-  Result find(const QString& text, std::size_t limit) const;
+  // hits are kept. The hits of preferredLevel (the level shown; -1 for none) come first.
+  Result find(const QString& text, std::size_t limit, int preferredLevel = -1) const;
   std::size_t size() const { return entries.size(); }
 
  private:

@@ -30,7 +30,6 @@ class LeaveKeyQueue : public QObject {
   void enteringStarts();
   // Forgets the keys kept: there is no level left to go up to.
   void clear() { keys = 0; }
-  int keysKept() const { return keys; }
 
  signals:
   // One leaving kept is due.

@@ -30,6 +30,17 @@ const double pathParameter = std::sqrt(1.6);
 // A metanode smaller than this on the screen is first brought closer before it is pressed.
 constexpr double smallestPressedSide = 24;
 
+// Two cameras that put every point of the drawing within a tenth of a pixel of each other, over
+// the viewport.
+bool sameFraming(const orv::Camera& a, const orv::Camera& b) {
+  const double scale = a.pixelsPerUnit();
+  const double viewportSide = std::max(a.viewportWidth(), a.viewportHeight());
+  const orv::Coord shift = a.getCenter() - b.getCenter();
+  constexpr double tolerancePixels = 0.1;
+  return std::abs(b.pixelsPerUnit() / scale - 1) * viewportSide < tolerancePixels &&
+         std::hypot(shift.getX(), shift.getY()) * scale < tolerancePixels && a.getUp() == b.getUp();
+}
+
 orv::GlGraphInputData* inputDataOf(orv::GlMainWidget* widget) {
   orv::GlGraphComposite* composite = widget->getScene()->getGlGraphComposite();
   return composite ? composite->getInputData() : nullptr;
@@ -67,16 +78,28 @@ bool LevelNavigator::enterAt(const QPoint& point) {
   return sendPress(point, Qt::NoModifier);
 }
 
-void LevelNavigator::fitLevel() {
+bool LevelNavigator::framesLevel() const {
   orv::GlMainWidget* widget = view->getGlMainWidget();
   if (!widget || !inputDataOf(widget))
-    return;
+    return true;
   const orv::BoundingBox box = widget->getScene()->getMainBoundingBox();
   if (!box.isValid())
-    return;
-  orv::QtGlSceneZoomAndPanAnimator animator(widget, box, "Main", optimalPath, velocity,
-                                            pathParameter);
+    return true;
+  const orv::Camera& camera = widget->getScene()->getLayer("Main")->getCamera();
+  orv::Camera framed = camera;
+  framed.frame(box);
+  return sameFraming(camera, framed);
+}
+
+bool LevelNavigator::fitLevel() {
+  // A view framed already would glide nowhere for a second, dropping the clicks made meanwhile.
+  if (framesLevel())
+    return false;
+  orv::GlMainWidget* widget = view->getGlMainWidget();
+  orv::QtGlSceneZoomAndPanAnimator animator(widget, widget->getScene()->getMainBoundingBox(),
+                                            "Main", optimalPath, velocity, pathParameter);
   animator.animateZoomAndPan();
+  return true;
 }
 
 bool LevelNavigator::goUpTo(const orv::Graph* level) {

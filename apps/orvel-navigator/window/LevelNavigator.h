@@ -37,8 +37,12 @@ class LevelNavigator : public QObject {
   // Presses the left button at point of the view's widget, as a click does; true when a
   // metanode was entered.
   bool enterAt(const QPoint& point);
-  // Glides the camera onto the whole drawing of the level shown.
-  void fitLevel();
+  // Whether the camera frames the whole drawing of the level shown (or there is nothing to
+  // frame).
+  bool framesLevel() const;
+  // Glides the camera onto the whole drawing of the level shown; false, and no glide, when it
+  // frames it already.
+  bool fitLevel();
   // Leaves level by level until the view shows level, an enclosing level of the one shown.
   bool goUpTo(const orv::Graph* level);
   // Leaves to the level the one shown and level have in common, then enters metanode after

@@ -7,6 +7,7 @@
 #include "files/GraphMlWriter.h"
 #include "files/HierarchyBuilder.h"
 #include "layout/LayoutProgress.h"
+#include "window/DragPan.h"
 #include "window/FindPanel.h"
 #include "window/HelpPanel.h"
 #include "window/LeaveKeyQueue.h"
@@ -17,6 +18,8 @@
 #include "window/RecentFiles.h"
 #include "window/TransitionPresses.h"
 #include "window/ViewOverlay.h"
+#include "window/Wording.h"
+#include "window/ZoomLimits.h"
 
 #include <orvel/GlMainWidget.h>
 #include <orvel/Interactor.h>
@@ -92,6 +95,7 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
       helpDock(new QDockWidget(tr("Help"))),
       toolBar(new QToolBar(tr("Tools"))),
       toolGroup(new QActionGroup(this)),
+      statusMessage(new QLabel),
       levelStatus(new QLabel),
       problemsLabel(new QLabel),
       loading(new LoadingPanel) {
@@ -113,16 +117,17 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   overlay = new ViewOverlay(viewWidget);
   levelNavigator = new LevelNavigator(nodeLinkView.get(), this);
   transitionPresses = new TransitionPresses(nodeLinkView.get(), overlay, this);
+  dragPan = new DragPan(viewWidget, this);
+  connect(dragPan, &DragPan::panned, this, [this] { userMovedView = true; });
+  zoomLimits = std::make_unique<ZoomLimits>(viewWidget);
   levelZoom = new LevelZoom(nodeLinkView.get(), levelNavigator, this);
   connect(levelZoom, &LevelZoom::levelEntered, this, [this](orv::Graph* entered) {
-    statusBar()->showMessage(tr("Zoomed into %1").arg(QString::fromStdString(entered->getName())),
-                             4000);
+    showStatus(tr("Zoomed into %1").arg(QString::fromStdString(entered->getName())));
   });
   connect(levelZoom, &LevelZoom::levelLeft, this, [this](orv::Graph* left, orv::Graph* shown) {
-    statusBar()->showMessage(
-        tr("Zoomed out of %1 to %2")
-            .arg(QString::fromStdString(left->getName()), QString::fromStdString(shown->getName())),
-        4000);
+    showStatus(tr("Zoomed out of %1 to %2")
+                   .arg(QString::fromStdString(left->getName()),
+                        QString::fromStdString(shown->getName())));
   });
   connect(transitionPresses->leaveKeys(), &LeaveKeyQueue::leaveRequested, this, [this] {
     if (!leaveLevel())
@@ -145,10 +150,16 @@ NavigatorWindow::NavigatorWindow(QWidget* parent)
   toolBar->setIconSize(QSize(20, 20));
   addToolBar(Qt::TopToolBarArea, toolBar);
 
+  statusMessage->setObjectName("statusMessage");
+  statusMessage->setTextFormat(Qt::PlainText);
+  // A long message is cut rather than widening the window.
+  statusMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   levelStatus->setObjectName("levelStatus");
   levelStatus->setTextFormat(Qt::PlainText);
   problemsLabel->setObjectName("problems");
   problemsLabel->setStyleSheet("QLabel { color: #a00000; }");
+  // Messages on the left stay until the next one: a menu's tips only cover them for a while.
+  statusBar()->addWidget(statusMessage, 1);
   // On the right, so that messages keep the room on the left.
   statusBar()->addPermanentWidget(levelStatus);
   statusBar()->addPermanentWidget(problemsLabel);
@@ -186,7 +197,7 @@ void NavigatorWindow::createMenus() {
   connect(recentFiles, &RecentFiles::fileChosen, this, [this](const QString& path) {
     if (!QFileInfo::exists(path)) {
       recentFiles->remove(path);
-      statusBar()->showMessage(tr("%1 no longer exists; it is taken off the list").arg(path), 8000);
+      showStatus(tr("%1 no longer exists; it is taken off the list").arg(path));
       return;
     }
     openFile(path);
@@ -231,8 +242,7 @@ void NavigatorWindow::createMenus() {
 void NavigatorWindow::setZoomThroughLevels(bool on) {
   levelZoom->setEnabled(on);
   QSettings().setValue(zoomThroughLevelsKey, on);
-  statusBar()->showMessage(
-      on ? tr("Zooming goes through the levels") : tr("Zooming stays in the level shown"), 4000);
+  showStatus(on ? tr("Zooming goes through the levels") : tr("Zooming stays in the level shown"));
 }
 
 bool NavigatorWindow::zoomThroughLevels(QEvent& event) {
@@ -264,18 +274,20 @@ void NavigatorWindow::createInteractors() {
   nodeLinkView->setActiveInteractor(nullptr);
   activeTool = nullptr;
   navigation = nullptr;
-  for (QAction* action : toolGroup->actions())
-    toolGroup->removeAction(action);
   toolBar->clear();
+  qDeleteAll(toolGroup->actions());
+  toolActions.clear();
   tools = std::move(created);
   for (const auto& interactor : tools) {
     if (interactor->name() == navigationInteractorName)
       navigation = interactor.get();
-    QAction* action = interactor->action();
+    // The tool bar's own action, named after the interactor's text as a user reads it.
+    const QAction* own = interactor->action();
+    auto* action = new QAction(own->icon(), Wording::toolName(own->text()), toolGroup);
     action->setCheckable(true);
-    action->setToolTip(QString::fromStdString(interactor->name()));
-    toolGroup->addAction(action);
+    action->setToolTip(action->text());
     toolBar->addAction(action);
+    toolActions.push_back(action);
     orv::Interactor* chosen = interactor.get();
     connect(action, &QAction::triggered, this, [this, chosen] { chooseInteractor(chosen); });
   }
@@ -287,20 +299,21 @@ void NavigatorWindow::createInteractors() {
   if (orv::Interactor* first = navigation ? navigation : tools.empty() ? nullptr : tools[0].get())
     chooseInteractor(first);
   else
-    helpPanel->setInteractorHelp(nullptr);
+    helpPanel->setInteractorHelp(nullptr, false);
   toolBar->setVisible(!tools.empty());
   if (!navigationProblem.isEmpty())
     problemsLabel->setText(navigationProblem);
 }
 
 void NavigatorWindow::chooseInteractor(orv::Interactor* interactor) {
-  if (std::none_of(tools.begin(), tools.end(),
-                   [&](const auto& tool) { return tool.get() == interactor; }))
+  const auto tool = std::find_if(tools.begin(), tools.end(),
+                                 [&](const auto& offered) { return offered.get() == interactor; });
+  if (tool == tools.end())
     return;
   nodeLinkView->setActiveInteractor(interactor);
   activeTool = interactor;
-  interactor->action()->setChecked(true);
-  helpPanel->setInteractorHelp(interactor->configurationWidget());
+  toolActions[static_cast<std::size_t>(tool - tools.begin())]->setChecked(true);
+  helpPanel->setInteractorHelp(interactor->configurationWidget(), interactor == navigation);
   // The window sees the view's events before the interactor's components do.
   glWidget()->removeEventFilter(this);
   glWidget()->installEventFilter(this);
@@ -309,7 +322,7 @@ void NavigatorWindow::chooseInteractor(orv::Interactor* interactor) {
 
 bool NavigatorWindow::useNavigation() {
   if (!navigation) {
-    statusBar()->showMessage(navigationProblem, 8000);
+    showStatus(navigationProblem);
     return false;
   }
   if (activeTool != navigation)
@@ -377,7 +390,7 @@ std::optional<QString> NavigatorWindow::openFile(const QString& path,
     const QString message = tr("%1 is not opened: another file is still being opened (cancel "
                                "it first)")
                                 .arg(name);
-    statusBar()->showMessage(message);
+    showStatus(message);
     return message;
   }
   try {
@@ -385,10 +398,11 @@ std::optional<QString> NavigatorWindow::openFile(const QString& path,
         name, [file = path.toStdString()] { return GraphFileLoader::load(file); }, meanwhile);
     showHierarchy(std::move(loaded), name);
     recentFiles->add(path);
+    showStatus(tr("Opened %1").arg(name));
     return std::nullopt;
   } catch (const LayoutCancelled&) {
     const QString message = tr("Opening %1 was cancelled; the graph shown stays").arg(name);
-    statusBar()->showMessage(message);
+    showStatus(message);
     return message;
   } catch (const GraphFileError& error) {
     const QString message = QString::fromStdString(error.what());
@@ -397,7 +411,7 @@ std::optional<QString> NavigatorWindow::openFile(const QString& path,
     box->setObjectName("openErrorBox");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    statusBar()->showMessage(message);
+    showStatus(message);
     return message;
   }
 }
@@ -405,12 +419,13 @@ std::optional<QString> NavigatorWindow::openFile(const QString& path,
 void NavigatorWindow::showDemo() {
   // Graphviz serves one thread at a time, and the file being opened would replace the demo.
   if (loading->isLoading()) {
-    statusBar()->showMessage(
+    showStatus(
         tr("The demo is not shown: a file is still being opened (cancel "
            "it first)"));
     return;
   }
   showHierarchy(HierarchyBuilder::build(makeDemoHierarchy(), "demo"), tr("demo"));
+  showStatus(tr("Showing the demo hierarchy"));
 }
 
 std::optional<QString> NavigatorWindow::saveFile(const QString& path) {
@@ -418,7 +433,7 @@ std::optional<QString> NavigatorWindow::saveFile(const QString& path) {
     if (!shownHierarchy)
       throw GraphFileError(path.toStdString(), 0, "there is no graph to save");
     GraphMlWriter::write(*shownHierarchy, path.toStdString());
-    statusBar()->showMessage(tr("Saved as %1").arg(path), 8000);
+    showStatus(tr("Saved as %1").arg(path));
     return std::nullopt;
   } catch (const GraphFileError& error) {
     const QString message = QString::fromStdString(error.what());
@@ -427,7 +442,7 @@ std::optional<QString> NavigatorWindow::saveFile(const QString& path) {
     box->setObjectName("saveErrorBox");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    statusBar()->showMessage(message);
+    showStatus(message);
     return message;
   }
 }
@@ -450,6 +465,12 @@ void NavigatorWindow::chooseFile() {
 bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched != glWidget())
     return QMainWindow::eventFilter(watched, event);
+  if (dragPan->handle(*event))
+    return true;
+  if (ZoomLimits::isZoom(*event) && zoomLimits->deliver(*event)) {
+    userMovedView = true;
+    return true;
+  }
   switch (event->type()) {
     case QEvent::Wheel:
     case QEvent::NativeGesture:
@@ -465,7 +486,10 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
       showHover(orv::GlMainWidget::pixelAt(static_cast<QMouseEvent*>(event)->position()));
       break;
     case QEvent::Leave:
-      overlay->setHovered(orv::node());
+      // The window system also reports a leaving when the pointer is warped or grabbed while it
+      // stays over the view; the outline goes only when the pointer has really gone.
+      if (!glWidget()->rect().contains(glWidget()->mapFromGlobal(QCursor::pos())))
+        overlay->setHovered(orv::node());
       break;
     case QEvent::ToolTip:
       if (orv::TransitionInputGate::isTransitionRunning()) {
@@ -528,16 +552,18 @@ bool NavigatorWindow::leaveLevel() {
   if (!shownHierarchy || !useNavigation())
     return false;
   if (nodeLinkView->getGraph() == shownHierarchy->top()) {
-    statusBar()->showMessage(tr("This is the outermost level already."), 4000);
+    showStatus(tr("This is the outermost level already."));
     return false;
   }
   return levelNavigator->leaveLevel();
 }
 
 void NavigatorWindow::fitLevel() {
+  userMovedView = false;
+  if (levelNavigator->framesLevel())
+    return;
   transitionPresses->clearCues();
   levelNavigator->fitLevel();
-  userMovedView = false;
 }
 
 void NavigatorWindow::enterUnderPointer() {
@@ -548,7 +574,7 @@ void NavigatorWindow::enterUnderPointer() {
   const orv::node under =
       glWidget()->rect().contains(point) ? nodeAt(glWidget(), point) : orv::node();
   if (!under.isValid() || !shown->hasMetaGraph(under)) {
-    statusBar()->showMessage(tr("Point at a metanode to go inside it with Enter."), 4000);
+    showStatus(tr("Point at a metanode to go inside it with Enter."));
     return;
   }
   levelNavigator->enterAt(point);
@@ -570,14 +596,12 @@ std::optional<QString> NavigatorWindow::flyToNode(orv::node n, int level) {
   glWidget()->setFocus();
   transitionPresses->clearCues();
   if (auto error = levelNavigator->flyTo(level)) {
-    statusBar()->showMessage(tr("Cannot fly there: %1.").arg(*error), 8000);
+    showStatus(tr("Cannot fly there: %1.").arg(*error));
     return error;
   }
   overlay->ringOnceShown(n);
-  statusBar()->showMessage(
-      tr("Found \"%1\" in %2")
-          .arg(labelOf(nodeLinkView->getGraph(), n).simplified(), pathBar->text()),
-      8000);
+  showStatus(tr("Found \"%1\" in %2")
+                 .arg(labelOf(nodeLinkView->getGraph(), n).simplified(), pathBar->text()));
   return std::nullopt;
 }
 
@@ -598,7 +622,9 @@ std::optional<QString> NavigatorWindow::findAndFly(const QString& text) {
 
 void NavigatorWindow::showHover(const std::optional<QPoint>& point) {
   orv::Graph* shown = nodeLinkView->getGraph();
-  if (!shown || !point || orv::TransitionInputGate::isTransitionRunning()) {
+  // The outline tells that a click enters: only the navigation's clicks do.
+  if (!shown || !point || orv::TransitionInputGate::isTransitionRunning() ||
+      activeTool != navigation) {
     overlay->setHovered(orv::node());
     return;
   }
@@ -613,23 +639,34 @@ bool NavigatorWindow::showToolTip(const QHelpEvent& help) {
     QToolTip::hideText();
     return true;
   }
-  QString text = QStringLiteral("<b>%1</b>").arg(labelOf(shown, under).toHtmlEscaped());
+  // The label's own lines, each line as it is.
+  QString text = QStringLiteral("<b>%1</b>")
+                     .arg(labelOf(shown, under)
+                              .trimmed()
+                              .toHtmlEscaped()
+                              .replace(QChar('\n'), QStringLiteral("<br>")));
   if (orv::Graph* inside = shown->getMetaGraph(under)) {
     const Hierarchy::Contents below =
         shownHierarchy ? shownHierarchy->contentsBelow(shownHierarchy->levelOf(inside))
                        : Hierarchy::Contents();
     const unsigned int nodes = inside->numberOfNodes() + below.nodes;
     const int levels = below.depth + 1;
-    text +=
-        QStringLiteral("<br>") + (nodes == 0 ? tr("an empty metanode")
-                                             : tr("a metanode: %1 %2 inside, in %3 %4")
-                                                   .arg(nodes)
-                                                   .arg(nodes == 1 ? tr("node") : tr("nodes"))
-                                                   .arg(levels)
-                                                   .arg(levels == 1 ? tr("level") : tr("levels")));
+    text += QStringLiteral("<br>") +
+            (nodes == 0 ? tr("an empty metanode")
+                        : tr("a metanode: %1 inside, in %2")
+                              .arg(Wording::count(nodes, tr("node"), tr("nodes")),
+                                   Wording::count(levels, tr("level"), tr("levels"))));
   }
   QToolTip::showText(help.globalPos(), text, glWidget());
   return true;
+}
+
+void NavigatorWindow::showStatus(const QString& message) {
+  statusMessage->setText(message);
+}
+
+QString NavigatorWindow::statusText() const {
+  return statusMessage->text();
 }
 
 QString NavigatorWindow::pathText() const {
@@ -655,10 +692,17 @@ void NavigatorWindow::showPathOf(orv::Graph* shown) {
     for (const std::string& name : shownHierarchy->pathTo(shown))
       names << QString::fromStdString(name);
   pathBar->setPath(names);
-  setWindowTitle(names.isEmpty() ? QStringLiteral("orvel-navigator")
-                                 : names.join(QStringLiteral(" / ")) +
-                                       QStringLiteral(" \u2014 orvel-navigator"));
+  // The title names the file (or the demo), whatever its outermost graph is called inside, then
+  // the levels entered.
+  QStringList titled = names;
+  if (!titled.isEmpty() && !hierarchyTitle.isEmpty())
+    titled.front() = hierarchyTitle;
+  setWindowTitle(titled.isEmpty() ? QStringLiteral("orvel-navigator")
+                                  : titled.join(QStringLiteral(" / ")) +
+                                        QStringLiteral(" \u2014 orvel-navigator"));
   showLevelStatus(shown);
+  zoomLimits->levelShown();
+  findPanel->setCurrentLevel(shownHierarchy ? shownHierarchy->levelOf(shown) : -1);
   overlay->setHovered(orv::node());
   const bool inner = shownHierarchy && shown && shown != shownHierarchy->top();
   overlay->setMessage(shown && shown->numberOfNodes() == 0
@@ -678,14 +722,16 @@ void NavigatorWindow::showLevelStatus(orv::Graph* shown) {
   const int level = shownHierarchy->levelOf(shown);
   const int depth = static_cast<int>(shownHierarchy->chainTo(level).size());
   const Hierarchy::Contents below = shownHierarchy->contentsBelow(level);
-  QString text = tr("Level %1: %2 \u2014 %3 nodes (%4 metanodes), %5 edges")
+  QString text = tr("Level %1: %2 \u2014 %3 (%4), %5")
                      .arg(depth)
-                     .arg(QString::fromStdString(shown->getName()))
-                     .arg(shown->numberOfNodes())
-                     .arg(metanodes)
-                     .arg(shown->numberOfEdges());
+                     .arg(QString::fromStdString(shown->getName()),
+                          Wording::count(shown->numberOfNodes(), tr("node"), tr("nodes")),
+                          Wording::count(metanodes, tr("metanode"), tr("metanodes")),
+                          Wording::count(shown->numberOfEdges(), tr("edge"), tr("edges")));
   if (below.depth > 0)
-    text += tr("; %1 more nodes in %2 levels below").arg(below.nodes).arg(below.depth);
+    text += tr("; %1 in %2 below")
+                .arg(Wording::count(below.nodes, tr("more node"), tr("more nodes")),
+                     Wording::count(below.depth, tr("level"), tr("levels")));
   levelStatus->setText(text);
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QActionGroup;
 class QHelpEvent;
 class QKeyEvent;
@@ -29,6 +30,7 @@ class NodeLinkDiagramComponent;
 
 namespace navigator {
 
+class DragPan;
 class FindPanel;
 class HelpPanel;
 class LoadingPanel;
@@ -38,6 +40,7 @@ class PathBar;
 class RecentFiles;
 class TransitionPresses;
 class ViewOverlay;
+class ZoomLimits;
 
 // The viewer's main window: the node-link view of a hierarchy, the path of graphs from the
 // outermost to the one shown above it, a tool bar of the interactors the plug-in registry holds
@@ -82,6 +85,8 @@ class NavigatorWindow : public QMainWindow {
   QString pathText() const;
   // The level shown, with its counts, as the status bar tells it.
   QString levelStatusText() const;
+  // The message on the left of the status bar: the last one given, until the next.
+  QString statusText() const;
   // The interactors offered in the tool bar, in its order, and the one in use.
   const std::vector<std::unique_ptr<orv::Interactor>>& interactors() const { return tools; }
   orv::Interactor* activeInteractor() const { return activeTool; }
@@ -122,6 +127,7 @@ class NavigatorWindow : public QMainWindow {
   void showHover(const std::optional<QPoint>& point);
   bool showToolTip(const QHelpEvent& help);
   void showLevelStatus(orv::Graph* shown);
+  void showStatus(const QString& message);
   // False when no level was left.
   bool leaveLevel();
   void fitLevel();
@@ -133,6 +139,8 @@ class NavigatorWindow : public QMainWindow {
 
   std::unique_ptr<orv::NodeLinkDiagramComponent> nodeLinkView;
   std::vector<std::unique_ptr<orv::Interactor>> tools;
+  // The tool bar's action of each of tools, in the same order.
+  std::vector<QAction*> toolActions;
   orv::Interactor* navigation = nullptr;
   orv::Interactor* activeTool = nullptr;
   std::unique_ptr<Hierarchy> shownHierarchy;
@@ -142,12 +150,15 @@ class NavigatorWindow : public QMainWindow {
   LevelNavigator* levelNavigator;
   LevelZoom* levelZoom;
   TransitionPresses* transitionPresses;
+  DragPan* dragPan;
+  std::unique_ptr<ZoomLimits> zoomLimits;
   FindPanel* findPanel;
   HelpPanel* helpPanel;
   QDockWidget* helpDock;
   QToolBar* toolBar;
   QActionGroup* toolGroup;
   RecentFiles* recentFiles;
+  QLabel* statusMessage;
   QLabel* levelStatus;
   QLabel* problemsLabel;
   LoadingPanel* loading;

@@ -105,8 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "^$",
                    "broken\\.dot:3: not a valid DOT file"},
-        OptionCase{
-            "FindWithoutAScreenshot", {"--find", "hash"}, 2, "^$", "--find goes with --screenshot"},
+        OptionCase{"FindWithARecording",
+                   {"--find", "hash", "--record", "@TMP/frames"},
+                   2,
+                   "^$",
+                   "--find cannot be combined with --record"},
         OptionCase{"FindAndFlyBeforeTheScreenshot",
                    {"--screenshot", "@TMP/s.png", "--find", "HASH2"},
                    0,

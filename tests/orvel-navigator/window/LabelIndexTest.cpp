@@ -91,4 +91,21 @@ TEST_F(LabelIndexTest, TellsTheLevelOfEachHitAndKeepsAtMostTheLimit) {
   EXPECT_EQ(index->find("json", 5).hits.at(0).level, 0);
 }
 
+TEST_F(LabelIndexTest, TheLevelPreferredComesFirstThenTheOthers) {
+  const struct {
+    int preferred;
+    std::vector<std::string> found;
+  } cases[] = {
+      {0, {"JSON parser", "Parser", "parser tests"}},
+      {1, {"Parser", "parser tests", "JSON parser"}},
+      {-1, {"Parser", "parser tests", "JSON parser"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preferred);
+    EXPECT_EQ(labelsOf(index->find("parser", 10, c.preferred)), c.found);
+  }
+  // The limit keeps the preferred level's hits.
+  EXPECT_EQ(labelsOf(index->find("parser", 1, 0)), std::vector<std::string>{"JSON parser"});
+}
+
 }  // namespace

@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -106,7 +105,7 @@ TEST_F(LevelZoom, TheWheelGoesDownTwoLevelsAndBackOutWithoutAJump) {
   orv::Graph* storage = shown();
   EXPECT_TRUE(window->windowTitle().startsWith("demo / storage"))
       << window->windowTitle().toStdString();
-  EXPECT_EQ(window->statusBar()->currentMessage(), "Zoomed into storage");
+  EXPECT_EQ(window->statusText(), "Zoomed into storage");
   EXPECT_EQ(window->findChild<navigator::PathBar*>("pathBar")->path(),
             QStringList({"demo", "storage"}));
   // The - key zooms out as the wheel does.
@@ -127,7 +126,7 @@ TEST_F(LevelZoom, TheWheelGoesDownTwoLevelsAndBackOutWithoutAJump) {
 
   ASSERT_TRUE(wheelOutOfLevel());
   EXPECT_EQ(shown(), storage);
-  EXPECT_EQ(window->statusBar()->currentMessage(), "Zoomed out of storage.core to storage");
+  EXPECT_EQ(window->statusText(), "Zoomed out of storage.core to storage");
   ASSERT_TRUE(wheelOutOfLevel());
   EXPECT_EQ(shown(), top());
   EXPECT_EQ(window->pathText(), "demo");
@@ -161,11 +160,16 @@ TEST_F(LevelZoom, TheToggleKeepsTheWheelInTheLevelAndIsRemembered) {
   EXPECT_FALSE(action->isChecked());
   EXPECT_FALSE(QSettings().value("zoomThroughLevels").toBool());
 
-  const double span = spanOf(camera());
+  const orv::node storage = metanodeLabelled(top(), "storage");
+  const orv::BoundingBox drawn =
+      orv::GlNode(storage.id)
+          .getBoundingBox(view()->getScene()->getGlGraphComposite()->getInputData());
   wheelUntil(
-      boxOnScreen(metanodeLabelled(top(), "storage")).center(), 1, [] { return false; }, 20);
+      boxOnScreen(storage).center(), 1, [] { return false; }, 20);
   EXPECT_EQ(shown(), top());
-  EXPECT_LT(spanOf(camera()), span / 20) << "the wheel zoomed in on the level shown";
+  // Past the zoom at which the metanode fills the view, where zooming through would enter it.
+  EXPECT_LT(spanOf(camera()), std::min(drawn[1][0] - drawn[0][0], drawn[1][1] - drawn[0][1]))
+      << "the wheel zoomed in on the level shown";
   x.type(XK_Home);
   settle(200);
 

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -137,7 +138,7 @@ TEST_F(NavigationInput, EnterGoesInsideTheMetanodeUnderThePointerOnly) {
   x.type(XK_Return);
   settle();
   EXPECT_EQ(shown(), top());
-  EXPECT_TRUE(window->statusBar()->currentMessage().contains("Point at a metanode"));
+  EXPECT_TRUE(window->statusText().contains("Point at a metanode"));
 
   const orv::node audio = metanodeLabelled(top(), "audio");
   x.moveTo(view(), boxOnScreen(audio).center());
@@ -306,12 +307,19 @@ TEST_F(NavigationInput, ResizingRefitsAnInnerLevelUntilTheUserMovesIt) {
   EXPECT_DOUBLE_EQ(camera().getZoomFactor(), zoom) << "the user's zoom is kept";
 }
 
-TEST_F(NavigationInput, TheLevelStatusNamesTheLevelAndSurvivesTheMenus) {
+TEST_F(NavigationInput, TheLevelStatusAndTheLastMessageSurviveTheMenus) {
   enter("network");
   auto* status = window->findChild<QLabel*>("levelStatus");
   const QString text = status->text();
   EXPECT_TRUE(text.startsWith("Level 2: network")) << text.toStdString();
   EXPECT_TRUE(text.contains("8 nodes (5 metanodes)")) << text.toStdString();
+  // A message, which stays until the next one.
+  x.click(view(), QPoint(4, 4));
+  x.type(XK_Return);
+  settle();
+  auto* message = window->findChild<QLabel*>("statusMessage");
+  const QString said = message->text();
+  ASSERT_TRUE(said.startsWith("Point at a metanode")) << said.toStdString();
 
   QMenuBar* bar = window->menuBar();
   QAction* fileMenu = bar->actions().front();
@@ -323,6 +331,22 @@ TEST_F(NavigationInput, TheLevelStatusNamesTheLevelAndSurvivesTheMenus) {
   settle(100);
   EXPECT_TRUE(status->isVisible());
   EXPECT_EQ(status->text(), text);
+  EXPECT_TRUE(message->isVisible());
+  EXPECT_EQ(message->text(), said);
+  settle(5000);
+  EXPECT_EQ(message->text(), said) << "no time limit";
+}
+
+TEST_F(NavigationInput, AShortWindowScrollsItsHelpInsteadOfKeepingItsHeight) {
+  EXPECT_LT(window->minimumSizeHint().height(), 320);
+  window->resize(1100, 320);
+  settle(300);
+  EXPECT_LE(window->height(), 320);
+  auto* help = window->findChild<navigator::HelpPanel*>("helpPanel");
+  EXPECT_GT(help->verticalScrollBar()->maximum(), 0) << "the help scrolls";
+  // Nothing of it reaches over the status bar.
+  const QRect helpArea(help->mapTo(window.get(), QPoint(0, 0)), help->size());
+  EXPECT_LE(helpArea.bottom(), window->statusBar()->geometry().top());
 }
 
 }  // namespace
@@ -335,9 +359,11 @@ TEST_F(NavigationInput, TheToolBarOffersEveryInteractorAndShowsTheHelpOfTheOneCh
   QStringList names;
   for (QAction* action : toolBar->actions()) {
     names << action->text();
+    EXPECT_EQ(action->toolTip(), action->text());
     EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
   }
-  EXPECT_EQ(names, QStringList({"MetaNodeNavigation", "Node properties"}));
+  // The interactors' own texts, "MetaNodeNavigation" and "Node properties", as read.
+  EXPECT_EQ(names, QStringList({"Meta node navigation", "Node properties"}));
   EXPECT_TRUE(toolBar->actions()[0]->isChecked());
   auto* help = window->findChild<navigator::HelpPanel*>("helpPanel");
   EXPECT_TRUE(static_cast<QLabel*>(help->interactorHelp())->text().contains("Ctrl + Mouse left"));

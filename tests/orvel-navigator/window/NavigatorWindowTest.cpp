@@ -19,12 +19,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -177,7 +179,14 @@ TEST_F(NavigatorWindowTest, BadFileShowsAMessageBoxAndKeepsTheGraph) {
   EXPECT_EQ(box->text(), *message);
   EXPECT_EQ(shown(), before);
   EXPECT_EQ(window->pathText(), pathBefore);
+  EXPECT_EQ(window->statusText(), *message);
   box->close();
+
+  // The error stays until the next message, which a file opened gives.
+  const char* data = std::getenv("ORVEL_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  ASSERT_FALSE(window->openFile(QString(data) + "/city-transport.graphml").has_value());
+  EXPECT_EQ(window->statusText(), "Opened city-transport.graphml");
 }
 
 TEST_F(NavigatorWindowTest, SaveAsWritesTheHierarchyShownAndReportsAFailure) {
@@ -207,6 +216,13 @@ TEST_F(NavigatorWindowTest, SaveAsWritesTheHierarchyShownAndReportsAFailure) {
   EXPECT_EQ(saved.root()->numberOfNodes(), root()->numberOfNodes());
   EXPECT_EQ(saved.levels().size(), window->hierarchy()->levels().size());
   EXPECT_EQ(saved.top()->numberOfEdges(), window->hierarchy()->top()->numberOfEdges());
+  // Opened again, the title names the file, the path the graph it holds.
+  ASSERT_FALSE(window->openFile(path).has_value());
+  EXPECT_EQ(window->pathText(), "demo");
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("saved.graphml \u2014 orvel-navigator"));
+  click(onScreen(firstMetanode(shown())));
+  EXPECT_EQ(window->windowTitle(),
+            QString::fromUtf8("saved.graphml / storage \u2014 orvel-navigator"));
 
   const QString unwritable = folder.filePath("missing/saved.graphml");
   const auto message = window->saveFile(unwritable);
@@ -240,6 +256,34 @@ TEST_F(NavigatorWindowTest, OpeningAFileAfterEnteringStartsAFreshHistory) {
 }  // namespace
 
 namespace {
+
+TEST_F(NavigatorWindowTest, TooltipsKeepTheLinesOfTheLabelAndCountInTheSingular) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("lines.graphml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      R"(<graphml><key id="x" for="node" attr.name="x"/><key id="y" for="node" attr.name="y"/>
+<key id="w" for="node" attr.name="width"/><key id="h" for="node" attr.name="height"/>
+<key id="l" for="node" attr.name="label"/>
+<graph edgedefault="directed">
+<node id="box"><data key="x">0</data><data key="y">0</data><data key="w">80</data><data key="h">60</data>
+<data key="l">first line
+second &lt;line&gt;</data>
+<graph><node id="inner"><data key="x">0</data><data key="y">0</data></node></graph></node>
+</graph></graphml>)");
+  file.close();
+  ASSERT_FALSE(window->openFile(path).has_value());
+  const orv::node box = firstMetanode(shown());
+  QHelpEvent help(QEvent::ToolTip, onScreen(box), window->glWidget()->mapToGlobal(onScreen(box)));
+  QApplication::sendEvent(window->glWidget(), &help);
+  EXPECT_EQ(QToolTip::text(),
+            "<b>first line<br>second &lt;line&gt;</b><br>a metanode: 1 node inside, in 1 level");
+  QToolTip::hideText();
+  EXPECT_EQ(window->levelStatusText().toStdString(),
+            "Level 1: lines.graphml \u2014 1 node (1 metanode), 0 edges; 1 more node in 1 level "
+            "below");
+}
 
 TEST_F(NavigatorWindowTest, PlugInFailuresStayInTheStatusBarAfterAGraphIsShown) {
   window->reportPluginErrors({{"/plugins/libbroken.so", "invalid ELF header"}});
