@@ -26,6 +26,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <utility>
 
 namespace orv {
 
@@ -517,6 +518,30 @@ bool hasStraightSibling(const Graph* graph, const LayoutProperty* layout, edge e
   return false;
 }
 
+// Orders positions from the last drawn to the first. A square pick at a million nodes finds a
+// hundred or so in no order, where a comparison sort guesses wrong at every other comparison:
+// past a few, a radix sort a byte at a time, which makes no guess, is the faster.
+void sortTopmostFirst(std::vector<unsigned int>& positions, std::vector<unsigned int>& scratch) {
+  if (positions.size() <= 16) {
+    std::sort(positions.begin(), positions.end(), std::greater<unsigned int>());
+    return;
+  }
+  const unsigned int largest = *std::max_element(positions.begin(), positions.end());
+  scratch.resize(positions.size());
+  for (unsigned int shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
+    // Each pass keeps the order of the last among equal bytes: the largest byte first.
+    size_t starts[256] = {};
+    for (const unsigned int position : positions)
+      ++starts[255 - ((position >> shift) & 255)];
+    size_t start = 0;
+    for (size_t& count : starts)
+      start += std::exchange(count, start);
+    for (const unsigned int position : positions)
+      scratch[starts[255 - ((position >> shift) & 255)]++] = position;
+    positions.swap(scratch);
+  }
+}
+
 // What is not drawn cannot be picked.
 void keepToWhatIsDrawn(const GlGraphInputData* data, bool& pickNodes, bool& pickEdges) {
   if (const GlGraphRenderingParameters* parameters = data->getRenderingParameters()) {
@@ -953,7 +978,7 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   auto widened = [](const Box& box, float margin) {
     return Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
   };
-  std::vector<unsigned int> hits;
+  std::vector<unsigned int> hits, sortScratch;
   if (pickNodes) {
     const std::vector<node>& nodes = graph->nodes();
     trees->visitNodes(query, [&](unsigned int position, const Box&, unsigned char) {
@@ -961,7 +986,7 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
       if (outline.isFinite() && outline.meets(box))
         hits.push_back(position);
     });
-    std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
+    sortTopmostFirst(hits, sortScratch);
     for (unsigned int position : hits)
       foundNodes.push_back(nodes[position]);
   }
@@ -996,7 +1021,7 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
                         }
                       });
     // A long edge is met once per piece.
-    std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
+    sortTopmostFirst(hits, sortScratch);
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     for (unsigned int position : hits)
       foundEdges.push_back(edges[position]);
