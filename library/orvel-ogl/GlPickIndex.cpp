@@ -1003,23 +1003,29 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
       const Box reached = widest > 0 ? widened(query, drawn.halfWidthOf(edges[position])) : query;
       Point from{}, to{};
       if (segmentOfPiece(entryBox, mark, from, to)) {
-        if (!segmentMeetsBox(from, to, reached))
-          return false;
-        if (mark & clearStraightPiece)
-          return true;
+        // Whether a segment is met is too irregular to guess: the answer is kept, not branched
+        // on, where the piece tells it alone.
+        const bool crosses = segmentMeetsBox(from, to, reached);
+        if ((mark & clearStraightPiece) || !crosses)
+          return crosses;
       }
       const edge e = edges[position];
       return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
              routeMeetsBox(route, reached);
     };
+    // Every candidate is written, and counted only when met.
+    size_t hitCount = 0;
     trees->visitEdges(widened(query, widest),
                       [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-                        if (meets(position, entryBox, mark)) {
-                          hits.push_back(position);
-                          // Read once all are found: their fetches overlap meanwhile.
-                          __builtin_prefetch(&edges[position]);
-                        }
+                        if (hitCount == hits.size())
+                          hits.resize(2 * hitCount + 64);
+                        hits[hitCount] = position;
+                        hitCount += meets(position, entryBox, mark);
                       });
+    hits.resize(hitCount);
+    // Read once all are found and sorted: their fetches overlap meanwhile.
+    for (unsigned int position : hits)
+      __builtin_prefetch(&edges[position]);
     // A long edge is met once per piece.
     sortTopmostFirst(hits, sortScratch);
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
