@@ -611,6 +611,27 @@ struct GlPickIndex::Trees {
     visitHeld(held, isLooseEdge, looseEdges, box, visit);
     visitLoose(looseEdges, visit);
   }
+  // Both, the trees of the nodes and of the edges descended side by side.
+  template <typename VisitNode, typename VisitEdge>
+  void visitNodesAndEdges(const Box& nodeBox, VisitNode visitNode, const Box& edgeBox,
+                          VisitEdge visitEdge) const {
+    std::vector<const PackedBoxTree*> held{&nodes, &edges};
+    for (const PackedBoxTree& group : longEdges)
+      held.push_back(&group);
+    PackedBoxTree::queryEachIn(
+        held.data(), held.size(),
+        [&](size_t tree) -> const Box& { return tree == 0 ? nodeBox : edgeBox; },
+        [&](size_t tree, unsigned int position, const Box& entryBox, unsigned char mark) {
+          if (tree == 0) {
+            if (looseNodes.empty() || !isLooseNode[position])
+              visitNode(position, entryBox, mark);
+          } else if (looseEdges.empty() || !isLooseEdge[position]) {
+            visitEdge(position, entryBox, mark);
+          }
+        });
+    visitLoose(looseNodes, visitNode);
+    visitLoose(looseEdges, visitEdge);
+  }
   // The last drawn element with an entry whose box meets box and that
   // accept(position, box, mark) takes; -1 when none.
   template <typename Accept>
@@ -978,60 +999,62 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   auto widened = [](const Box& box, float margin) {
     return Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
   };
-  std::vector<unsigned int> hits, sortScratch;
-  if (pickNodes) {
-    const std::vector<node>& nodes = graph->nodes();
-    trees->visitNodes(query, [&](unsigned int position, const Box&, unsigned char) {
-      const NodeShape outline = drawn.shapeOf(nodes[position]);
-      if (outline.isFinite() && outline.meets(box))
-        hits.push_back(position);
-    });
-    sortTopmostFirst(hits, sortScratch);
-    for (unsigned int position : hits)
-      foundNodes.push_back(nodes[position]);
-  }
-  if (pickEdges) {
-    const std::vector<edge>& edges = graph->edges();
-    RouteScratch scratch;
-    std::vector<Point> route;
-    hits.clear();
-    // A wide line is met where its stroke is, half its width around its route.
-    const float widest = trees->widestHalfLine;
-    // The edge itself is read only when its entry does not tell: most candidates are pieces
-    // of long edges, far apart in the list of edges.
-    auto meets = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-      const Box reached = widest > 0 ? widened(query, drawn.halfWidthOf(edges[position])) : query;
-      Point from{}, to{};
-      if (segmentOfPiece(entryBox, mark, from, to)) {
-        // Whether a segment is met is too irregular to guess: the answer is kept, not branched
-        // on, where the piece tells it alone.
-        const bool crosses = segmentMeetsBox(from, to, reached);
-        if ((mark & clearStraightPiece) || !crosses)
-          return crosses;
-      }
-      const edge e = edges[position];
-      return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
-             routeMeetsBox(route, reached);
-    };
-    // Every candidate is written, and counted only when met.
-    size_t hitCount = 0;
-    trees->visitEdges(widened(query, widest),
-                      [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-                        if (hitCount == hits.size())
-                          hits.resize(2 * hitCount + 64);
-                        hits[hitCount] = position;
-                        hitCount += meets(position, entryBox, mark);
-                      });
-    hits.resize(hitCount);
-    // Read once all are found and sorted: their fetches overlap meanwhile.
-    for (unsigned int position : hits)
-      __builtin_prefetch(&edges[position]);
-    // A long edge is met once per piece.
-    sortTopmostFirst(hits, sortScratch);
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    for (unsigned int position : hits)
-      foundEdges.push_back(edges[position]);
-  }
+  const std::vector<node>& nodes = graph->nodes();
+  const std::vector<edge>& edges = graph->edges();
+  std::vector<unsigned int> nodeHits, edgeHits, sortScratch;
+  auto visitNode = [&](unsigned int position, const Box&, unsigned char) {
+    const NodeShape outline = drawn.shapeOf(nodes[position]);
+    if (outline.isFinite() && outline.meets(box))
+      nodeHits.push_back(position);
+  };
+  RouteScratch scratch;
+  std::vector<Point> route;
+  // A wide line is met where its stroke is, half its width around its route.
+  const float widest = trees->widestHalfLine;
+  // The edge itself is read only when its entry does not tell: most candidates are pieces
+  // of long edges, far apart in the list of edges.
+  auto meets = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+    const Box reached = widest > 0 ? widened(query, drawn.halfWidthOf(edges[position])) : query;
+    Point from{}, to{};
+    if (segmentOfPiece(entryBox, mark, from, to)) {
+      // Whether a segment is met is too irregular to guess: the answer is kept, not branched
+      // on, where the piece tells it alone.
+      const bool crosses = segmentMeetsBox(from, to, reached);
+      if ((mark & clearStraightPiece) || !crosses)
+        return crosses;
+    }
+    const edge e = edges[position];
+    return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
+           routeMeetsBox(route, reached);
+  };
+  // Every candidate is written, and counted only when met.
+  size_t edgeHitCount = 0;
+  auto visitEdge = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+    if (edgeHitCount == edgeHits.size())
+      edgeHits.resize(2 * edgeHitCount + 64);
+    edgeHits[edgeHitCount] = position;
+    edgeHitCount += meets(position, entryBox, mark);
+  };
+  const Box edgeQuery = widened(query, widest);
+  // Each tree waits on memory at every level: both kinds at once wait together.
+  if (pickNodes && pickEdges)
+    trees->visitNodesAndEdges(query, visitNode, edgeQuery, visitEdge);
+  else if (pickNodes)
+    trees->visitNodes(query, visitNode);
+  else if (pickEdges)
+    trees->visitEdges(edgeQuery, visitEdge);
+  edgeHits.resize(edgeHitCount);
+  // Read once all are found and sorted: their fetches overlap meanwhile.
+  for (unsigned int position : edgeHits)
+    __builtin_prefetch(&edges[position]);
+  sortTopmostFirst(nodeHits, sortScratch);
+  for (unsigned int position : nodeHits)
+    foundNodes.push_back(nodes[position]);
+  // A long edge is met once per piece.
+  sortTopmostFirst(edgeHits, sortScratch);
+  edgeHits.erase(std::unique(edgeHits.begin(), edgeHits.end()), edgeHits.end());
+  for (unsigned int position : edgeHits)
+    foundEdges.push_back(edges[position]);
 }
 
 SelectedEntity GlPickIndex::pickAt(GlGraphInputData* data, const Camera& camera, int x, int y,

@@ -72,6 +72,11 @@ class PackedBoxTree {
   template <typename Visit>
   static void queryEach(const PackedBoxTree* const* trees, size_t count, const Box& box,
                         Visit visit);
+  // The same with a box per tree, boxOf(i) for trees[i], and the tree told to
+  // visit(i, item, entryBox, mark).
+  template <typename BoxOf, typename Visit>
+  static void queryEachIn(const PackedBoxTree* const* trees, size_t count, BoxOf boxOf,
+                          Visit visit);
   // The largest item above floor with an entry whose box meets box and that
   // accept(item, entryBox, mark) takes; floor when none. Subtrees are visited largest items
   // first and skipped once they cannot beat the best found, so that few entries are offered to
@@ -242,10 +247,20 @@ void PackedBoxTree::query(const Box& box, Visit visit) const {
 template <typename Visit>
 void PackedBoxTree::queryEach(const PackedBoxTree* const* trees, size_t count, const Box& box,
                               Visit visit) {
+  queryEachIn(
+      trees, count, [&](size_t) -> const Box& { return box; },
+      [&](size_t, unsigned int item, const Box& entryBox, unsigned char mark) {
+        visit(item, entryBox, mark);
+      });
+}
+
+template <typename BoxOf, typename Visit>
+void PackedBoxTree::queryEachIn(const PackedBoxTree* const* trees, size_t count, BoxOf boxOf,
+                                Visit visit) {
   // The blocks still to test, each a parent's children. Past the frontier's capacity (a large
   // box), a block is descended on its own, depth first.
   struct Pending {
-    const PackedBoxTree* tree;
+    size_t tree;
     unsigned int level, first;
   };
   constexpr size_t frontierCapacity = 256;
@@ -255,28 +270,39 @@ void PackedBoxTree::queryEach(const PackedBoxTree* const* trees, size_t count, c
   size_t currentCount = 0;
   for (size_t i = 0; i < count; ++i) {
     const PackedBoxTree& tree = *trees[i];
+    const Box& box = boxOf(i);
     if (tree.items.empty() || !box.meets(tree.bounds))
       continue;
     const unsigned int top = unsigned(tree.levelStart.size()) - 2;
-    if (currentCount < frontierCapacity)
-      current[currentCount++] = {&tree, top, tree.levelStart[top]};
-    else
-      tree.visitChildren(top, tree.levelStart[top], box, visit);
+    if (currentCount < frontierCapacity) {
+      current[currentCount++] = {i, top, tree.levelStart[top]};
+    } else {
+      auto visitTree = [&](unsigned int item, const Box& entryBox, unsigned char mark) {
+        visit(i, item, entryBox, mark);
+      };
+      tree.visitChildren(top, tree.levelStart[top], box, visitTree);
+    }
   }
   while (currentCount > 0) {
     size_t nextCount = 0;
     for (size_t i = 0; i < currentCount; ++i) {
-      const auto [tree, level, first] = current[i];
-      const unsigned int met = tree->childrenMeeting(first, box);
+      const auto [index, level, first] = current[i];
+      const PackedBoxTree& tree = *trees[index];
+      const Box& box = boxOf(index);
+      const unsigned int met = tree.childrenMeeting(first, box);
       for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
         const unsigned int slot = first + unsigned(absl::countr_zero(bits));
         if (level == 0) {
-          visit(tree->items[slot], tree->boxAt(slot), tree->markAt(slot));
+          visit(index, tree.items[slot], tree.boxAt(slot), tree.markAt(slot));
         } else if (nextCount < frontierCapacity) {
-          tree->prefetchChildren(level, slot);
-          next[nextCount++] = {tree, level - 1, tree->firstChild(level, slot)};
+          tree.prefetchChildren(level, slot);
+          next[nextCount++] = {index, level - 1, tree.firstChild(level, slot)};
         } else {
-          tree->visitChildren(level - 1, tree->firstChild(level, slot), box, visit);
+          auto visitTree = [&, index = index](unsigned int item, const Box& entryBox,
+                                              unsigned char mark) {
+            visit(index, item, entryBox, mark);
+          };
+          tree.visitChildren(level - 1, tree.firstChild(level, slot), box, visitTree);
         }
       }
     }

@@ -443,6 +443,14 @@ TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
     ASSERT_EQ(found, expected) << "at " << x << ", " << y;
   }
   EXPECT_GT(compared, 300);
+  // A box over the whole drawing meets every edge once, topmost first, and far more blocks of
+  // the trees than a search holds side by side.
+  std::vector<orv::node> nodesMet;
+  std::vector<orv::edge> edgesMet;
+  index.pickBox(&data, orv::BoundingBox(Coord(-1, -1), Coord(side, side)), true, true, nodesMet,
+                edgesMet);
+  EXPECT_EQ(nodesMet, std::vector<orv::node>(graph.nodes().rbegin(), graph.nodes().rend()));
+  EXPECT_EQ(edgesMet, std::vector<orv::edge>(graph.edges().rbegin(), graph.edges().rend()));
 }
 
 // After any sequence of changes, the index answers as one built afresh on the same graph.
