@@ -6,7 +6,9 @@
 // (Graphviz's drawing operations) and, for comparison, drawn by shape with the figures taken away.
 // Prints one line per file and the lowest agreement.
 //   navigator_ink_agreement [--save FOLDER] FILE...   (needs an X server and Graphviz's dot)
-// --save writes each pair of pictures compared (NAME.viewer.png, NAME.graphviz.png) to FOLDER.
+// --save writes each pair of pictures compared (NAME.viewer.png, NAME.graphviz.png) to FOLDER,
+// and their ink laid over each other at one size (NAME.overlay.png: black where both have ink,
+// red where only Graphviz has it, blue where only the viewer has it, within the match radius).
 #include "files/GraphFileLoader.h"
 #include "window/NavigatorWindow.h"
 
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -124,6 +127,31 @@ Agreement agreement(const QImage& viewer, const QImage& reference) {
   return {matched(b, dilated(a)), matched(a, dilated(b))};
 }
 
+// Both inks at the one size they are compared at, each pixel coloured by who has it.
+QImage overlayOf(const QImage& viewer, const QImage& reference) {
+  const Ink drawn = inkOf(viewer);
+  const Ink expected = inkOf(reference);
+  if (drawn.dark.empty() || expected.dark.empty())
+    return QImage();
+  const int width = std::max(drawn.width, expected.width);
+  const int height = std::max(drawn.height, expected.height);
+  const Ink a = scaled(drawn, width, height);
+  const Ink b = scaled(expected, width, height);
+  const Ink nearA = dilated(a);
+  const Ink nearB = dilated(b);
+  QImage overlay(width, height, QImage::Format_RGB32);
+  overlay.fill(Qt::white);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * width + x);
+      if (b.dark[i])
+        overlay.setPixel(x, y, nearA.dark[i] ? qRgb(0, 0, 0) : qRgb(230, 0, 0));
+      else if (a.dark[i])
+        overlay.setPixel(x, y, nearB.dark[i] ? qRgb(0, 0, 0) : qRgb(0, 0, 230));
+    }
+  return overlay;
+}
+
 QImage viewOf(const QString& path, bool withFigures) {
   navigator::NavigatorWindow window;
   window.resize(1280, 1000);
@@ -145,8 +173,18 @@ QImage viewOf(const QString& path, bool withFigures) {
   return window.glWidget()->grabFramebuffer();
 }
 
+bool namesCluster(Agraph_t* graph, const char* name) {
+  for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child))
+    if ((std::strcmp(agnameof(child), name) == 0 &&
+         std::strncmp(agnameof(child), "cluster", 7) == 0) ||
+        namesCluster(child, name))
+      return true;
+  return false;
+}
+
 // Whether every node of the file has a position: Graphviz then draws it where it stands, as
-// the viewer does, rather than laying it out anew.
+// the viewer does, rather than laying it out anew. A node that an edge makes by naming a
+// cluster needs none.
 bool positioned(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -158,7 +196,7 @@ bool positioned(const QString& path) {
   bool every = agnnodes(graph) > 0;
   for (Agnode_t* n = agfstnode(graph); n && every; n = agnxtnode(graph, n)) {
     const char* pos = agget(n, const_cast<char*>("pos"));
-    every = pos && *pos;
+    every = (pos && *pos) || namesCluster(graph, agnameof(n));
   }
   agclose(graph);
   return every;
@@ -212,6 +250,7 @@ int main(int argc, char** argv) {
       const QString name = saveFolder + "/" + QFileInfo(path).fileName();
       drawn.save(name + ".viewer.png");
       reference.save(name + ".graphviz.png");
+      overlayOf(drawn, reference).save(name + ".overlay.png");
     }
     const Agreement byShape = agreement(viewOf(path, false), reference);
     const Agreement withFigures = agreement(drawn, reference);

@@ -27,7 +27,24 @@ QPointF unit(QPointF v) {
   return length > 0 ? v / length : QPointF();
 }
 
+// Whether the point lies on the segment a-b, within a millionth of its length.
+bool onSegment(QPointF point, QPointF a, QPointF b) {
+  const QPointF along = b - a;
+  const double lengthSquared = QPointF::dotProduct(along, along);
+  if (!(lengthSquared > 0))
+    return point == a;
+  const double share = QPointF::dotProduct(point - a, along) / lengthSquared;
+  return share >= 0 && share <= 1 && std::abs(cross(point - a, along)) <= 1e-6 * lengthSquared;
+}
+
 void appendCubic(QPointF p0, QPointF c1, QPointF c2, QPointF p1, std::vector<QPointF>& out) {
+  // A piece whose controls lie on its chord is that straight line (the sides of a rounded box
+  // are written so): one segment, not many that bunch at its ends, where a hairline of pieces
+  // under a pixel long loses pixels and looks dashed.
+  if (onSegment(c1, p0, p1) && onSegment(c2, p0, p1)) {
+    out.push_back(p1);
+    return;
+  }
   for (int i = 1; i <= curveSegments; ++i) {
     double t = double(i) / curveSegments, u = 1 - t;
     out.push_back(u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p1);

@@ -4,6 +4,8 @@
 #include "files/GraphFileError.h"
 #include "files/HierarchyDescription.h"
 
+#include <orvel/BoundingBox.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
@@ -62,6 +64,33 @@ inline const navigator::HierarchyDescription::EdgeStyle& look(
     const navigator::HierarchyDescription::Edge& edge) {
   static const navigator::HierarchyDescription::EdgeStyle none;
   return edge.style ? *edge.style : none;
+}
+
+// The box of the outlines a node's figure draws (its polygons and curves, not its texts) in the
+// coordinates of the node's level; empty when it draws none.
+inline orv::BoundingBox figureBoxOf(const navigator::HierarchyDescription::Node& node) {
+  orv::BoundingBox box;
+  if (!node.style || !node.position || node.style->figure.isEmpty())
+    return box;
+  for (const auto& primitive : node.style->figure.primitives())
+    if (primitive.kind == orv::FigurePrimitive::Kind::Polygon ||
+        primitive.kind == orv::FigurePrimitive::Kind::BSpline)
+      for (const orv::Coord& point : primitive.points)
+        box.expand(*node.position + point);
+  return box;
+}
+
+// The box around the members of a nested level, each by its size about its position.
+inline orv::BoundingBox contentBoxOf(const navigator::HierarchyDescription& description,
+                                     int level) {
+  orv::BoundingBox box;
+  for (int index : description.levels[static_cast<std::size_t>(level)].nodes) {
+    const auto& member = description.nodes[static_cast<std::size_t>(index)];
+    const orv::Coord half(member.size->getW() / 2, member.size->getH() / 2);
+    box.expand(*member.position - half);
+    box.expand(*member.position + half);
+  }
+  return box;
 }
 
 // Each nested level's owner sits on an earlier level, as the builder requires.

@@ -266,6 +266,10 @@ TEST_F(MetaNodeLabels, AMetanodeLabelStaysClearOfItsContentAndContentLabelsShow)
   // and nothing of it is on the white content (widget pixels 55 to 145 both ways).
   EXPECT_GT(darkIn(image, 20, 0, 180, 50), 20);
   EXPECT_EQ(darkIn(image, 56, 56, 144, 144), 0);
+  // With the white that reads on its blue fill as its label colour (as readers write it for
+  // nodes whose file sets none), the title above the box still reads on the background.
+  root->getProperty<orv::ColorProperty>(orv::VIEW_LABEL_COLOR)->setNodeValue(metaNode, white);
+  EXPECT_GT(darkIn(frame(), 20, 0, 180, 50), 20);
 
   // The content's own label, drawn by the same rules as at its own level.
   label->setNodeValue(inner, "in");

@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -266,6 +267,71 @@ TEST_F(FigureDrawing, FiguresStackAsTheirElementsDoAtEveryDepth) {
   EXPECT_TRUE(pixelNear(image, 131, 140, black)) << "the content's figures";
   EXPECT_TRUE(pixelNear(image, 150, 120, yellow)) << "the metanode's figure above its content";
   EXPECT_TRUE(pixelNear(image, 122, 112, yellow)) << "and where its frame would be";
+}
+
+// A rounded box as Graphviz writes it, one closed curve whose straight sides are pieces with
+// their controls on their ends: drawn as a hairline, each side is an unbroken line, between
+// pixels as well as on them.
+TEST_F(FigureDrawing, ARoundedBoxsStraightSidesAreUnbrokenHairlines) {
+  // The box from (-20, -20) to (20, 20) about its node, corners of radius 16.
+  const float r = 16, h = 20, k = 8;
+  std::vector<Coord> controls{Coord(h - r, h, 0)};
+  auto straight = [&](float x, float y) {
+    const Coord from = controls.back();
+    controls.insert(controls.end(), {from, Coord(x, y, 0), Coord(x, y, 0)});
+  };
+  auto corner = [&](Coord c1, Coord c2, Coord to) {
+    controls.insert(controls.end(), {c1, c2, to});
+  };
+  straight(-h + r, h);
+  corner(Coord(-h + k, h, 0), Coord(-h, h - k, 0), Coord(-h, h - r, 0));
+  straight(-h, -h + r);
+  corner(Coord(-h, -h + k, 0), Coord(-h + k, -h, 0), Coord(-h + r, -h, 0));
+  straight(h - r, -h);
+  corner(Coord(h - k, -h, 0), Coord(h, -h + k, 0), Coord(h, -h + r, 0));
+  straight(h, h - r);
+  corner(Coord(h, h - k, 0), Coord(h - k, h, 0), Coord(h - r, h, 0));
+  for (const float centre : {100.5f, 100.f}) {
+    SCOPED_TRACE(centre);
+    const orv::node box =
+        addFigureNode(Coord(centre, centre), Size(40, 40),
+                      {shape(FigurePrimitive::Kind::BSpline, controls, penOf(black, 0.5))},
+                      Figure::Scope::Whole, white);
+    const QImage image = frame();
+    // The sides stand 20 pixels from the centre, their straight parts within 4 of its row or
+    // column.
+    const int low = int(centre) - 20, high = int(centre) + 20;
+    for (int along = int(centre) - 3; along < int(centre) + 3; ++along) {
+      SCOPED_TRACE(along);
+      EXPECT_GT(darkIn(image, low - 1, along, low + 1, along + 1, 160), 0) << "the left side";
+      EXPECT_GT(darkIn(image, high - 1, along, high + 1, along + 1, 160), 0) << "the right side";
+      EXPECT_GT(darkIn(image, along, low - 1, along + 1, low + 1, 160), 0) << "the top";
+      EXPECT_GT(darkIn(image, along, high - 1, along + 1, high + 1, 160), 0) << "the bottom";
+    }
+    shown->delNode(box);
+  }
+}
+
+// A circle written as a polygon of many corners, each under a pixel apart (Graphviz writes a
+// distorted ellipse so), drawn as a hairline: a closed line, dark all round.
+TEST_F(FigureDrawing, APolygonOfManyCornersIsAnUnbrokenHairline) {
+  constexpr int corners = 400;
+  constexpr float radius = 20;
+  std::vector<Coord> points;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2 * M_PI * i / corners;
+    points.emplace_back(float(radius * std::cos(angle)), float(radius * std::sin(angle)), 0.f);
+  }
+  addFigureNode(Coord(100, 100), Size(40, 40),
+                {shape(FigurePrimitive::Kind::Polygon, points, penOf(black, 0.5))},
+                Figure::Scope::Whole, white);
+  const QImage image = frame();
+  for (int step = 0; step < 72; ++step) {
+    const double angle = 2 * M_PI * step / 72;
+    const int x = int(std::lround(100 + radius * std::cos(angle)));
+    const int y = int(std::lround(100 - radius * std::sin(angle)));
+    EXPECT_GT(darkIn(image, x - 1, y - 1, x + 1, y + 1, 160), 0) << "at " << step * 5 << " degrees";
+  }
 }
 
 // An edge drawn by its figure: the figure's dashed route instead of the edge's

@@ -10,6 +10,8 @@
 #include "layout/GraphvizLayout.h"
 #include "layout/LayoutProcess.h"
 
+#include <orvel/BoundingBox.h>
+#include <orvel/DrawingTools.h>
 #include <orvel/ViewProperties.h>
 
 #include <QRegularExpression>
@@ -18,9 +20,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -158,10 +162,38 @@ orv::Figure drawing(void* object, std::initializer_list<const char*> lists, orv:
   return XdotFigure::read(operations, origin);
 }
 
+// A metanode shows its content fitted into its box, inset by the drawing margin, while a
+// cluster's content shares its parent's coordinates. Boxed as withDrawingMargin of what it holds,
+// a cluster shows its content at scale 1, where Graphviz put it, and its figure (Graphviz's box
+// and label, in the node's own frame) is drawn as Graphviz drew it. Inner clusters must be boxed
+// first, since their boxes are part of what the outer ones hold; a cluster with nothing placed
+// inside keeps the box it has.
+void frameAroundContent(HierarchyDescription& description, int metanode) {
+  auto& record = description.nodes[static_cast<std::size_t>(metanode)];
+  orv::BoundingBox content;
+  for (int index : description.levels[static_cast<std::size_t>(record.nestedLevel)].nodes) {
+    const auto& member = description.nodes[static_cast<std::size_t>(index)];
+    if (!member.position || !member.size)
+      continue;
+    const orv::Coord half(member.size->getW() / 2, member.size->getH() / 2);
+    content.expand(*member.position - half);
+    content.expand(*member.position + half);
+  }
+  if (!content.isValid() || !(content.width() > 0) || !(content.height() > 0))
+    return;
+  const orv::BoundingBox box = orv::withDrawingMargin(content);
+  record.position = box.center();
+  record.size = orv::Size(box.width(), box.height(), 1);
+}
+
 class Reader {
  public:
-  Reader(Agraph_t* graph, const QByteArray& content, const std::string& fileName)
+  // drawingShift: where the drawing's coordinates put the file's origin; the figures in the
+  // coordinates of the graph (its own, its edges') are moved back by it.
+  Reader(Agraph_t* graph, const QByteArray& content, const std::string& fileName,
+         orv::Coord drawingShift = orv::Coord())
       : graph(graph),
+        drawingShift(drawingShift),
         content(content),
         fileName(fileName),
         graphName(agnameof(graph)),
@@ -172,13 +204,15 @@ class Reader {
     if (drawn) {
       // The background only when the file sets one: the view's own is white already.
       description.levels.front().figure = attribute(graph, "bgcolor").empty()
-                                              ? drawing(graph, {"_ldraw_"}, orv::Coord())
-                                              : drawing(graph, {"_draw_", "_ldraw_"}, orv::Coord());
+                                              ? drawing(graph, {"_ldraw_"}, drawingShift)
+                                              : drawing(graph, {"_draw_", "_ldraw_"}, drawingShift);
     }
     findClusters(graph);
     readClusters(graph, 0);
     for (Agnode_t* vertex = agfstnode(graph); vertex; vertex = agnxtnode(graph, vertex))
       claim(vertex, 0);
+    if (drawn)
+      frameClustersAtGraphvizScale();
     const bool compound = mapBool(attribute(graph, "compound"));
     for (Agnode_t* vertex = agfstnode(graph); vertex; vertex = agnxtnode(graph, vertex))
       for (Agedge_t* arc = agfstout(graph, vertex); arc; arc = agnxtout(graph, arc))
@@ -322,9 +356,7 @@ class Reader {
                                   : orv::NODE_SHAPE_RECTANGLE;
       readLook(child, record, true);
       readBox(child, record);
-      if (drawn && record.position)
-        record.styled().figure = XdotFigure::read(
-            {ownAttribute(child, "_draw_"), ownAttribute(child, "_ldraw_")}, *record.position);
+      clusters.emplace_back(metanode, child);
       readClusters(child, nested);
       // After the inner clusters, so that a node goes to the innermost cluster holding it.
       for (Agnode_t* vertex = agfstnode(child); vertex; vertex = agnxtnode(child, vertex))
@@ -355,6 +387,20 @@ class Reader {
     record.position = orv::Coord(static_cast<float>((corners[0] + corners[2]) / 2),
                                  static_cast<float>((corners[1] + corners[3]) / 2));
     record.size = orv::Size(static_cast<float>(width), static_cast<float>(height), 1);
+  }
+
+  // Clusters boxed bottom-up (see frameAroundContent), each with Graphviz's drawing of it in
+  // the frame of its new box.
+  void frameClustersAtGraphvizScale() {
+    for (auto cluster = clusters.rbegin(); cluster != clusters.rend(); ++cluster) {
+      frameAroundContent(description, cluster->first);
+      const auto& record = description.nodes[static_cast<std::size_t>(cluster->first)];
+      if (record.position)
+        description.nodes[static_cast<std::size_t>(cluster->first)].styled().figure =
+            XdotFigure::read(
+                {ownAttribute(cluster->second, "_draw_"), ownAttribute(cluster->second, "_ldraw_")},
+                *record.position);
+    }
   }
 
   void claim(Agnode_t* vertex, int level) {
@@ -439,7 +485,7 @@ class Reader {
     record.sourceArrow = back ? DotStyle::arrow(tail.empty() ? "normal" : tail) : orv::ARROW_NONE;
     if (drawn)
       record.figure = drawing(
-          arc, {"_draw_", "_hdraw_", "_tdraw_", "_ldraw_", "_hldraw_", "_tldraw_"}, orv::Coord());
+          arc, {"_draw_", "_hdraw_", "_tdraw_", "_ldraw_", "_hldraw_", "_tldraw_"}, drawingShift);
 
     // A route drawn to a node that stands for a cluster ends at a place the cluster is not.
     const bool endsAtStandIn = clusterByName.count(tailName) || clusterByName.count(headName);
@@ -478,6 +524,7 @@ class Reader {
   }
 
   Agraph_t* graph;
+  orv::Coord drawingShift;
   const QByteArray& content;
   const std::string& fileName;
   std::string graphName;
@@ -485,6 +532,8 @@ class Reader {
   bool drawn;
   HierarchyDescription description;
   std::unordered_map<Agnode_t*, int> nodeIndex;
+  // Each cluster's metanode, outer clusters before the ones they hold.
+  std::vector<std::pair<int, Agraph_t*>> clusters;
   // Metanode of each cluster by name; -1 until the cluster is read.
   std::unordered_map<std::string, int> clusterByName;
 };
@@ -542,16 +591,30 @@ GraphPointer drawWith(const QByteArray& content, const std::string& fileName,
 
 // Graphviz's figures of drawn moved to the same elements of asWritten (nodes and clusters by
 // name, edges by their ends in order), so that the file's own positions stay exactly as written.
-void addFigures(HierarchyDescription& asWritten, HierarchyDescription& drawn) {
+void addFigures(HierarchyDescription& asWritten, HierarchyDescription& drawn, Agraph_t* file) {
   asWritten.levels.front().figure = drawn.levels.front().figure;
   std::unordered_map<std::string, const HierarchyDescription::Node*> drawnNodes;
   for (const auto& node : drawn.nodes)
     drawnNodes.emplace(node.id, &node);
   for (auto& node : asWritten.nodes) {
     const auto match = drawnNodes.find(node.id);
-    if (match != drawnNodes.end() && match->second->style &&
-        !match->second->style->figure.isEmpty())
-      node.styled().figure = match->second->style->figure;
+    if (match == drawnNodes.end() || !match->second->style ||
+        match->second->style->figure.isEmpty())
+      continue;
+    node.styled().figure = match->second->style->figure;
+    // Where the file gives no size, the one Graphviz gave the node around its label, which its
+    // figure draws and its edges meet.
+    Agnode_t* vertex = agnode(file, const_cast<char*>(node.id.c_str()), 0);
+    if (node.nestedLevel < 0 && match->second->size && vertex &&
+        attribute(vertex, "width").empty() && attribute(vertex, "height").empty())
+      node.size = match->second->size;
+  }
+  // A cluster's figure is in the frame of the box around its content, which Graphviz moved
+  // with the whole drawing: the same box around the content where the file puts it.
+  for (std::size_t index = asWritten.nodes.size(); index-- > 0;) {
+    const auto& node = asWritten.nodes[index];
+    if (node.nestedLevel >= 0 && node.style && !node.style->figure.isEmpty())
+      frameAroundContent(asWritten, static_cast<int>(index));
   }
   const auto endsOf = [](const HierarchyDescription& description,
                          const HierarchyDescription::Edge& edge) {
@@ -572,6 +635,26 @@ void addFigures(HierarchyDescription& asWritten, HierarchyDescription& drawn) {
         !match->second[next]->style->figure.isEmpty())
       edge.styled().figure = match->second[next]->style->figure;
   }
+}
+
+// Graphviz moves a drawing of given positions so that its box starts at its margin: the shift
+// of the first node that has a position in both.
+orv::Coord shiftOfDrawing(Agraph_t* file, Agraph_t* drawn) {
+  const auto pointOf = [](void* object) -> std::optional<orv::Coord> {
+    double x = 0, y = 0;
+    const std::string text = attribute(object, "pos");
+    if (std::sscanf(text.c_str(), "%lf,%lf", &x, &y) != 2)
+      return std::nullopt;
+    return orv::Coord(static_cast<float>(x), static_cast<float>(y));
+  };
+  for (Agnode_t* vertex = agfstnode(file); vertex; vertex = agnxtnode(file, vertex)) {
+    Agnode_t* same = agnode(drawn, agnameof(vertex), 0);
+    const auto written = pointOf(vertex);
+    const auto placed = same ? pointOf(same) : std::nullopt;
+    if (written && placed)
+      return *placed - *written;
+  }
+  return orv::Coord();
 }
 
 bool hasClusters(Agraph_t* graph) {
@@ -614,8 +697,9 @@ HierarchyDescription DotReader::read(const QByteArray& file, const std::string& 
     } catch (const GraphFileError&) {
       return asWritten;
     }
-    HierarchyDescription drawing = Reader(drawn.get(), content, fileName).read();
-    addFigures(asWritten, drawing);
+    HierarchyDescription drawing =
+        Reader(drawn.get(), content, fileName, shiftOfDrawing(graph.get(), drawn.get())).read();
+    addFigures(asWritten, drawing, graph.get());
     return asWritten;
   }
 

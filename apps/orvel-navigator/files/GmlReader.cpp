@@ -382,11 +382,13 @@ class Builder {
           length(*label, "fontSize", element, GraphFileLimits::Length::FontSize);
       record.styled().labelColor = parseColor(QString::fromStdString(text(*label, "fontColor")));
     }
-    if (labelHidden) {
+    const Entry* graphics = node.entry->find("graphics");
+    // A node whose author gave it an empty label, or drew it without one, shows no text: no
+    // label is made from its id. A bare node of a data file keeps its id as its label.
+    if (labelHidden || (record.label.empty() && (node.entry->find("label") || graphics))) {
       record.label.clear();
       record.labelHidden = true;
     }
-    const Entry* graphics = node.entry->find("graphics");
     if (!graphics)
       return;
     const auto x = number(*graphics, "x", element);

@@ -1200,25 +1200,32 @@ class Parser {
       edge.source = endIndex(pending.source, "source", edge.line);
       edge.target = endIndex(pending.target, "target", edge.line);
     }
+    // Where each edge with a source port leaves its source.
+    tsl::robin_map<int, orv::Coord> sourcePoints;
     for (const PortRoute& ports : portRoutes) {
       auto& edge = description.edges[static_cast<std::size_t>(ports.edge)];
       auto& style = edge.styled();
       const auto& source = description.nodes[static_cast<std::size_t>(edge.source)];
       const auto& target = description.nodes[static_cast<std::size_t>(edge.target)];
       // Ports of an end without a position have nothing to be relative to.
-      if (ports.withSource && source.position)
-        style.bends.insert(style.bends.begin(),
-                           offset(*source.position, ports.sourceX, ports.sourceY));
+      if (ports.withSource && source.position) {
+        const orv::Coord point = offset(*source.position, ports.sourceX, ports.sourceY);
+        style.bends.insert(style.bends.begin(), point);
+        sourcePoints[ports.edge] = point;
+      }
       if (ports.withTarget && target.position)
         style.bends.push_back(offset(*target.position, ports.targetX, ports.targetY));
       if (style.spline && (style.bends.size() < 4 || style.bends.size() % 3 != 1))
         style.spline = false;
     }
-    // An edge label's box is measured from the source's centre.
+    // An edge label's box is measured from the point where the edge leaves its source: its
+    // source port, or the source's centre.
     for (EdgeLabels& labels : edgeLabels) {
       auto& edge = description.edges[static_cast<std::size_t>(labels.edge)];
       const auto& source = description.nodes[static_cast<std::size_t>(edge.source)];
-      if (source.position)
+      if (const auto port = sourcePoints.find(labels.edge); port != sourcePoints.end())
+        edge.styled().figure = YFilesLabel::figure(labels.labels, port->second);
+      else if (source.position)
         edge.styled().figure = YFilesLabel::figure(labels.labels, *source.position);
     }
   }

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 namespace navigator {
 
@@ -97,6 +98,20 @@ class StyleProperties {
       labelColors->setNodeValue(n, style.labelColor.value_or(orv::readableTextColor(fill)));
     if (!style.figure.isEmpty())
       figures()->setNodeValue(n, style.figure);
+  }
+
+  // A stand-in edge shows the drawings of every edge it stands for.
+  void addFigure(orv::edge e, const orv::Figure& figure) {
+    if (figure.isEmpty())
+      return;
+    const orv::Figure shown = figures()->getEdgeValue(e);
+    if (shown.isEmpty()) {
+      figures()->setEdgeValue(e, figure);
+      return;
+    }
+    std::vector<orv::FigurePrimitive> primitives = shown.primitives();
+    primitives.insert(primitives.end(), figure.primitives().begin(), figure.primitives().end());
+    figures()->setEdgeValue(e, orv::Figure(std::move(primitives), shown.scope()));
   }
 
   void setLevel(const orv::Graph* level, const HierarchyDescription::Level& record) {
@@ -582,6 +597,7 @@ class Builder {
     };
     for (const auto& record : description.edges)
       joined.insert(pairKey(record.source, record.target));
+    std::unordered_map<std::uint64_t, orv::edge> standInOf;
     for (const Description::Edge* record : crossing) {
       const auto sourceChain = representatives(record->source);
       const auto targetChain = representatives(record->target);
@@ -593,15 +609,20 @@ class Builder {
         if (match == targetChain.end())
           continue;
         const int target = match->second;
+        const int sourceLevel = levelOfNode[static_cast<std::size_t>(record->source)];
+        const bool drawnHere = sameCoordinates(sourceLevel, level);
         if (source != target && joined.insert(pairKey(source, target)).second) {
           const orv::edge created = root.addEdge(graphNodes[static_cast<std::size_t>(source)],
                                                  graphNodes[static_cast<std::size_t>(target)]);
           if (record->color)
             colors.setEdgeValue(created, *record->color);
-          const int sourceLevel = levelOfNode[static_cast<std::size_t>(record->source)];
-          style.setEdge(created, *record, sameCoordinates(sourceLevel, level));
+          style.setEdge(created, *record, drawnHere);
           levels[static_cast<std::size_t>(level)].graph->addEdge(created);
           standIns.push_back(created);
+          standInOf.emplace(pairKey(source, target), created);
+        } else if (const auto standIn = standInOf.find(pairKey(source, target));
+                   drawnHere && standIn != standInOf.end() && record->style) {
+          style.addFigure(standIn->second, record->style->figure);
         }
         break;
       }

@@ -27,6 +27,8 @@ constexpr double dashLength = 6, dashGap = 6, dotLength = 1, dotGap = 3;
 // A bar standing for a line too small to read lies across its lower-case letters, this many font
 // sizes above the baseline.
 constexpr double barHeightAboveBaseline = 0.3;
+// A hairline's segments are kept at least this long on screen (and under twice as long).
+constexpr double shortestHairlinePixels = 0.75;
 // Coordinates beyond this are not drawn.
 constexpr float largestCoordinate = 1e30f;
 // A line's text is squeezed to the width its maker measured only where it is wider than that.
@@ -137,11 +139,13 @@ class FigureWriter {
       pieces = route.dashes(dotLength * unit, dotGap * unit);
     else
       pieces = {outline};
+    const double step = hairline ? hairlineStep() : 0;
     for (const std::vector<QPointF>& piece : pieces) {
       if (hairline) {
-        for (std::size_t i = 1; i < piece.size(); ++i) {
-          vertex(DrawMode::Lines, piece[i - 1], color);
-          vertex(DrawMode::Lines, piece[i], color);
+        joinShortSegments(piece, step);
+        for (std::size_t i = 1; i < joined.size(); ++i) {
+          vertex(DrawMode::Lines, joined[i - 1], color);
+          vertex(DrawMode::Lines, joined[i], color);
         }
         continue;
       }
@@ -149,6 +153,31 @@ class FigureWriter {
       EdgeRoute::stroke(piece, pen.width / 2, triangles);
       for (const QPointF& corner : triangles)
         vertex(DrawMode::Triangles, corner, color);
+    }
+  }
+
+  // A hairline's segments under a pixel lose pixels, so that a finely flattened curve or a
+  // polygon of many corners looks dotted: its corners are kept at least this far apart, from
+  // three quarters of a pixel to a pixel and a half, a length that doubles as the zoom halves so
+  // that what is built holds over a band of scales.
+  double hairlineStep() {
+    if (!(level.pixelsPerUnit > 0) || !std::isfinite(level.pixelsPerUnit))
+      return 0;
+    const double step =
+        std::exp2(std::ceil(std::log2(shortestHairlinePixels / level.pixelsPerUnit)));
+    pass.shorterThan(level, step, shortestHairlinePixels);
+    pass.shorterThan(level, step, 2 * shortestHairlinePixels);
+    return step;
+  }
+
+  // The piece with its corners nearer than step to the last one kept left out; its ends kept.
+  void joinShortSegments(const std::vector<QPointF>& piece, double step) {
+    joined.clear();
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const bool end = i == 0 || i + 1 == piece.size();
+      if (end ||
+          std::hypot(piece[i].x() - joined.back().x(), piece[i].y() - joined.back().y()) >= step)
+        joined.push_back(piece[i]);
     }
   }
 
@@ -221,7 +250,7 @@ class FigureWriter {
   const Level& level;
   const FigureFrame& frame;
   double opacity;
-  std::vector<QPointF> outline, triangles;
+  std::vector<QPointF> outline, triangles, joined;
   std::vector<ColoredPoint> colored;
 };
 

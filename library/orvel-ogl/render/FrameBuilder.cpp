@@ -264,16 +264,40 @@ void FrameBuilder::appendLevel(const Level& level) {
   }
   appendFigure(pass, level, levelFigure, FigureFrame::ofLevel(), 1,
                context.withLabels ? FigureParts::Everything : FigureParts::Shapes);
+  std::vector<unsigned int> intoMetaNodes;
   if (pass.parameters().isDisplayEdges()) {
     // Parallel edges bow and edge labels stand beside their edges, beyond the edges' boxes.
     index.edgesMeeting(grown(seen, float(2 * parallelEdgeFontSizes * level.defaultFontSize)),
                        positions);
+    takeEdgesDrawnIntoMetaNodes(level, positions, intoMetaNodes);
     appendEdges(pass, level, positions, [this] { sendWhenFull(); });
   }
   if (pass.parameters().isDisplayNodes()) {
     index.nodesMeeting(labelled, positions);
     appendNodes(level, positions, false);
   }
+  if (!intoMetaNodes.empty())
+    appendEdges(pass, level, intoMetaNodes, [this] { sendWhenFull(); });
+}
+
+void FrameBuilder::takeEdgesDrawnIntoMetaNodes(const Level& level,
+                                               std::vector<unsigned int>& positions,
+                                               std::vector<unsigned int>& taken) const {
+  if (!level.figure)
+    return;
+  const LevelIndex& index = level.cache->getIndex();
+  const auto drawnInto = [&](unsigned int position) {
+    const edge e = index.edgeAt(position);
+    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(e);
+    if (!level.graph->hasMetaGraph(ends.first) && !level.graph->hasMetaGraph(ends.second))
+      return false;
+    const Figure figure = level.figure->getEdgeValue(e);
+    return !figure.isEmpty() && figure.scope() == Figure::Scope::Whole;
+  };
+  const auto into = std::stable_partition(positions.begin(), positions.end(),
+                                          [&](unsigned int p) { return !drawnInto(p); });
+  taken.assign(into, positions.end());
+  positions.erase(into, positions.end());
 }
 
 std::size_t FrameBuilder::elementsNear(const Level& level, const BoundingBox& box) const {

@@ -77,6 +77,11 @@ class FrameBuilder {
   bool openLevel(Graph* graph, double scale, double offsetX, double offsetY, unsigned int depth,
                  Level& level);
   void appendLevel(const Level& level);
+  // Moves from positions to taken the edges drawn by a figure of their whole that end at a
+  // metanode: they are drawn over the metanodes, as such a drawing draws edges over the boxes
+  // of the groups they enter.
+  void takeEdgesDrawnIntoMetaNodes(const Level& level, std::vector<unsigned int>& positions,
+                                   std::vector<unsigned int>& taken) const;
   // The level's elements near the box, and those of the contents that the level draws wholly
   // inside it (the focus's aside), which a view of many small metanodes draws too; the count
   // stops once it passes the picture threshold.

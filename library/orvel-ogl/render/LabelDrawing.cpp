@@ -230,7 +230,10 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   double y = inBand ? top - band / 2 : top + placed.quad.rect.height() / 2 + 0.1 * fontSize;
   Color outside = backgroundTextColor();
   outside.setA(fill.getA());
-  Color color = inBand || level.labelColor ? textColor : outside;
+  // Above the box the title stands on the background, where a light colour (one chosen to read
+  // on a dark fill) would vanish.
+  const bool light = readableTextColor(textColor) == Color(0, 0, 0);
+  Color color = inBand || (level.labelColor && !light) ? textColor : outside;
   appendText(pass, level, placed, centre[0], y, color);
 }
 

@@ -1,10 +1,12 @@
 #include "ReaderTestSupport.h"
 #include "files/DotReader.h"
 
+#include <orvel/DrawingTools.h>
 #include <orvel/ViewProperties.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using navigator::DotReader;
@@ -89,8 +91,6 @@ TEST(DotGallery, PenFontPositionSizeTitleAndNesting) {
   EXPECT_EQ(sized.position, orv::Coord(1000, 100));
   EXPECT_EQ(sized.size, orv::Size(144, 72, 1));
   const auto& outer = nodeNamed(description, "cluster_outer");
-  EXPECT_EQ(outer.position, orv::Coord(100, 275));
-  EXPECT_EQ(outer.size, orv::Size(300, 250, 1));
   EXPECT_EQ(nodeNamed(description, "inside").level, outer.nestedLevel);
   EXPECT_EQ(nodeNamed(description, "deep").level,
             nodeNamed(description, "cluster_inner").nestedLevel);
@@ -174,9 +174,9 @@ TEST(DotLayout, GraphvizDrawsClustersAndSplinesClippedAtTheCluster) {
     ASSERT_GE(look(edge).bends.size(), 4u);
     EXPECT_EQ((look(edge).bends.size() - 1) % 3, 0u);
     if (description.nodes[static_cast<std::size_t>(edge.target)].id == "cluster_box") {
-      // The route stops at the cluster's top, not at inner1 inside it.
-      const float top = box.position->getY() + box.size->getH() / 2;
-      EXPECT_NEAR(look(edge).bends.back().getY(), top, 12.0f);
+      // The route stops at the cluster's box as Graphviz draws it (its arrowhead between), not
+      // at inner1 inside it.
+      EXPECT_NEAR(look(edge).bends.back().getY(), readertest::figureBoxOf(box)[1].getY(), 12.0f);
     }
   }
 }
@@ -317,9 +317,10 @@ TEST(DotDrawing, ClusterAndGraphLabelsAreWhereGraphvizPutsThem) {
   const auto texts = primitivesOf(figureOf(bottom), Kind::Text);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0]->text, "below");
-  const float baseline = texts[0]->points[0].getY();
-  EXPECT_LT(baseline, 0) << "labelloc=b puts the label in the lower half";
-  EXPECT_GT(baseline, -bottom.size->getH() / 2) << "inside the box";
+  const float baseline = bottom.position->getY() + texts[0]->points[0].getY();
+  const orv::BoundingBox drawn = readertest::figureBoxOf(bottom);
+  EXPECT_LT(baseline, drawn.center().getY()) << "labelloc=b puts the label in the lower half";
+  EXPECT_GT(baseline, drawn[0].getY()) << "inside the box";
 
   const auto& bare = nodeNamed(drawing(), "cluster_bare");
   EXPECT_EQ(bare.label, "");
@@ -329,6 +330,46 @@ TEST(DotDrawing, ClusterAndGraphLabelsAreWhereGraphvizPutsThem) {
 
   EXPECT_EQ(textsOf(drawing().levels.front().figure),
             (std::vector<std::string>{"the graph's title"}));
+}
+
+// A cluster's content keeps Graphviz's coordinates and shows at scale 1 (its box is the drawing
+// margin around what it holds, inner clusters included), while its figure draws Graphviz's box
+// where Graphviz drew it: the file's bb where the file gives every position, though Graphviz
+// moves the drawing it makes of them.
+TEST(DotDrawing, ClustersShowTheirContentWhereGraphvizPutIt) {
+  struct Case {
+    const HierarchyDescription* description;
+    const char* cluster;
+    std::optional<orv::BoundingBox> drawnBox;
+  };
+  const HierarchyDescription laidOut =
+      DotReader::read(fixture("dot-laid-out.gv"), "dot-laid-out.gv");
+  for (const Case& c : {Case{&gallery(), "cluster_outer",
+                             orv::BoundingBox(orv::Coord(-50, 150, 0), orv::Coord(250, 400, 0))},
+                        Case{&gallery(), "cluster_inner",
+                             orv::BoundingBox(orv::Coord(100, 250, 0), orv::Coord(200, 350, 0))},
+                        Case{&drawing(), "cluster_bottom", std::nullopt},
+                        Case{&laidOut, "cluster_box", std::nullopt}}) {
+    SCOPED_TRACE(c.cluster);
+    const auto& cluster = nodeNamed(*c.description, c.cluster);
+    ASSERT_TRUE(cluster.position && cluster.size);
+    const orv::BoundingBox framed =
+        orv::withDrawingMargin(readertest::contentBoxOf(*c.description, cluster.nestedLevel));
+    EXPECT_NEAR(cluster.position->getX(), framed.center().getX(), 0.01f);
+    EXPECT_NEAR(cluster.position->getY(), framed.center().getY(), 0.01f);
+    EXPECT_NEAR(cluster.size->getW(), framed.width(), 0.01f);
+    EXPECT_NEAR(cluster.size->getH(), framed.height(), 0.01f);
+    const orv::BoundingBox drawn = readertest::figureBoxOf(cluster);
+    ASSERT_TRUE(drawn.isValid());
+    // Graphviz's box holds the content with a margin of its own and the label.
+    EXPECT_TRUE(drawn.contains(readertest::contentBoxOf(*c.description, cluster.nestedLevel)[0]));
+    EXPECT_TRUE(drawn.contains(readertest::contentBoxOf(*c.description, cluster.nestedLevel)[1]));
+    if (c.drawnBox)
+      for (int corner = 0; corner < 2; ++corner) {
+        EXPECT_NEAR(drawn[corner].getX(), (*c.drawnBox)[corner].getX(), 0.5f);
+        EXPECT_NEAR(drawn[corner].getY(), (*c.drawnBox)[corner].getY(), 0.5f);
+      }
+  }
 }
 
 // An edge's figure is in the level's coordinates: its line with the file's pen and the

@@ -110,6 +110,30 @@ TEST(GmlLooks, OutlineOnlyNodesAndHiddenLabels) {
   EXPECT_EQ(look(description.edges[0]).fontSize, 10.0);
 }
 
+// A node shows text only where its file gives some: an empty label or a drawing without a label
+// shows none, while a bare node of a data file keeps its id.
+TEST(GmlLooks, NoLabelIsMadeFromAnIdWhereTheAuthorGaveNone) {
+  const struct {
+    const char* name;
+    const char* node;
+    std::string label;
+    bool hidden;
+  } cases[] = {
+      {"bare", "node [ id 7 ]", "", false},
+      {"empty label", "node [ id 7 label \"\" ]", "", true},
+      {"drawn without a label", "node [ id 7 graphics [ x 0 y 0 w 30 h 30 ] ]", "", true},
+      {"drawn with its label's text",
+       "node [ id 7 graphics [ x 0 y 0 w 30 h 30 ] LabelGraphics [ text \"t\" ] ]", "t", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HierarchyDescription description =
+        GmlReader::read(QByteArray("graph [ ") + c.node + " ]", "labels.gml");
+    EXPECT_EQ(nodeNamed(description, "7").label, c.label);
+    EXPECT_EQ(nodeNamed(description, "7").labelHidden, c.hidden);
+  }
+}
+
 // yEd writes the same shape and arrow names into both of its formats: each reads them alike.
 TEST(GmlGroups, YEdShapeAndArrowNamesReadAsInGraphMl) {
   const char* const shapes[] = {"rectangle3d", "roundrectangle", "ellipse", "trapezoid2", "note"};

@@ -366,26 +366,35 @@ TEST(YFilesLabels, AreSetInTheFilesBoxWithItsFontAndAlignment) {
   EXPECT_EQ(background->pen.style, orv::FigurePen::Style::Invisible);
 }
 
-// An edge label's box is measured from the edge's source centre, in the level's coordinates;
-// a hidden label is drawn nowhere.
+// An edge label's box is measured from where the edge leaves its source (its source port, or
+// the source's centre), in the level's coordinates; a hidden label is drawn nowhere.
 TEST(YFilesLabels, EdgeLabelsStandWhereTheFilePutsThem) {
-  const Hierarchy hierarchy = GraphFileLoader::load(
-      QByteArray::fromStdString(yFilesFile(yFilesEdge(
-          "<y:EdgeLabel x=\"40\" y=\"-20\" width=\"30\" height=\"18\" fontSize=\"12\" "
-          "modelName=\"free\">go</y:EdgeLabel><y:EdgeLabel visible=\"false\" x=\"0\" y=\"0\" "
-          "width=\"30\" height=\"18\">hidden</y:EdgeLabel>"))),
-      "case.graphml");
-  const orv::edge e = edgeWithEnds(hierarchy, "a", "b", true);
-  ASSERT_TRUE(e.isValid());
-  const orv::Figure figure =
-      hierarchy.root()->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE)->getEdgeValue(e);
-  ASSERT_FALSE(figure.isEmpty());
-  EXPECT_EQ(figure.scope(), orv::Figure::Scope::Labels);
-  ASSERT_EQ(figure.primitives().size(), 1u) << figure.toText();
-  const auto& text = figure.primitives().front();
-  EXPECT_EQ(text.text, "go");
-  // Source centre (10, -5); the box's centre 40 + 15 right of it and 20 - 9 above.
-  EXPECT_NEAR(text.points[0].getX(), 65, 0.01);
-  EXPECT_LT(text.points[0].getY(), 15);
-  EXPECT_GT(text.points[0].getY(), -3);
+  const std::string labels =
+      "<y:EdgeLabel x=\"40\" y=\"-20\" width=\"30\" height=\"18\" fontSize=\"12\" "
+      "modelName=\"free\">go</y:EdgeLabel><y:EdgeLabel visible=\"false\" x=\"0\" y=\"0\" "
+      "width=\"30\" height=\"18\">hidden</y:EdgeLabel>";
+  const struct {
+    const char* name;
+    std::string path;
+    float x, y;  // the point the box is measured from
+  } cases[] = {{"from the source's centre", "", 10, -5},
+               {"from its source port", "<y:Path sx=\"8\" sy=\"4\" tx=\"0\" ty=\"0\"/>", 18, -9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Hierarchy hierarchy = GraphFileLoader::load(
+        QByteArray::fromStdString(yFilesFile(yFilesEdge(c.path + labels))), "case.graphml");
+    const orv::edge e = edgeWithEnds(hierarchy, "a", "b", true);
+    ASSERT_TRUE(e.isValid());
+    const orv::Figure figure =
+        hierarchy.root()->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE)->getEdgeValue(e);
+    ASSERT_FALSE(figure.isEmpty());
+    EXPECT_EQ(figure.scope(), orv::Figure::Scope::Labels);
+    ASSERT_EQ(figure.primitives().size(), 1u) << figure.toText();
+    const auto& text = figure.primitives().front();
+    EXPECT_EQ(text.text, "go");
+    // The box's centre 40 + 15 right of the point and 20 - 9 above it.
+    EXPECT_NEAR(text.points[0].getX(), c.x + 55, 0.01);
+    EXPECT_LT(text.points[0].getY(), c.y + 20);
+    EXPECT_GT(text.points[0].getY(), c.y + 2);
+  }
 }

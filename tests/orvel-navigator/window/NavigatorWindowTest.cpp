@@ -4,8 +4,10 @@
 #include "window/HeadlessRun.h"
 #include "window/NavigatorWindow.h"
 
+#include <orvel/BoundingBox.h>
 #include <orvel/Camera.h>
 #include <orvel/ColorProperty.h>
+#include <orvel/FigureProperty.h>
 #include <orvel/GlLayer.h>
 #include <orvel/GlMainWidget.h>
 #include <orvel/LayoutProperty.h>
@@ -14,6 +16,7 @@
 #include <orvel/QtGlSceneZoomAndPanAnimator.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +89,33 @@ class NavigatorWindowTest : public ::testing::Test {
 
   QPoint onScreen(orv::node n) const {
     return onScreen(root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(n));
+  }
+
+  // The box of the outlines a node's figure draws, in the coordinates of the drawing shown.
+  orv::BoundingBox figureBoxOf(orv::node n) const {
+    orv::BoundingBox box;
+    const auto* figures = root()->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE);
+    const orv::Coord centre =
+        root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(n);
+    for (const orv::FigurePrimitive& primitive : figures->getNodeValue(n).primitives())
+      if (primitive.kind == orv::FigurePrimitive::Kind::Polygon)
+        for (const orv::Coord& point : primitive.points)
+          box.expand(centre + point);
+    return box;
+  }
+
+  // The box of a metanode's contents, which share the coordinates of the drawing shown.
+  orv::BoundingBox contentsBoxOf(orv::node metanode) const {
+    orv::BoundingBox box;
+    const auto* layout = root()->getProperty<orv::LayoutProperty>("viewLayout");
+    const auto* sizes = root()->getProperty<orv::SizeProperty>("viewSize");
+    for (orv::node inside : shown()->getMetaGraph(metanode)->nodes()) {
+      const orv::Coord half(sizes->getNodeValue(inside).getW() / 2,
+                            sizes->getNodeValue(inside).getH() / 2);
+      box.expand(layout->getNodeValue(inside) - half);
+      box.expand(layout->getNodeValue(inside) + half);
+    }
+    return box;
   }
 
   void click(const QPoint& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -353,7 +383,6 @@ TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsM
   const QString path = folder.filePath("labels.gv");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  // Contents as wide as the label, so that they fill their cluster's box as drawn.
   file.write(
       "digraph labels {\n"
       "  node [shape=box, label=\"\", width=0.6, height=0.3];\n"
@@ -365,20 +394,21 @@ TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsM
   ASSERT_EQ(window->openFile(path), std::nullopt);
   window->glWidget()->draw();
   const QImage frame = window->glWidget()->grabFramebuffer();
-  auto* layout = root()->getProperty<orv::LayoutProperty>("viewLayout");
-  auto* sizes = root()->getProperty<orv::SizeProperty>("viewSize");
-  // A strip of a cluster's box at its bottom and one at its top, clear of its border and of the
-  // contents in its middle.
+  // The bands of a cluster's box as Graphviz draws it below and above its contents, clear of
+  // its border and of the contents' own borders.
   auto strips = [&](orv::node cluster) {
-    const orv::Coord centre = layout->getNodeValue(cluster);
-    const orv::Size size = sizes->getNodeValue(cluster);
-    const float w = size.getW() * 0.42f;
-    const float h = size.getH() / 2;
-    const int bottom = darkPixelsIn(frame, onScreen(centre + orv::Coord(-w, -h * 0.9f)),
-                                    onScreen(centre + orv::Coord(w, -h * 0.6f)));
-    const int top = darkPixelsIn(frame, onScreen(centre + orv::Coord(-w, h * 0.6f)),
-                                 onScreen(centre + orv::Coord(w, h * 0.9f)));
-    return std::pair(bottom, top);
+    const orv::BoundingBox drawn = figureBoxOf(cluster);
+    const orv::BoundingBox contents = contentsBoxOf(cluster);
+    EXPECT_TRUE(drawn.isValid() && contents.isValid());
+    const float left = drawn[0].getX() + 0.08f * drawn.width();
+    const float right = drawn[1].getX() - 0.08f * drawn.width();
+    auto band = [&](float low, float high) {
+      const float inset = 0.15f * (high - low);
+      return darkPixelsIn(frame, onScreen(orv::Coord(left, low + inset)),
+                          onScreen(orv::Coord(right, high - inset)));
+    };
+    return std::pair(band(drawn[0].getY(), contents[0].getY()),
+                     band(contents[1].getY(), drawn[1].getY()));
   };
   orv::node low, bare;
   for (orv::node n : shown()->nodes())
@@ -390,4 +420,37 @@ TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsM
   const auto [bareBottom, bareTop] = strips(bare);
   EXPECT_EQ(bareBottom, 0);
   EXPECT_EQ(bareTop, 0);
+}
+
+// Edges from outside into a filled cluster are drawn over its fill, as Graphviz draws them, each
+// of the edges that the one edge joining the node to the cluster stands for.
+TEST_F(NavigatorWindowTest, EdgesIntoAClusterAreDrawnOverItsFillEachOfThem) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("into.gv");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "digraph into {\n"
+      "  node [shape=box, width=0.6, height=0.3, label=\"\"];\n"
+      "  subgraph cluster_c { style=filled; fillcolor=\"#c0c0ff\"; rank=same; left; right; }\n"
+      "  source -> left; source -> right;\n"
+      "}\n");
+  file.close();
+  ASSERT_EQ(window->openFile(path), std::nullopt);
+  window->glWidget()->draw();
+  const QImage frame = window->glWidget()->grabFramebuffer();
+  const orv::node cluster = firstMetanode(shown());
+  const orv::BoundingBox drawn = figureBoxOf(cluster);
+  const orv::BoundingBox contents = contentsBoxOf(cluster);
+  ASSERT_TRUE(drawn.isValid() && contents.isValid());
+  // The band of the cluster's fill above its contents, in its left and its right half.
+  const float low = contents[1].getY() + 0.2f * (drawn[1].getY() - contents[1].getY());
+  const float high = drawn[1].getY() - 0.2f * (drawn[1].getY() - contents[1].getY());
+  const float middle = drawn.center().getX();
+  EXPECT_GT(darkPixelsIn(frame, onScreen(orv::Coord(drawn[0].getX() + 2, low)),
+                         onScreen(orv::Coord(middle - 2, high))),
+            0);
+  EXPECT_GT(darkPixelsIn(frame, onScreen(orv::Coord(middle + 2, low)),
+                         onScreen(orv::Coord(drawn[1].getX() - 2, high))),
+            0);
 }

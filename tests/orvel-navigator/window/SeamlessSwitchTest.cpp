@@ -139,10 +139,11 @@ TEST_P(SeamlessSwitch, FramesEitherSideOfTheSwitchLookTheSame) {
   EXPECT_LE(worstLeaving, 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(Navigator, SeamlessSwitch,
-                         ::testing::Values(SwitchCase{"demo", "", 4},
-                                           SwitchCase{"labelledContentsThreeDeep",
-                                                      "drawing-showcase.graphml", 4}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Navigator, SeamlessSwitch,
+    ::testing::Values(SwitchCase{"demo", "", 4},
+                      SwitchCase{"labelledContentsThreeDeep", "drawing-showcase.graphml", 4},
+                      SwitchCase{"graphvizClustersAtTheirPlace", "build-pipeline.dot", 3}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
