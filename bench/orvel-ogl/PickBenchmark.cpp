@@ -59,6 +59,7 @@ void BM_PickAtPointer(benchmark::State& state) {
   }
 }
 
+// Everything in a 3 x 3 square: at 1M nodes a hundred edges pass through it, most of them long.
 void BM_PickInSquare(benchmark::State& state) {
   PickScene& scene = pickScene(unsigned(state.range(0)));
   size_t i = 0;
@@ -68,6 +69,19 @@ void BM_PickInSquare(benchmark::State& state) {
     nodes.clear();
     edges.clear();
     benchmark::DoNotOptimize(scene.widget->pickNodesEdges(x - 1, y - 1, 3, 3, nodes, edges));
+  }
+}
+
+// The nodes in a 3 x 3 square, as a press on a metanode looks for them.
+void BM_PickNodesInSquare(benchmark::State& state) {
+  PickScene& scene = pickScene(unsigned(state.range(0)));
+  size_t i = 0;
+  std::vector<orv::SelectedEntity> nodes, edges;
+  for (auto _ : state) {
+    const auto& [x, y] = scene.pointers[i++ % scene.pointers.size()];
+    nodes.clear();
+    benchmark::DoNotOptimize(
+        scene.widget->pickNodesEdges(x - 1, y - 1, 3, 3, nodes, edges, nullptr, true, false));
   }
 }
 
@@ -126,6 +140,11 @@ void BM_PickAfterAllSizesSet(benchmark::State& state) {
 
 BENCHMARK(BM_PickAtPointer)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickInSquare)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickNodesInSquare)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanAllNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickAfterMovingANode)
     ->Arg(10000)
@@ -156,7 +175,7 @@ class PickRatioReporter : public benchmark::ConsoleReporter {
       const auto scan = byBenchmark.find("BM_ScanAllNodes");
       if (scan == byBenchmark.end())
         continue;
-      for (const char* pick : {"BM_PickAtPointer", "BM_PickInSquare"}) {
+      for (const char* pick : {"BM_PickAtPointer", "BM_PickInSquare", "BM_PickNodesInSquare"}) {
         const auto found = byBenchmark.find(pick);
         if (found != byBenchmark.end())
           std::printf("ratio %s / BM_ScanAllNodes at %s nodes: %.6f (%.2f us against %.0f us)\n",

@@ -290,9 +290,11 @@ bool MetaNodeNavigationInteractorComponent::enterMetaNode(GlMainWidget* glw,
   const std::optional<QPoint> pointer = GlMainWidget::pixelAt(qMouseEv->position());
   if (!pointer)
     return true;
+  // Only a node is entered: the edges under the pointer are not looked for.
   std::vector<SelectedEntity> tmpNodes;
   std::vector<SelectedEntity> tmpEdges;
-  glw->pickNodesEdges(pointer->x() - 1, pointer->y() - 1, 3, 3, tmpNodes, tmpEdges, nullptr);
+  glw->pickNodesEdges(pointer->x() - 1, pointer->y() - 1, 3, 3, tmpNodes, tmpEdges, nullptr, true,
+                      false);
 
   node metaNode;
   for (const SelectedEntity& entity : tmpNodes) {

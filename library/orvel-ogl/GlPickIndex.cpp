@@ -26,6 +26,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <utility>
 
 namespace orv {
 
@@ -59,28 +60,23 @@ float squaredDistance(Point point, Point from, Point to) {
   return ex * ex + ey * ey;
 }
 
-// Clips the segment to the box's slabs (Liang and Barsky); true when anything is left.
-bool segmentMeetsBox(Point from, Point to, const Box& box) {
-  float enter = 0, leave = 1;
-  const float delta[2] = {to.x - from.x, to.y - from.y};
-  const float start[2] = {from.x, from.y};
-  const float low[2] = {box.minX, box.minY}, high[2] = {box.maxX, box.maxY};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (delta[axis] == 0) {
-      if (start[axis] < low[axis] || start[axis] > high[axis])
-        return false;
-      continue;
-    }
-    float t0 = (low[axis] - start[axis]) / delta[axis];
-    float t1 = (high[axis] - start[axis]) / delta[axis];
-    if (t0 > t1)
-      std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave)
-      return false;
-  }
-  return true;
+// The segment and the box share a point when their boxes meet and the box's corners do not all
+// lie strictly on one side of the segment's line (the axes that can separate them). In double,
+// where the products of floats are exact and no division is made: a pick tests hundreds of
+// segments, and whether each meets is too irregular to guess.
+inline bool segmentMeetsBox(Point from, Point to, const Box& box) {
+  if (!(std::min(from.x, to.x) <= box.maxX && box.minX <= std::max(from.x, to.x) &&
+        std::min(from.y, to.y) <= box.maxY && box.minY <= std::max(from.y, to.y)))
+    return false;
+  const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+  auto side = [&](float x, float y) {
+    return dx * (double(y) - from.y) - dy * (double(x) - from.x);
+  };
+  const double corners[4] = {side(box.minX, box.minY), side(box.maxX, box.minY),
+                             side(box.minX, box.maxY), side(box.maxX, box.maxY)};
+  const bool allLeft = (corners[0] > 0) & (corners[1] > 0) & (corners[2] > 0) & (corners[3] > 0);
+  const bool allRight = (corners[0] < 0) & (corners[1] < 0) & (corners[2] < 0) & (corners[3] < 0);
+  return !allLeft && !allRight;
 }
 
 // A node's box and its outline's tests round differently, so that a point a unit in the last
@@ -414,12 +410,30 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
     return unsigned(std::upper_bound(firstEntry.begin(), firstEntry.end(), entry) -
                     firstEntry.begin() - 1);
   };
+  // The route each long edge is cut into pieces along. A straight edge's is the stretch that
+  // shows outside its ends' outlines, as it is drawn, so that every piece of it is told by its
+  // box and mark alone; empty when nothing of it shows. Any other edge's runs through both
+  // centres, and its pieces near an end are tested against the drawn route.
+  RouteScratch longScratch;
+  std::vector<std::vector<Point>> longRoutes(longPositions.size());
+  std::vector<bool> isCutRoute(longPositions.size());
+  for (size_t longEdge = 0; longEdge < longPositions.size(); ++longEdge) {
+    const edge e = edges[longPositions[longEdge]];
+    isCutRoute[longEdge] = drawn.isStraight(e);
+    if (!isCutRoute[longEdge]) {
+      controlRouteOf(e, longRoutes[longEdge]);
+      continue;
+    }
+    Point from{}, to{};
+    if (drawn.stretchOfStraight(e, longScratch, from, to))
+      longRoutes[longEdge] = {from, to};
+  }
   // The stretch of the entry's route between its two arc lengths: its box, and whether it
   // lies on one segment of the route, from `from` to `to`.
   auto stretchOf = [&](unsigned int entry, Point& from, Point& to) {
     const unsigned int longEdge = longEdgeOf(entry);
     const unsigned int pieces = firstEntry[longEdge + 1] - firstEntry[longEdge];
-    controlRouteOf(edges[longPositions[longEdge]], route);
+    const std::vector<Point>& route = longRoutes[longEdge];
     Box box = Box::empty();
     int pointsInside = 0, segments = 0;
     const double length = lengthOf(route);
@@ -451,11 +465,16 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
   auto longEntryOf = [&](unsigned int entry) -> PackedBoxTree::MarkedBox {
     Point from{}, to{};
     const auto [box, isOneSegment] = stretchOf(entry, from, to);
-    const edge e = edges[longPositions[longEdgeOf(entry)]];
+    const unsigned int longEdge = longEdgeOf(entry);
+    const edge e = edges[longPositions[longEdge]];
+    if (isCutRoute[longEdge] && longRoutes[longEdge].empty())
+      return {Box::empty(), 0};
     if (box.isEmpty())
       return {drawn.boxOf(e), 0};
     if (!isOneSegment)
       return {box, 0};
+    if (isCutRoute[longEdge])
+      return {box, markOfSegment(from, to)};
     const std::pair<node, node>& ends = graph->endsOfOwnEdge(e);
     for (const node end : {ends.first, ends.second}) {
       // Every outline lies within the circle through its rectangle's corners.
@@ -497,6 +516,30 @@ bool hasStraightSibling(const Graph* graph, const LayoutProperty* layout, edge e
       return true;
   }
   return false;
+}
+
+// Orders positions from the last drawn to the first. A square pick at a million nodes finds a
+// hundred or so in no order, where a comparison sort guesses wrong at every other comparison:
+// past a few, a radix sort a byte at a time, which makes no guess, is the faster.
+void sortTopmostFirst(std::vector<unsigned int>& positions, std::vector<unsigned int>& scratch) {
+  if (positions.size() <= 16) {
+    std::sort(positions.begin(), positions.end(), std::greater<unsigned int>());
+    return;
+  }
+  const unsigned int largest = *std::max_element(positions.begin(), positions.end());
+  scratch.resize(positions.size());
+  for (unsigned int shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
+    // Each pass keeps the order of the last among equal bytes: the largest byte first.
+    size_t starts[256] = {};
+    for (const unsigned int position : positions)
+      ++starts[255 - ((position >> shift) & 255)];
+    size_t start = 0;
+    for (size_t& count : starts)
+      start += std::exchange(count, start);
+    for (const unsigned int position : positions)
+      scratch[starts[255 - ((position >> shift) & 255)]++] = position;
+    positions.swap(scratch);
+  }
 }
 
 // What is not drawn cannot be picked.
@@ -557,13 +600,37 @@ struct GlPickIndex::Trees {
   // with its box and mark, or a loose element with an empty box and no mark.
   template <typename Visit>
   void visitNodes(const Box& box, Visit visit) const {
-    visitEach({&nodes}, isLooseNode, looseNodes, box, visit);
+    visitHeld({&nodes}, isLooseNode, looseNodes, box, visit);
+    visitLoose(looseNodes, visit);
   }
   template <typename Visit>
   void visitEdges(const Box& box, Visit visit) const {
-    visitEach({&edges}, isLooseEdge, looseEdges, box, visit);
+    std::vector<const PackedBoxTree*> held{&edges};
     for (const PackedBoxTree& group : longEdges)
-      visitEach({&group}, isLooseEdge, {}, box, visit);
+      held.push_back(&group);
+    visitHeld(held, isLooseEdge, looseEdges, box, visit);
+    visitLoose(looseEdges, visit);
+  }
+  // Both, the trees of the nodes and of the edges descended side by side.
+  template <typename VisitNode, typename VisitEdge>
+  void visitNodesAndEdges(const Box& nodeBox, VisitNode visitNode, const Box& edgeBox,
+                          VisitEdge visitEdge) const {
+    std::vector<const PackedBoxTree*> held{&nodes, &edges};
+    for (const PackedBoxTree& group : longEdges)
+      held.push_back(&group);
+    PackedBoxTree::queryEachIn(
+        held.data(), held.size(),
+        [&](size_t tree) -> const Box& { return tree == 0 ? nodeBox : edgeBox; },
+        [&](size_t tree, unsigned int position, const Box& entryBox, unsigned char mark) {
+          if (tree == 0) {
+            if (looseNodes.empty() || !isLooseNode[position])
+              visitNode(position, entryBox, mark);
+          } else if (looseEdges.empty() || !isLooseEdge[position]) {
+            visitEdge(position, entryBox, mark);
+          }
+        });
+    visitLoose(looseNodes, visitNode);
+    visitLoose(looseEdges, visitEdge);
   }
   // The last drawn element with an entry whose box meets box and that
   // accept(position, box, mark) takes; -1 when none.
@@ -596,15 +663,23 @@ struct GlPickIndex::Trees {
       loose.push_back(position);
     }
   }
+  // The tree's entries that meet box, but for the loose elements'.
   template <typename Visit>
-  static void visitEach(std::initializer_list<const PackedBoxTree*> trees,
+  static void visitHeld(const std::vector<const PackedBoxTree*>& trees,
                         const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
                         const Box& box, Visit& visit) {
-    for (const PackedBoxTree* tree : trees)
-      tree->query(box, [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-        if (!isLoose[position])
-          visit(position, entryBox, mark);
-      });
+    // Nothing changed since the build, the usual case: no flag to read per entry.
+    if (loose.empty())
+      PackedBoxTree::queryEach(trees.data(), trees.size(), box, visit);
+    else
+      PackedBoxTree::queryEach(trees.data(), trees.size(), box,
+                               [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+                                 if (!isLoose[position])
+                                   visit(position, entryBox, mark);
+                               });
+  }
+  template <typename Visit>
+  static void visitLoose(const std::vector<unsigned int>& loose, Visit& visit) {
     for (unsigned int position : loose)
       visit(position, Box::empty(), 0);
   }
@@ -924,49 +999,62 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   auto widened = [](const Box& box, float margin) {
     return Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
   };
-  std::vector<unsigned int> hits;
-  if (pickNodes) {
-    const std::vector<node>& nodes = graph->nodes();
-    trees->visitNodes(query, [&](unsigned int position, const Box&, unsigned char) {
-      const NodeShape outline = drawn.shapeOf(nodes[position]);
-      if (outline.isFinite() && outline.meets(box))
-        hits.push_back(position);
-    });
-    std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
-    for (unsigned int position : hits)
-      foundNodes.push_back(nodes[position]);
-  }
-  if (pickEdges) {
-    const std::vector<edge>& edges = graph->edges();
-    RouteScratch scratch;
-    std::vector<Point> route;
-    hits.clear();
-    // A wide line is met where its stroke is, half its width around its route.
-    const float widest = trees->widestHalfLine;
-    auto meets = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-      const edge e = edges[position];
-      const Box reached = widened(query, widest > 0 ? drawn.halfWidthOf(e) : 0);
-      Point from{}, to{};
-      if (segmentOfPiece(entryBox, mark, from, to)) {
-        if (!segmentMeetsBox(from, to, reached))
-          return false;
-        if (mark & clearStraightPiece)
-          return true;
-      }
-      return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
-             routeMeetsBox(route, reached);
-    };
-    trees->visitEdges(widened(query, widest),
-                      [&](unsigned int position, const Box& entryBox, unsigned char mark) {
-                        if (meets(position, entryBox, mark))
-                          hits.push_back(position);
-                      });
-    // A long edge is met once per piece.
-    std::sort(hits.begin(), hits.end(), std::greater<unsigned int>());
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    for (unsigned int position : hits)
-      foundEdges.push_back(edges[position]);
-  }
+  const std::vector<node>& nodes = graph->nodes();
+  const std::vector<edge>& edges = graph->edges();
+  std::vector<unsigned int> nodeHits, edgeHits, sortScratch;
+  auto visitNode = [&](unsigned int position, const Box&, unsigned char) {
+    const NodeShape outline = drawn.shapeOf(nodes[position]);
+    if (outline.isFinite() && outline.meets(box))
+      nodeHits.push_back(position);
+  };
+  RouteScratch scratch;
+  std::vector<Point> route;
+  // A wide line is met where its stroke is, half its width around its route.
+  const float widest = trees->widestHalfLine;
+  // The edge itself is read only when its entry does not tell: most candidates are pieces
+  // of long edges, far apart in the list of edges.
+  auto meets = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+    const Box reached = widest > 0 ? widened(query, drawn.halfWidthOf(edges[position])) : query;
+    Point from{}, to{};
+    if (segmentOfPiece(entryBox, mark, from, to)) {
+      // Whether a segment is met is too irregular to guess: the answer is kept, not branched
+      // on, where the piece tells it alone.
+      const bool crosses = segmentMeetsBox(from, to, reached);
+      if ((mark & clearStraightPiece) || !crosses)
+        return crosses;
+    }
+    const edge e = edges[position];
+    return drawn.mayMeet(e, reached) && drawn.routeOf(e, scratch, route) &&
+           routeMeetsBox(route, reached);
+  };
+  // Every candidate is written, and counted only when met.
+  size_t edgeHitCount = 0;
+  auto visitEdge = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+    if (edgeHitCount == edgeHits.size())
+      edgeHits.resize(2 * edgeHitCount + 64);
+    edgeHits[edgeHitCount] = position;
+    edgeHitCount += meets(position, entryBox, mark);
+  };
+  const Box edgeQuery = widened(query, widest);
+  // Each tree waits on memory at every level: both kinds at once wait together.
+  if (pickNodes && pickEdges)
+    trees->visitNodesAndEdges(query, visitNode, edgeQuery, visitEdge);
+  else if (pickNodes)
+    trees->visitNodes(query, visitNode);
+  else if (pickEdges)
+    trees->visitEdges(edgeQuery, visitEdge);
+  edgeHits.resize(edgeHitCount);
+  // Read once all are found and sorted: their fetches overlap meanwhile.
+  for (unsigned int position : edgeHits)
+    __builtin_prefetch(&edges[position]);
+  sortTopmostFirst(nodeHits, sortScratch);
+  for (unsigned int position : nodeHits)
+    foundNodes.push_back(nodes[position]);
+  // A long edge is met once per piece.
+  sortTopmostFirst(edgeHits, sortScratch);
+  edgeHits.erase(std::unique(edgeHits.begin(), edgeHits.end()), edgeHits.end());
+  for (unsigned int position : edgeHits)
+    foundEdges.push_back(edges[position]);
 }
 
 SelectedEntity GlPickIndex::pickAt(GlGraphInputData* data, const Camera& camera, int x, int y,

@@ -65,6 +65,18 @@ class PackedBoxTree {
   // order; mark is 0 when the tree keeps none.
   template <typename Visit>
   void query(const Box& box, Visit visit) const;
+  // The same over count trees at once, descended side by side a level at a time, so that the
+  // fetches of all the blocks met at one level, in every tree, overlap: a small box meets a
+  // few blocks per level in each tree, and a descent that waits for each in turn spends its
+  // time waiting on memory.
+  template <typename Visit>
+  static void queryEach(const PackedBoxTree* const* trees, size_t count, const Box& box,
+                        Visit visit);
+  // The same with a box per tree, boxOf(i) for trees[i], and the tree told to
+  // visit(i, item, entryBox, mark).
+  template <typename BoxOf, typename Visit>
+  static void queryEachIn(const PackedBoxTree* const* trees, size_t count, BoxOf boxOf,
+                          Visit visit);
   // The largest item above floor with an entry whose box meets box and that
   // accept(item, entryBox, mark) takes; floor when none. Subtrees are visited largest items
   // first and skipped once they cannot beat the best found, so that few entries are offered to
@@ -214,19 +226,89 @@ inline void PackedBoxTree::prefetchChildren(unsigned int level, unsigned int slo
   const char* block = reinterpret_cast<const char*>(&blocks[first / fanOut]);
   for (size_t line = 0; line < sizeof(Block); line += 64)
     __builtin_prefetch(block + line);
+  // A leaf's items and marks may straddle two cache lines: both ends are asked for. The lists
+  // are held in whole blocks, so that the last of them is there.
   if (level == 1) {
     __builtin_prefetch(&items[first]);
-    if (!marks.empty())
+    __builtin_prefetch(&items[first + fanOut - 1]);
+    if (!marks.empty()) {
       __builtin_prefetch(&marks[first]);
+      __builtin_prefetch(&marks[first + fanOut - 1]);
+    }
   }
 }
 
 template <typename Visit>
 void PackedBoxTree::query(const Box& box, Visit visit) const {
-  if (items.empty() || !box.meets(bounds))
-    return;
-  const unsigned int top = unsigned(levelStart.size()) - 2;
-  visitChildren(top, levelStart[top], box, visit);
+  const PackedBoxTree* const self = this;
+  queryEach(&self, 1, box, visit);
+}
+
+template <typename Visit>
+void PackedBoxTree::queryEach(const PackedBoxTree* const* trees, size_t count, const Box& box,
+                              Visit visit) {
+  queryEachIn(
+      trees, count, [&](size_t) -> const Box& { return box; },
+      [&](size_t, unsigned int item, const Box& entryBox, unsigned char mark) {
+        visit(item, entryBox, mark);
+      });
+}
+
+template <typename BoxOf, typename Visit>
+void PackedBoxTree::queryEachIn(const PackedBoxTree* const* trees, size_t count, BoxOf boxOf,
+                                Visit visit) {
+  // The blocks still to test, each a parent's children. Past the frontier's capacity (a large
+  // box), a block is descended on its own, depth first.
+  struct Pending {
+    size_t tree;
+    unsigned int level, first;
+  };
+  constexpr size_t frontierCapacity = 256;
+  Pending frontiers[2][frontierCapacity];
+  Pending* current = frontiers[0];
+  Pending* next = frontiers[1];
+  size_t currentCount = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const PackedBoxTree& tree = *trees[i];
+    const Box& box = boxOf(i);
+    if (tree.items.empty() || !box.meets(tree.bounds))
+      continue;
+    const unsigned int top = unsigned(tree.levelStart.size()) - 2;
+    if (currentCount < frontierCapacity) {
+      current[currentCount++] = {i, top, tree.levelStart[top]};
+    } else {
+      auto visitTree = [&](unsigned int item, const Box& entryBox, unsigned char mark) {
+        visit(i, item, entryBox, mark);
+      };
+      tree.visitChildren(top, tree.levelStart[top], box, visitTree);
+    }
+  }
+  while (currentCount > 0) {
+    size_t nextCount = 0;
+    for (size_t i = 0; i < currentCount; ++i) {
+      const auto [index, level, first] = current[i];
+      const PackedBoxTree& tree = *trees[index];
+      const Box& box = boxOf(index);
+      const unsigned int met = tree.childrenMeeting(first, box);
+      for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
+        const unsigned int slot = first + unsigned(absl::countr_zero(bits));
+        if (level == 0) {
+          visit(index, tree.items[slot], tree.boxAt(slot), tree.markAt(slot));
+        } else if (nextCount < frontierCapacity) {
+          tree.prefetchChildren(level, slot);
+          next[nextCount++] = {index, level - 1, tree.firstChild(level, slot)};
+        } else {
+          auto visitTree = [&, index = index](unsigned int item, const Box& entryBox,
+                                              unsigned char mark) {
+            visit(index, item, entryBox, mark);
+          };
+          tree.visitChildren(level - 1, tree.firstChild(level, slot), box, visitTree);
+        }
+      }
+    }
+    std::swap(current, next);
+    currentCount = nextCount;
+  }
 }
 
 // Visits the boxes of level that begin at first and share its parent.

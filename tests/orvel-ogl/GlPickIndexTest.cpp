@@ -192,7 +192,8 @@ TEST_F(PickIndex, FindsEdgesAlongTheirDrawnRoute) {
 // A straight edge is cut by its ends' outlines, which follow their shapes: from the corner of a
 // 40 x 40 square, or nearer the centre once the square is a circle, a diamond, then all squares.
 // The same once many short edges elsewhere make it a long one, held in pieces, the first of them
-// reaching into the square.
+// reaching into the square, or, given the shapes before the index is built, starting at the
+// outline.
 TEST_F(PickIndex, EdgesFollowTheShapesOfTheirEnds) {
   orv::node a = addNode(Coord(0, 0), Size(40, 40, 1)), b = addNode(Coord(100, 100));
   orv::edge ab = graph.addEdge(a, b);
@@ -218,9 +219,16 @@ TEST_F(PickIndex, EdgesFollowTheShapesOfTheirEnds) {
       EXPECT_EQ(edgeAt(probe[0], probe[1]), shown ? ab : orv::edge());
       EXPECT_EQ(edgeInBox(), shown ? std::vector<orv::edge>{ab} : std::vector<orv::edge>{});
     }
+    // Shapes given to all nodes at once, which rebuilds the index: a long edge's pieces start
+    // where its end's outline cuts it.
+    for (const auto& [kind, shown] : std::vector<std::pair<const char*, bool>>{
+             {orv::NODE_SHAPE_RECTANGLE, false}, {orv::NODE_SHAPE_ELLIPSE, true}}) {
+      SCOPED_TRACE(std::string("all ") + kind);
+      shape->setAllNodeValue(kind);
+      EXPECT_EQ(edgeAt(probe[0], probe[1]), shown ? ab : orv::edge());
+      EXPECT_EQ(edgeInBox(), shown ? std::vector<orv::edge>{ab} : std::vector<orv::edge>{});
+    }
     shape->setAllNodeValue(orv::NODE_SHAPE_RECTANGLE);
-    EXPECT_EQ(edgeAt(probe[0], probe[1]), orv::edge());
-    EXPECT_TRUE(edgeInBox().empty());
   }
 }
 
@@ -435,6 +443,14 @@ TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
     ASSERT_EQ(found, expected) << "at " << x << ", " << y;
   }
   EXPECT_GT(compared, 300);
+  // A box over the whole drawing meets every edge once, topmost first, and far more blocks of
+  // the trees than a search holds side by side.
+  std::vector<orv::node> nodesMet;
+  std::vector<orv::edge> edgesMet;
+  index.pickBox(&data, orv::BoundingBox(Coord(-1, -1), Coord(side, side)), true, true, nodesMet,
+                edgesMet);
+  EXPECT_EQ(nodesMet, std::vector<orv::node>(graph.nodes().rbegin(), graph.nodes().rend()));
+  EXPECT_EQ(edgesMet, std::vector<orv::edge>(graph.edges().rbegin(), graph.edges().rend()));
 }
 
 // After any sequence of changes, the index answers as one built afresh on the same graph.

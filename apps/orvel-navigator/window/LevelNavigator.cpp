@@ -135,7 +135,7 @@ std::optional<QPoint> LevelNavigator::pressPointOf(orv::node metanode) const {
     const QPoint point = candidate.toPoint();
     std::vector<orv::SelectedEntity> nodes;
     std::vector<orv::SelectedEntity> edges;
-    widget->pickNodesEdges(point.x() - 1, point.y() - 1, 3, 3, nodes, edges);
+    widget->pickNodesEdges(point.x() - 1, point.y() - 1, 3, 3, nodes, edges, nullptr, true, false);
     const auto firstMetanode = std::find_if(nodes.begin(), nodes.end(), [&](const auto& entity) {
       return shown->hasMetaGraph(orv::node(entity.getComplexEntityId()));
     });
