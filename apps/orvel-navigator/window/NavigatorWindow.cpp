@@ -492,7 +492,7 @@ bool NavigatorWindow::eventFilter(QObject* watched, QEvent* event) {
         overlay->setHovered(orv::node());
       break;
     case QEvent::ToolTip:
-      if (orv::TransitionInputGate::isTransitionRunning()) {
+      if (transitionUnderWay()) {
         QToolTip::hideText();
         return true;
       }
@@ -620,11 +620,15 @@ std::optional<QString> NavigatorWindow::findAndFly(const QString& text) {
   return flyToNode(hit->n, hit->level);
 }
 
+bool NavigatorWindow::transitionUnderWay() const {
+  return orv::TransitionInputGate::isTransitionRunning() ||
+         transitionPresses->isStartingTransition();
+}
+
 void NavigatorWindow::showHover(const std::optional<QPoint>& point) {
   orv::Graph* shown = nodeLinkView->getGraph();
   // The outline tells that a click enters: only the navigation's clicks do.
-  if (!shown || !point || orv::TransitionInputGate::isTransitionRunning() ||
-      activeTool != navigation) {
+  if (!shown || !point || transitionUnderWay() || activeTool != navigation) {
     overlay->setHovered(orv::node());
     return;
   }

@@ -123,6 +123,9 @@ class NavigatorWindow : public QMainWindow {
   // Makes the navigation the interactor in use, for the ways of the viewer that go through it.
   bool useNavigation();
   bool handleViewKey(QKeyEvent& key);
+  // A transition runs, or a press that starts one is on its way to the navigation: no cue
+  // (hover outline, tooltip) may come back over the view meanwhile.
+  bool transitionUnderWay() const;
   // point: the widget pixel under the pointer, none when the pointer reports no pixel.
   void showHover(const std::optional<QPoint>& point);
   bool showToolTip(const QHelpEvent& help);

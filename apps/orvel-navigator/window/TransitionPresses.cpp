@@ -44,6 +44,7 @@ bool TransitionPresses::deliver(QMouseEvent& press) {
   if (transition.transition == NavigationPress::Transition::None)
     return false;
   const bool leaving = transition.transition == NavigationPress::Transition::Leaving;
+  const QScopedValueRollback<bool> starting(startingTransition, true);
   // A leaving switches level at once: the cues go a frame before, not with the switch.
   if (clearCues() && leaving)
     showNextFrame(widget, cuelessFrameWaitMilliseconds);

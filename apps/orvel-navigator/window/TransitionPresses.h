@@ -41,12 +41,17 @@ class TransitionPresses : public QObject {
   // done with. False for a press that starts none, and for the one being delivered.
   bool deliver(QMouseEvent& press);
 
+  // True from the moment a press is known to start a transition until it is delivered: the
+  // cues are gone and must not come back, though the transition itself may not run yet.
+  bool isStartingTransition() const { return startingTransition; }
+
  private:
   orv::NodeLinkDiagramComponent* view;
   ViewOverlay* overlay;
   const Hierarchy* shownHierarchy = nullptr;
   LeaveKeyQueue* keys;
   bool delivering = false;
+  bool startingTransition = false;
 };
 
 }  // namespace navigator
