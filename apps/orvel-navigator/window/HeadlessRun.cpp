@@ -20,13 +20,13 @@
 #include <orvel/QtGlSceneZoomAndPanAnimator.h>
 
 #include <QApplication>
-#include <QCursor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -57,36 +57,51 @@ void waitForRing(NavigatorWindow& window) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The window system's own pointer is put over point, as a user's hand would be. Without it the
-// window system sees the pointer elsewhere and, in its own time, tells the view the pointer left
-// it, which takes the hover cue away from under the recorded pointer.
-void putPointerOver(QWidget* widget, const QPointF& global) {
-  const std::optional<QPoint> pixel = orv::GlMainWidget::pixelAt(global);
-  if (!pixel || !widget->rect().contains(widget->mapFromGlobal(*pixel)))
-    return;
-  QCursor::setPos(widget->screen(), *pixel);
-  QElapsedTimer clock;
-  clock.start();
-  while (!widget->underMouse() && clock.elapsed() < 2000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+// A recording drives the view with its own pointer. The window system's pointer is shared with
+// every program on the display (another one may move it over this window); its moves, crossings
+// and presses would put the hover cue where the recording has none, so while a recording runs
+// they are not delivered.
+class WindowSystemPointerBlock : public QObject {
+ public:
+  WindowSystemPointerBlock() { QCoreApplication::instance()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::Enter:
+      case QEvent::Leave:
+      case QEvent::HoverEnter:
+      case QEvent::HoverMove:
+      case QEvent::HoverLeave:
+        return event->spontaneous();
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+};
 
 // A user's click: the pointer comes over point and rests there, the hover cue drawn, before
-// the button goes down.
+// the button goes down. clicking holds from the press until what it drew has been drawn.
 void hoverAndClick(QWidget* widget, const QPointF& point, Qt::KeyboardModifiers modifiers,
-                   const std::function<void()>& whileHovering) {
+                   const std::function<void()>& whileHovering, bool& clicking) {
   const QPointF global = widget->mapToGlobal(point);
-  putPointerOver(widget, global);
   QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, modifiers);
   QApplication::sendEvent(widget, &move);
   QApplication::processEvents();
   whileHovering();
+  const QScopedValueRollback<bool> pressed(clicking, true);
   QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
                     modifiers);
   QApplication::sendEvent(widget, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton,
                       modifiers);
   QApplication::sendEvent(widget, &release);
+  QApplication::processEvents();
 }
 
 // The part of the view where n, a node of the level shown, is drawn.
@@ -105,7 +120,6 @@ QRectF visibleBoxOf(orv::GlMainWidget* widget, orv::node n) {
 // in) or towards.
 void hoverAndWheel(QWidget* widget, const QPointF& point, bool away) {
   const QPointF global = widget->mapToGlobal(point);
-  putPointerOver(widget, global);
   QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(widget, &move);
   QWheelEvent wheel(point, global, QPoint(), QPoint(0, away ? 120 : -120), Qt::NoButton,
@@ -161,6 +175,7 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
 HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
                                                      const QString& folder) {
   Recording recording;
+  const WindowSystemPointerBlock ownPointerOnly;
   if (!QDir().mkpath(folder)) {
     recording.error = QStringLiteral("cannot create the folder %1").arg(folder);
     return recording;
@@ -195,12 +210,20 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
     else if (!recording.error)
       recording.error = QStringLiteral("cannot write %1").arg(file);
   };
-  const auto connection = QObject::connect(widget, &orv::GlMainWidget::viewDrawn, recordFrame);
+  // The frames are the opening view, the pointer hovering, and every frame drawn while a click
+  // is answered: a paint the window system asks for in between is not the user's doing, and
+  // would record the hover cue out of its turn.
+  bool clicking = false;
+  const auto connection = QObject::connect(widget, &orv::GlMainWidget::viewDrawn, [&] {
+    if (clicking)
+      recordFrame();
+  });
   if (auto error = showAndDraw(window)) {
     QObject::disconnect(connection);
     recording.error = error;
     return recording;
   }
+  recordFrame();
   const orv::Coord position =
       hierarchy->root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(metanode);
   const orv::Camera& camera = widget->getScene()->getLayer("Main")->getCamera();
@@ -208,13 +231,13 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
   const QPointF point(onScreen.getX(), onScreen.getY());
   orv::Graph* outer = window.view()->getGraph();
 
-  hoverAndClick(widget, point, Qt::NoModifier, recordFrame);
+  hoverAndClick(widget, point, Qt::NoModifier, recordFrame, clicking);
   if (window.view()->getGraph() == outer) {
     recording.error = QStringLiteral("clicking the metanode at (%1, %2) did not enter it")
                           .arg(point.x())
                           .arg(point.y());
   } else {
-    hoverAndClick(widget, point, Qt::ControlModifier, recordFrame);
+    hoverAndClick(widget, point, Qt::ControlModifier, recordFrame, clicking);
     if (window.view()->getGraph() != outer)
       recording.error = QStringLiteral("Ctrl + click did not leave the metanode");
   }
@@ -224,6 +247,7 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
 
 HeadlessRun::Recording HeadlessRun::recordWheel(NavigatorWindow& window, const QString& folder) {
   Recording recording;
+  const WindowSystemPointerBlock ownPointerOnly;
   if (!QDir().mkpath(folder)) {
     recording.error = QStringLiteral("cannot create the folder %1").arg(folder);
     return recording;
