@@ -1,3 +1,4 @@
+#include "ScreenRecording.h"
 #include "window/NavigatorWindow.h"
 
 #include <orvel/Camera.h>
@@ -30,22 +31,6 @@ struct Frame {
   orv::Graph* graph;
   QImage image;
 };
-
-// The share of pixels that differ at all between two frames of one size.
-double differingShare(const QImage& a, const QImage& b) {
-  if (a.size() != b.size() || a.isNull())
-    return 1;
-  const QImage first = a.convertToFormat(QImage::Format_RGB32);
-  const QImage second = b.convertToFormat(QImage::Format_RGB32);
-  long differing = 0;
-  for (int y = 0; y < first.height(); ++y) {
-    const QRgb* p = reinterpret_cast<const QRgb*>(first.constScanLine(y));
-    const QRgb* q = reinterpret_cast<const QRgb*>(second.constScanLine(y));
-    for (int x = 0; x < first.width(); ++x)
-      differing += p[x] != q[x];
-  }
-  return double(differing) / (double(first.width()) * first.height());
-}
 
 // The first metanode of a graph, or an invalid node when it has none.
 orv::node firstMetanode(orv::Graph* graph) {
@@ -127,7 +112,7 @@ TEST_P(SeamlessSwitch, FramesEitherSideOfTheSwitchLookTheSame) {
     const bool entering = switches < path.size() - 1;
     const size_t depth = entering ? switches + 1 : 2 * (path.size() - 1) - switches;
     ASSERT_EQ(frames[i].graph, entering ? path[depth] : path[depth - 1]);
-    const double share = differingShare(frames[i - 1].image, frames[i].image);
+    const double share = ScreenRecording::differingShare(frames[i - 1].image, frames[i].image);
     std::printf("%s: %.3f %% of the pixels change when %s level %zu\n", GetParam().name.c_str(),
                 100 * share, entering ? "entering" : "leaving", depth + 1);
     (entering ? worstEntering : worstLeaving) =
