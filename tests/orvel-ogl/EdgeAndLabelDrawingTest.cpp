@@ -123,9 +123,12 @@ TEST_F(LabelDrawing, LabelsShowWhileTheirFontIsLegible) {
     float minimumPixels;
     bool shown;
   };
-  for (const Case& c : {Case{"level's size", 1, 0, 6, true}, Case{"zoomed out", 0.3, 0, 6, false},
-                        Case{"minimum raised", 1, 0, 20, false}, Case{"small font", 1, 5, 6, false},
-                        Case{"small font zoomed in", 2, 5, 6, true}}) {
+  // Too small to read, the label is still read as the node's name at a readable size while the
+  // node is wide enough for it, and the minimum holds for names too.
+  for (const Case& c :
+       {Case{"level's size", 1, 0, 6, true}, Case{"zoomed out, a name", 0.3, 0, 6, true},
+        Case{"zoomed far out", 0.1, 0, 6, false}, Case{"minimum raised", 1, 0, 20, false},
+        Case{"small font, a name", 1, 5, 6, true}, Case{"small font zoomed in", 2, 5, 6, true}}) {
     SCOPED_TRACE(c.name);
     mainCamera().setZoomFactor(c.zoom);
     fontSize->setNodeValue(n, c.fontSize);
@@ -152,7 +155,8 @@ int lightGreyIn(const QImage& image, int x0, int y0, int x1, int y1) {
 }
 
 // A text too small to read, a label or a figure's line alike, is a light grey bar where it
-// stands, as wide as its text would be; it is drawn as nothing only below a pixel and a half.
+// stands, as wide as its text would be, where its node is too narrow to read it as a name; it is
+// drawn as nothing only below a pixel and a half.
 TEST_F(LabelDrawing, TextTooSmallToReadIsALightBarWhereItStands) {
   auto* fontSize = root->getProperty<orv::DoubleProperty>("viewFontSize");
   auto* figures = root->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE);
@@ -164,7 +168,11 @@ TEST_F(LabelDrawing, TextTooSmallToReadIsALightBarWhereItStands) {
   line.points = {Coord(0, 0, 0)};
   line.text = "a figure's line of some words";
   figures->setNodeValue(drawn, orv::Figure({line}, orv::Figure::Scope::Labels));
+  // 180 units wide while the texts are legible; 80, too narrow for either at a readable size,
+  // while they are not.
   auto drawAt = [&](double size) {
+    for (const orv::node n : {labelled, drawn})
+      this->size->setNodeValue(n, Size(size < 12 ? 80 : 180, 40));
     fontSize->setNodeValue(labelled, size);
     line.font.size = size;
     figures->setNodeValue(drawn, orv::Figure({line}, orv::Figure::Scope::Labels));
@@ -192,14 +200,14 @@ TEST_F(LabelDrawing, TextTooSmallToReadIsALightBarWhereItStands) {
        {std::tuple("label", 33, 67, labelFirst, labelLast),
         std::tuple("figure's line", 133, 167, lineFirst, lineLast)}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(darkIn(image, 12, y0, 188, y1, 140), 0) << "nothing dark: no text";
+    EXPECT_EQ(darkIn(image, 62, y0, 138, y1, 140), 0) << "nothing dark: no text";
     const int width = (last - first) / 3;
-    EXPECT_GT(lightGreyIn(image, 12, y0, 188, y1), width / 2) << "a bar";
-    EXPECT_EQ(lightGreyIn(image, 12, y0, 100 - width / 2 - 8, y1), 0) << "of the text's width";
-    EXPECT_EQ(lightGreyIn(image, 100 + width / 2 + 8, y0, 188, y1), 0) << "of the text's width";
+    EXPECT_GT(lightGreyIn(image, 62, y0, 138, y1), width / 2) << "a bar";
+    EXPECT_EQ(lightGreyIn(image, 62, y0, 100 - width / 2 - 6, y1), 0) << "of the text's width";
+    EXPECT_EQ(lightGreyIn(image, 100 + width / 2 + 6, y0, 138, y1), 0) << "of the text's width";
   }
   image = drawAt(1);
-  EXPECT_EQ(lightGreyIn(image, 12, 33, 188, 67) + lightGreyIn(image, 12, 133, 188, 167), 0)
+  EXPECT_EQ(lightGreyIn(image, 62, 33, 138, 67) + lightGreyIn(image, 62, 133, 138, 167), 0)
       << "a fraction of a pixel draws nothing";
 }
 

@@ -3,6 +3,7 @@
 
 #include "render/FrameContext.h"
 #include "render/GeometryWriter.h"
+#include "render/LegibleNames.h"
 #include "render/Level.h"
 #include "render/ScaleRange.h"
 
@@ -49,6 +50,8 @@ struct DrawingPass {
   ScaleRange scales;
   LevelCaches& caches;
   LabelSource* labels;
+  // The names offered at a readable size, drawn over the rest once the frame is built.
+  LegibleNames names;
 
   std::vector<Coord> outlinePoints;
   std::vector<float> outerOutline, innerOutline, innerOffsets;

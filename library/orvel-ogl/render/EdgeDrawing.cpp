@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace orv {
@@ -53,8 +54,10 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
     fontSize = edgeLabelShare * level.defaultFontSize;
   int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
   PlacedText placed;
-  if (!layOutText(pass, level, text, fontSize, edgeLabelWidths * fontSize,
-                  lines * lineFontSizes * fontSize, placed))
+  const bool laidOut = layOutText(pass, level, text, fontSize, edgeLabelWidths * fontSize,
+                                  lines * lineFontSizes * fontSize, placed);
+  const bool offered = LegibleNames::tooSmallToRead(pass, level, fontSize);
+  if (!laidOut && !offered)
     return;
   const QRectF& box = placed.quad.rect;
   Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : backgroundTextColor();
@@ -77,7 +80,17 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
   double clearance = halfLine + 0.25 * fontSize + std::abs(side.x()) * box.width() / 2 +
                      std::abs(side.y()) * box.height() / 2;
   QPointF centre = middle + side * clearance;
-  appendText(pass, level, placed, centre.x(), centre.y(), textColor, pixelsAside);
+  if (laidOut)
+    appendText(pass, level, placed, centre.x(), centre.y(), textColor, pixelsAside, !offered);
+  if (!offered)
+    return;
+  // Its first line read beside the middle, clear of the line, wherever no other name stands.
+  constexpr double aside = 2;
+  const QPointF atLine = middle + side * halfLine;
+  constexpr double unbounded = std::numeric_limits<double>::infinity();
+  const std::string firstLine = text.substr(0, text.find('\n'));
+  pass.names.offer(pass, level, LegibleNames::Rank::EdgeLabel, firstLine, atLine.x(), atLine.y(), 0,
+                   -unbounded, unbounded, textColor, pixelsAside + side * aside, side);
 }
 
 // The edge along its route, sideways offset in the level's units when it has no route of its
@@ -167,9 +180,12 @@ void appendEdge(DrawingPass& pass, const Level& level, edge e, node source, node
 
   if (!pass.context.withLabels)
     return;
-  if (!figure.isEmpty())
-    appendFigure(pass, level, figure, FigureFrame::ofLevel(), opacity, FigureParts::Everything);
-  else if (level.label)
+  if (!figure.isEmpty()) {
+    FigureName name;
+    name.rank = LegibleNames::Rank::EdgeLabel;
+    appendFigure(pass, level, figure, FigureFrame::ofLevel(), opacity, FigureParts::Everything,
+                 &name);
+  } else if (level.label)
     appendEdgeLabel(pass, level, e, drawn, style, width, edgeColor);
 }
 

@@ -42,8 +42,9 @@ Color faded(Color color, double opacity) {
 // Draws one figure's primitives into the pass.
 class FigureWriter {
  public:
-  FigureWriter(DrawingPass& pass, const Level& level, const FigureFrame& frame, double opacity)
-      : pass(pass), level(level), frame(frame), opacity(opacity) {}
+  FigureWriter(DrawingPass& pass, const Level& level, const FigureFrame& frame, double opacity,
+               const FigureName* name)
+      : pass(pass), level(level), frame(frame), opacity(opacity), name(name) {}
 
   void append(const FigurePrimitive& primitive, FigureParts parts) {
     // A primitive with a point that cannot be drawn is left out, as such elements are.
@@ -186,6 +187,11 @@ class FigureWriter {
     if (!pass.labels || primitive.points.empty() || primitive.text.empty() ||
         primitive.pen.color.getA() == 0 || !(font.size > 0) || !std::isfinite(font.size))
       return;
+    bool offered = false;
+    if (name && !named && primitive.text.find_first_not_of(' ') != std::string::npos) {
+      named = true;
+      offered = LegibleNames::tooSmallToRead(pass, level, font.size) && offerName(primitive);
+    }
     // Legible or not as labels are, and kept while the text keeps its quad; too small to read,
     // a bar where it stands.
     const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
@@ -219,6 +225,26 @@ class FigureWriter {
     for (const auto& corner : corners)
       vertex(DrawMode::Triangles, frame.toLevel(corner.x, corner.y), color, corner.u, corner.v,
              quad.texture);
+    if (name && !offered && color.getA() > 0) {
+      const QPointF from = frame.toLevel(left, bottom), to = frame.toLevel(right, top);
+      pass.names.keepClearOf(QRectF(QPointF(level.worldX(from.x()), level.worldY(from.y())),
+                                    QPointF(level.worldX(to.x()), level.worldY(to.y())))
+                                 .normalized());
+    }
+  }
+
+  // The element's name offered at a readable size: anchored as its line is, centred on the
+  // height of its lower-case letters, in the room the name gives it; false when it has none.
+  bool offerName(const FigurePrimitive& primitive) {
+    const Coord& anchor = primitive.points[0];
+    const QPointF at =
+        frame.toLevel(anchor[0], anchor[1] + barHeightAboveBaseline * primitive.font.size);
+    const int align = primitive.align == FigurePrimitive::Align::Left    ? -1
+                      : primitive.align == FigurePrimitive::Align::Right ? 1
+                                                                         : 0;
+    return pass.names.offer(pass, level, name->rank, primitive.text, at.x(), at.y(), align,
+                            at.x() - (anchor[0] - name->left), at.x() + (name->right - anchor[0]),
+                            faded(primitive.pen.color, opacity));
   }
 
   // Where a line of the given width starts, by its alignment.
@@ -250,6 +276,8 @@ class FigureWriter {
   const Level& level;
   const FigureFrame& frame;
   double opacity;
+  const FigureName* name;
+  bool named = false;
   std::vector<QPointF> outline, triangles, joined;
   std::vector<ColoredPoint> colored;
 };
@@ -264,10 +292,11 @@ QPointF FigureFrame::toLevel(double x, double y) const {
 }
 
 void appendFigure(DrawingPass& pass, const Level& level, const Figure& figure,
-                  const FigureFrame& frame, double opacity, FigureParts parts) {
+                  const FigureFrame& frame, double opacity, FigureParts parts,
+                  const FigureName* name) {
   if (figure.isEmpty() || !(opacity > 0))
     return;
-  FigureWriter writer(pass, level, frame, opacity);
+  FigureWriter writer(pass, level, frame, opacity, name);
   pass.writer.beginElement();
   for (const FigurePrimitive& primitive : figure.primitives())
     writer.append(primitive, parts);

@@ -1,7 +1,11 @@
 #ifndef ORVEL_OGL_RENDER_FIGUREDRAWING_H
 #define ORVEL_OGL_RENDER_FIGUREDRAWING_H
 
+#include "render/LegibleNames.h"
+
 #include <QPointF>
+
+#include <limits>
 
 namespace orv {
 
@@ -27,13 +31,24 @@ class FigureFrame {
 // picture, never into it), the rest with the element's body.
 enum class FigureParts { Shapes, Texts, Everything };
 
+// The text of a figure that names its element (its first line), and the room that line may
+// take across the figure's own x: where its font is too small to read it is offered as a name
+// at a readable size, and the figure's texts drawn at their own readable size are kept clear of.
+struct FigureName {
+  LegibleNames::Rank rank = LegibleNames::Rank::NodeName;
+  double left = -std::numeric_limits<double>::infinity();
+  double right = std::numeric_limits<double>::infinity();
+};
+
 // The figure's primitives, in their order, faded by opacity (its element's alpha over 255):
 // outlines filled with their colour or gradient and stroked with their pens (a stroke thinner
 // than a pixel is a hairline), and texts in their fonts, placed by their baselines and
 // alignment and fitted to the width their maker measured. Texts too small to read show as bars
-// where they stand.
+// where they stand. With a name, the figure names its element as FigureName says; a figure that
+// is its element's whole picture (a file's own drawing) has none, and keeps its texts as drawn.
 void appendFigure(DrawingPass& pass, const Level& level, const Figure& figure,
-                  const FigureFrame& frame, double opacity, FigureParts parts);
+                  const FigureFrame& frame, double opacity, FigureParts parts,
+                  const FigureName* name = nullptr);
 
 }  // namespace orv
 

@@ -66,6 +66,7 @@ void FrameBuilder::appendGraph() {
   Level level;
   if (openLevel(context.graph, 1, 0, 0, context.depth, level))
     appendLevel(level);
+  pass.names.drawOffers(pass);
   pass.writer.setFading(false);
   if (focusInContent)
     focusBodySlot = focusLabelSlot = FocusSlot();
@@ -79,6 +80,7 @@ void FrameBuilder::appendArea(Level& level, const BoundingBox& area) {
   level.reach = level.visible = area;
   visibleBox = reachBox = area;
   appendLevel(level);
+  pass.names.drawOffers(pass);
 }
 
 bool FrameBuilder::appendFocusAlone(FrameGeometry& body, FrameGeometry& label) {
@@ -91,7 +93,9 @@ bool FrameBuilder::appendFocusAlone(FrameGeometry& body, FrameGeometry& label) {
   pass.writer.retarget(body);
   appendBody(level, context.focusNode, look, figure);
   pass.writer.retarget(label);
+  pass.names.setDrawingAtOnce(true);
   appendLabel(level, context.focusNode, look, figure, look.empty);
+  pass.names.setDrawingAtOnce(false);
   return true;
 }
 
@@ -123,10 +127,14 @@ void FrameBuilder::appendLabel(const Level& level, node n, const NodeLook& look,
   const double opacity = look.grownFill.getA() / 255.0;
   if (drawsFigureWhole(level, look, figure))
     appendFigure(pass, level, figure, FigureFrame::ofNode(look.shape), opacity, FigureParts::Texts);
-  else if (!figure.isEmpty() && figure.scope() == Figure::Scope::Labels)
+  else if (!figure.isEmpty() && figure.scope() == Figure::Scope::Labels) {
+    FigureName name;
+    name.rank = look.metanode ? LegibleNames::Rank::Title : LegibleNames::Rank::NodeName;
+    name.left = -look.shape.halfWidth();
+    name.right = look.shape.halfWidth();
     appendFigure(pass, level, figure, FigureFrame::ofNode(look.shape), opacity,
-                 FigureParts::Everything);
-  else if (level.label)
+                 FigureParts::Everything, &name);
+  } else if (level.label)
     appendNodeLabel(pass, level, n, look.shape, look.grownFill, look.metanode, emptyShown,
                     contentTopOf(pass, look));
 }
@@ -389,7 +397,10 @@ void FrameBuilder::appendNodes(const Level& level, const std::vector<unsigned in
         !pass.shorterThan(level, look.across, contentPixels))
       appendContent(level, look.box, look.metaGraph);
     const std::size_t labelFirst = geometry.vertices.size();
+    // The focus's name goes into its slot, where a fade step finds it.
+    pass.names.setDrawingAtOnce(slotted);
     appendLabel(level, n, look, figure, look.empty && !labelsOnly);
+    pass.names.setDrawingAtOnce(false);
     // It fades as much as its node lets through.
     if (look.thin && geometry.vertices.size() > labelFirst)
       pass.holdsAtItsScaleOnly();

@@ -18,8 +18,6 @@ namespace {
 
 // A bar stands for a line of text in this share of its colour.
 constexpr double barOpacity = 0.25;
-// A metanode's title is drawn at least this many pixels high while its band holds a line of it.
-constexpr double readableTitlePixels = 9;
 
 // Dark text on light fills and light text on dark ones, fading with the fill.
 Color readableOn(const Color& fill) {
@@ -66,31 +64,6 @@ void appendLabelQuad(DrawingPass& pass, const Level& level, const LabelQuad& qua
   for (const auto& c : corners)
     pass.writer.vertex(DrawMode::Triangles, c[0], c[1], color, 0, quad.texture, c[2], c[3],
                        float(pixelOffset.x()), float(pixelOffset.y()));
-}
-
-// The quad, laid out in pixels, centred on (x, y) of the level at every scale.
-void appendPixelQuad(DrawingPass& pass, const Level& level, const LabelQuad& quad, double x,
-                     double y, const Color& color) {
-  LabelQuad atPoint = quad;
-  atPoint.rect = QRectF();
-  appendLabelQuad(pass, level, atPoint, x, y, color);
-  // The six corners just written move by the quad's corners in pixels.
-  FrameGeometry& geometry = pass.writer.geometry();
-  if (color.getA() == 0 || geometry.vertices.size() < 6)
-    return;
-  const QRectF& pixels = quad.rect;
-  const float offsets[6][2] = {{float(pixels.left()), float(pixels.bottom())},
-                               {float(pixels.right()), float(pixels.bottom())},
-                               {float(pixels.right()), float(pixels.top())},
-                               {float(pixels.left()), float(pixels.bottom())},
-                               {float(pixels.right()), float(pixels.top())},
-                               {float(pixels.left()), float(pixels.top())}};
-  Vertex* corner = &geometry.vertices[geometry.vertices.size() - 6];
-  for (const auto& offset : offsets) {
-    corner->dx = offset[0];
-    corner->dy = offset[1];
-    ++corner;
-  }
 }
 
 }  // namespace
@@ -154,9 +127,14 @@ void appendTextBar(DrawingPass& pass, const Level& level, QPointF from, QPointF 
 }
 
 void appendText(DrawingPass& pass, const Level& level, const PlacedText& placed, double x, double y,
-                const Color& color, QPointF pixelOffset) {
+                const Color& color, QPointF pixelOffset, bool clearOfNames) {
   if (!placed.asBars) {
     appendLabelQuad(pass, level, placed.quad, x, y, color, pixelOffset);
+    if (clearOfNames && color.getA() > 0)
+      pass.names.keepClearOf(QRectF(QPointF(level.worldX(x + placed.quad.rect.left()),
+                                            level.worldY(y + placed.quad.rect.top())),
+                                    QPointF(level.worldX(x + placed.quad.rect.right()),
+                                            level.worldY(y + placed.quad.rect.bottom()))));
     return;
   }
   // Each line centred, the top one first, as the atlas centres a label's lines.
@@ -183,10 +161,28 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   Coord centre = shape.toWorld(0, 0);
   double width = 2 * shape.halfWidth(), height = 2 * shape.halfHeight();
   PlacedText placed;
+  const std::string firstLine = text.substr(0, text.find('\n'));
   if (!metanode) {
     auto [widthShare, heightShare] = labelSpace(shape.kind());
-    if (layOutText(pass, level, text, fontSize, widthShare * width, heightShare * height, placed))
-      appendText(pass, level, placed, centre[0], centre[1], textColor);
+    const bool drawn =
+        layOutText(pass, level, text, fontSize, widthShare * width, heightShare * height, placed);
+    const bool named = !firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize);
+    if (drawn)
+      appendText(pass, level, placed, centre[0], centre[1], textColor, QPointF(), !named);
+    // The name, its first line, read where its node is wide enough for it.
+    if (named) {
+      double firstY = centre[1];
+      if (drawn) {
+        const double textHeight = placed.quad.rect.height();
+        const double lines =
+            placed.asBars ? double(placed.barWidths.size())
+                          : std::max(1.0, std::round(textHeight / (lineFontSizes * fontSize)));
+        firstY += textHeight / 2 - textHeight / lines / 2;
+      }
+      const double room = widthShare * width / 2;
+      pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, centre[0], firstY, 0,
+                       centre[0] - room, centre[0] + room, textColor, QPointF(), QPointF(), fill);
+    }
     return;
   }
   double top = centre[1] + shape.halfHeight();
@@ -199,31 +195,18 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   }
   // One line, across the top: in the band above the content when it has room for the line,
   // else just above the top edge, where it may reach somewhat beyond a narrow box.
-  std::string firstLine = text.substr(0, text.find('\n'));
   double lineHeight = lineFontSizes * fontSize;
   double band = top - contentTop;
-  // A title that guides the way in is read at the opening view of any drawing: in a band that
-  // holds a readable line, it is drawn at least at that size, a quad sized in pixels.
-  if (pass.labels && !firstLine.empty() && pass.shorterThan(level, fontSize, readableTitlePixels) &&
-      !pass.shorterThan(level, band, lineFontSizes * readableTitlePixels)) {
-    LabelQuad quad;
-    constexpr double unbounded = 1e6;
-    const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
-    if (!pass.labels->layOutLabel(firstLine, readableTitlePixels, 1, unbounded,
-                                  lineFontSizes * readableTitlePixels, minimumPixels, quad))
-      return;
-    // Whole while the band is as wide as the line, else cut to the band at this scale.
-    if (pass.shorterThan(level, 0.9 * width, quad.rect.width())) {
-      pass.holdsAtItsScaleOnly();
-      if (!pass.labels->layOutLabel(firstLine, readableTitlePixels, 1,
-                                    0.9 * width * level.pixelsPerUnit,
-                                    lineFontSizes * readableTitlePixels, minimumPixels, quad))
-        return;
-    }
-    appendPixelQuad(pass, level, quad, centre[0], top - band / 2, textColor);
-    return;
-  }
   bool inBand = band >= lineHeight;
+  // A title that guides the way in is read at the opening view of any drawing: in a band that
+  // holds a readable line, it is offered at that size.
+  const bool named = !firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize) &&
+                     !pass.shorterThan(level, band, lineFontSizes * LegibleNames::readablePixels);
+  if (named) {
+    const double room = 0.45 * width;
+    pass.names.offer(pass, level, LegibleNames::Rank::Title, firstLine, centre[0], top - band / 2,
+                     0, centre[0] - room, centre[0] + room, textColor, QPointF(), QPointF(), fill);
+  }
   double labelWidth = inBand ? 0.9 * width : std::max(0.9 * width, aboveBoxFontSizes * fontSize);
   if (!layOutText(pass, level, firstLine, fontSize, labelWidth, lineHeight, placed))
     return;
@@ -234,7 +217,7 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   // on a dark fill) would vanish.
   const bool light = readableTextColor(textColor) == Color(0, 0, 0);
   Color color = inBand || (level.labelColor && !light) ? textColor : outside;
-  appendText(pass, level, placed, centre[0], y, color);
+  appendText(pass, level, placed, centre[0], y, color, QPointF(), !named);
 }
 
 }  // namespace orv

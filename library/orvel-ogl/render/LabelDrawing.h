@@ -43,9 +43,10 @@ bool layOutText(DrawingPass& pass, const Level& level, const std::string& text, 
                 double maximumWidth, double maximumHeight, PlacedText& placed,
                 bool barsAllowed = true);
 // The text centred on (x, y) of the level, moved by pixelOffset on screen: its quad in color, or
-// its bars in a light shade of it.
+// its bars in a light shade of it. A quad is kept clear of by names read at a readable size,
+// unless it is the own drawing of one (clearOfNames false).
 void appendText(DrawingPass& pass, const Level& level, const PlacedText& placed, double x, double y,
-                const Color& color, QPointF pixelOffset = QPointF());
+                const Color& color, QPointF pixelOffset = QPointF(), bool clearOfNames = true);
 // A bar of the given thickness along the line from one point of the level to another: where a
 // line of text too small to read stands. color is the text's; the bar takes a light shade of it.
 void appendTextBar(DrawingPass& pass, const Level& level, QPointF from, QPointF to,

@@ -1,0 +1,147 @@
+#include "render/LegibleNames.h"
+
+#include "render/DrawingPass.h"
+#include "render/LabelDrawing.h"
+
+#include <orvel/DefaultColors.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace orv {
+
+namespace {
+
+// Names keep this many pixels clear of each other and of readable texts; their light ground
+// reaches as far beyond their text.
+constexpr double clearancePixels = 1.5;
+// The ground lets this share of what lies beneath show through.
+constexpr double groundOpacity = 0.8;
+
+// Whether worldLength, in the world's units, is shorter on screen than pixels (either may be
+// negative); the pass keeps the scales at which the answer stays the same.
+bool below(DrawingPass& pass, double worldLength, double pixels) {
+  const double pixelsPerUnit = pass.context.view.pixelsPerUnit;
+  if (worldLength > 0)
+    return pass.scales.shorterThan(worldLength, 1, pixelsPerUnit, pixels);
+  if (worldLength < 0)
+    return !pass.scales.shorterThan(-worldLength, 1, pixelsPerUnit, -pixels, true);
+  return 0 < pixels;
+}
+
+}  // namespace
+
+bool LegibleNames::tooSmallToRead(DrawingPass& pass, const Level& level, double fontSize) {
+  return pass.shorterThan(level, fontSize, readablePixels);
+}
+
+bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line,
+                         double x, double y, int align, double left, double right,
+                         const Color& color, QPointF pixelOffset, QPointF aside,
+                         std::optional<Color> ground) {
+  if (!pass.labels || line.empty() || color.getA() == 0)
+    return false;
+  LabelQuad quad;
+  constexpr double unbounded = 1e6;
+  if (!pass.labels->layOutLabel(line, readablePixels, 1, unbounded, lineFontSizes * readablePixels,
+                                pass.parameters().getMinimumLabelPixelSize(), quad))
+    return false;
+  // What the line takes on screen before its anchor and after it.
+  const double width = quad.rect.width();
+  const double before = align < 0 ? 0 : align > 0 ? width : width / 2;
+  const double after = width - before;
+  if (std::isfinite(left) && before > 0 && pass.shorterThan(level, x - left, before))
+    return false;
+  if (std::isfinite(right) && after > 0 && pass.shorterThan(level, right - x, after))
+    return false;
+  const double worldX = level.worldX(x), worldY = level.worldY(y);
+  const double halfHeight = quad.rect.height() / 2;
+  pixelOffset += aside * (std::abs(aside.x()) * width / 2 + std::abs(aside.y()) * halfHeight);
+  Offer made{rank,
+             level.depth,
+             offers.size(),
+             Box{{worldX, worldX, worldY, worldY},
+                 {pixelOffset.x() - before, pixelOffset.x() + after, pixelOffset.y() - halfHeight,
+                  pixelOffset.y() + halfHeight}},
+             quad,
+             color,
+             ground.value_or(readableTextColor(color)),
+             pass.writer.isFading()};
+  made.ground.setA(static_cast<unsigned char>(std::lround(color.getA() * groundOpacity)));
+  if (drawingAtOnce) {
+    draw(pass, made);
+    taken.push_back(made.box);
+    return true;
+  }
+  offers.push_back(made);
+  return true;
+}
+
+void LegibleNames::keepClearOf(const QRectF& worldBox) {
+  taken.push_back(
+      Box{{worldBox.left(), worldBox.right(), worldBox.top(), worldBox.bottom()}, {0, 0, 0, 0}});
+}
+
+bool LegibleNames::overlap(DrawingPass& pass, const Box& a, const Box& b) {
+  // Along x, then y: a's low side lies before b's high one, and b's low side before a's high one.
+  for (int axis = 0; axis < 4; axis += 2) {
+    const int low = axis, high = axis + 1;
+    if (!below(pass, a.world[low] - b.world[high],
+               b.pixels[high] - a.pixels[low] + clearancePixels) ||
+        !below(pass, b.world[low] - a.world[high],
+               a.pixels[high] - b.pixels[low] + clearancePixels))
+      return false;
+  }
+  return true;
+}
+
+void LegibleNames::draw(DrawingPass& pass, const Offer& offer) {
+  GeometryWriter& writer = pass.writer;
+  writer.setFading(offer.fading);
+  writer.beginElement();
+  const float x = float(offer.box.world[0]), y = float(offer.box.world[2]);
+  const double* pixels = offer.box.pixels;
+  const Color& ground = offer.ground;
+  const float left = float(pixels[0] - clearancePixels), right = float(pixels[1] + clearancePixels);
+  const float bottom = float(pixels[2] - clearancePixels), top = float(pixels[3] + clearancePixels);
+  const float groundCorners[6][2] = {{left, top}, {right, top},    {right, bottom},
+                                     {left, top}, {right, bottom}, {left, bottom}};
+  for (const auto& corner : groundCorners)
+    writer.vertex(DrawMode::Triangles, x, y, ground, 0, 0, -1, 0, corner[0], corner[1]);
+  // Texture rows run downwards from the text's top.
+  const QRectF& texture = offer.quad.coordinates;
+  const float u0 = float(texture.left()), u1 = float(texture.right());
+  const float v0 = float(texture.top()), v1 = float(texture.bottom());
+  const float textLeft = float(pixels[0]), textRight = float(pixels[1]);
+  const float textBottom = float(pixels[2]), textTop = float(pixels[3]);
+  const float corners[6][4] = {{textLeft, textTop, u0, v0},     {textRight, textTop, u1, v0},
+                               {textRight, textBottom, u1, v1}, {textLeft, textTop, u0, v0},
+                               {textRight, textBottom, u1, v1}, {textLeft, textBottom, u0, v1}};
+  for (const auto& corner : corners)
+    writer.vertex(DrawMode::Triangles, x, y, offer.color, 0, offer.quad.texture, corner[2],
+                  corner[3], corner[0], corner[1]);
+}
+
+void LegibleNames::drawOffers(DrawingPass& pass) {
+  if (!offers.empty()) {
+    std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) {
+      return std::make_tuple(a.rank, b.depth, a.order) < std::make_tuple(b.rank, a.depth, b.order);
+    });
+    const bool fading = pass.writer.isFading();
+    for (const Offer& offer : offers) {
+      const bool clear = std::none_of(taken.begin(), taken.end(), [&](const Box& box) {
+        return overlap(pass, offer.box, box);
+      });
+      if (!clear)
+        continue;
+      draw(pass, offer);
+      taken.push_back(offer.box);
+    }
+    pass.writer.setFading(fading);
+  }
+  offers.clear();
+  taken.clear();
+}
+
+}  // namespace orv

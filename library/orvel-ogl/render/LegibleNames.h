@@ -1,0 +1,83 @@
+#ifndef ORVEL_OGL_RENDER_LEGIBLENAMES_H
+#define ORVEL_OGL_RENDER_LEGIBLENAMES_H
+
+#include "render/LabelSource.h"
+
+#include <orvel/Color.h>
+
+#include <QPointF>
+#include <QRectF>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct DrawingPass;
+struct Level;
+
+// The names that guide the way through a drawing read at every scale, as a map's names do:
+// where a name's own font is too small to read but the room its element gives it holds its line
+// at a readable size, that line is offered at the readable size, and once the whole frame is
+// built the offers are drawn over everything else, each on a light ground, in rank order
+// (metanodes' titles, then nodes' names, then edges' labels; outer levels first) unless a name
+// drawn already, or a text readable at its own size, stands where it would. What loses keeps
+// its own drawing (a light bar where it stands). Each overlap is decided through the pass's
+// scales, so what is built holds while no decision changes.
+class LegibleNames {
+ public:
+  enum class Rank : unsigned char { Title, NodeName, EdgeLabel };
+  // A name is drawn at least this many pixels high.
+  static constexpr double readablePixels = 9;
+
+  // Whether a name of this font size (in the level's units) is too small to read at the pass's
+  // scale and would be offered.
+  static bool tooSmallToRead(DrawingPass& pass, const Level& level, double fontSize);
+  // Lays out line at the readable size and offers it: its quad placed so that its left end
+  // (align < 0), middle (0) or right end (> 0) lies at (x, y) of the level, moved by
+  // pixelOffset and then along the unit direction aside by half its extent that way (so that
+  // it stands beside the point), when the room from left to right of the level (infinite for
+  // none) holds it there. Its ground is ground (the fill it stands on, say), or without one a
+  // light shade (a dark one under light text). False when nothing is offered.
+  bool offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line, double x,
+             double y, int align, double left, double right, const Color& color,
+             QPointF pixelOffset = QPointF(), QPointF aside = QPointF(),
+             std::optional<Color> ground = std::nullopt);
+  // A text drawn at its own readable size over the world's box: names keep clear of it.
+  void keepClearOf(const QRectF& worldBox);
+  // While set, offers are drawn at once (where a slot of the geometry must hold them) and kept
+  // clear of by later ones.
+  void setDrawingAtOnce(bool atOnce) { drawingAtOnce = atOnce; }
+  // Decides which offers are drawn and draws them over what the pass has built; forgets every
+  // offer and every text kept clear of.
+  void drawOffers(DrawingPass& pass);
+
+ private:
+  // A box on screen: its sides in the world plus in pixels, x then y, low then high (world
+  // sides of a name are its anchor; pixel sides of a text drawn at its own size are zero).
+  struct Box {
+    double world[4];
+    double pixels[4];
+  };
+  struct Offer {
+    Rank rank;
+    unsigned int depth;
+    std::size_t order;
+    Box box;
+    LabelQuad quad;
+    Color color, ground;
+    bool fading;
+  };
+  static bool overlap(DrawingPass& pass, const Box& a, const Box& b);
+  static void draw(DrawingPass& pass, const Offer& offer);
+
+  std::vector<Offer> offers;
+  std::vector<Box> taken;
+  bool drawingAtOnce = false;
+};
+
+}  // namespace orv
+
+#endif
