@@ -211,6 +211,50 @@ TEST_F(LabelDrawing, TextTooSmallToReadIsALightBarWhereItStands) {
       << "a fraction of a pixel draws nothing";
 }
 
+// A name too small to read (a figure's first line, as a yEd state's, at 5 pixels) is read at a
+// readable size in the room its node gives it, as glyphs and not as a bar; of two names that
+// would stand over each other only one is read. (Where the node is too narrow for the name, it
+// stays a bar: see TextTooSmallToReadIsALightBarWhereItStands.)
+TEST_F(LabelDrawing, ANameTooSmallToReadIsReadWhereItsRoomHoldsItAndNamesNeverMeet) {
+  auto* figures = root->getProperty<orv::FigureProperty>(orv::VIEW_FIGURE);
+  const auto named = [&](Coord at, const std::string& name) {
+    const orv::node n = addNode(shown, at, Size(120, 14), white);
+    orv::FigurePrimitive line;
+    line.kind = orv::FigurePrimitive::Kind::Text;
+    line.points = {Coord(0, -2, 0)};
+    line.text = name;
+    line.font.size = 5;
+    figures->setNodeValue(n, orv::Figure({line}, orv::Figure::Scope::Labels));
+    return n;
+  };
+  named(Coord(100, 100), "waiting");
+  QImage image = frame();
+  const int alone = darkIn(image, 30, 85, 170, 115);
+  EXPECT_GT(alone, 20) << "dark ink: text, not a light bar";
+  // Glyphs: the dark columns of the line come in several runs, one or more a letter.
+  int runs = 0;
+  for (int x = 30, previous = 0; x < 170; ++x) {
+    const int dark = darkIn(image, x, 85, x + 1, 115) > 0;
+    runs += dark && !previous;
+    previous = dark;
+  }
+  EXPECT_GE(runs, 4);
+  const std::vector<int> rows = darkRows(image, 30, 170);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GE(rows.back() - rows.front() + 1, 6) << "about 9 pixels high, not 5";
+
+  int last = 169;
+  while (last > 30 && darkIn(image, last, 85, last + 1, 115) == 0)
+    --last;
+
+  // A second name 6 units lower and 20 to the right, where the first one's line stands: the
+  // first is read, the second (offered later) not, so nothing dark lies right of the first.
+  named(Coord(120, 94), "running");
+  image = frame();
+  EXPECT_GT(darkIn(image, 30, 85, 170, 115), alone * 2 / 3);
+  EXPECT_EQ(darkIn(image, last + 2, 80, 190, 120), 0) << "not both";
+}
+
 TEST_F(LabelDrawing, ALevelSharesOneFontAndCutsWhatDoesNotFit) {
   // Two nodes of different heights, the same word: the same height of text in both.
   orv::node low = addNode(shown, Coord(50, 100), Size(80, 40), white);

@@ -244,7 +244,8 @@ class FigureWriter {
                                                                          : 0;
     return pass.names.offer(pass, level, name->rank, primitive.text, at.x(), at.y(), align,
                             at.x() - (anchor[0] - name->left), at.x() + (name->right - anchor[0]),
-                            faded(primitive.pen.color, opacity));
+                            faded(primitive.pen.color, opacity), QPointF(), QPointF(), std::nullopt,
+                            at.y() - (anchor[1] - name->bottom));
   }
 
   // Where a line of the given width starts, by its alignment.

@@ -38,6 +38,8 @@ struct FigureName {
   LegibleNames::Rank rank = LegibleNames::Rank::NodeName;
   double left = -std::numeric_limits<double>::infinity();
   double right = std::numeric_limits<double>::infinity();
+  // How far down the figure's y the name may move where another stands.
+  double bottom = -std::numeric_limits<double>::infinity();
 };
 
 // The figure's primitives, in their order, faded by opacity (its element's alpha over 255):

@@ -132,6 +132,7 @@ void FrameBuilder::appendLabel(const Level& level, node n, const NodeLook& look,
     name.rank = look.metanode ? LegibleNames::Rank::Title : LegibleNames::Rank::NodeName;
     name.left = -look.shape.halfWidth();
     name.right = look.shape.halfWidth();
+    name.bottom = -look.shape.halfHeight();
     appendFigure(pass, level, figure, FigureFrame::ofNode(look.shape), opacity,
                  FigureParts::Everything, &name);
   } else if (level.label)

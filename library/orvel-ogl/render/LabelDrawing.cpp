@@ -181,7 +181,8 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
       }
       const double room = widthShare * width / 2;
       pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, centre[0], firstY, 0,
-                       centre[0] - room, centre[0] + room, textColor, QPointF(), QPointF(), fill);
+                       centre[0] - room, centre[0] + room, textColor, QPointF(), QPointF(), fill,
+                       centre[1] - shape.halfHeight());
     }
     return;
   }

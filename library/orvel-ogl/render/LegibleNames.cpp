@@ -39,7 +39,7 @@ bool LegibleNames::tooSmallToRead(DrawingPass& pass, const Level& level, double 
 bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line,
                          double x, double y, int align, double left, double right,
                          const Color& color, QPointF pixelOffset, QPointF aside,
-                         std::optional<Color> ground) {
+                         std::optional<Color> ground, double bottom) {
   if (!pass.labels || line.empty() || color.getA() == 0)
     return false;
   LabelQuad quad;
@@ -67,7 +67,8 @@ bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const
              quad,
              color,
              ground.value_or(readableTextColor(color)),
-             pass.writer.isFading()};
+             pass.writer.isFading(),
+             std::isfinite(bottom) ? (y - bottom) * level.scale : 0};
   made.ground.setA(static_cast<unsigned char>(std::lround(color.getA() * groundOpacity)));
   if (drawingAtOnce) {
     draw(pass, made);
@@ -129,12 +130,22 @@ void LegibleNames::drawOffers(DrawingPass& pass) {
       return std::make_tuple(a.rank, b.depth, a.order) < std::make_tuple(b.rank, a.depth, b.order);
     });
     const bool fading = pass.writer.isFading();
-    for (const Offer& offer : offers) {
-      const bool clear = std::none_of(taken.begin(), taken.end(), [&](const Box& box) {
-        return overlap(pass, offer.box, box);
-      });
-      if (!clear)
-        continue;
+    for (Offer& offer : offers) {
+      const auto clear = [&] {
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const Box& box) { return overlap(pass, offer.box, box); });
+      };
+      if (!clear()) {
+        // A line lower, where its room reaches that far.
+        const double step = offer.box.pixels[3] - offer.box.pixels[2] + clearancePixels;
+        if (!(offer.roomBelow > 0) ||
+            below(pass, offer.roomBelow, step + (offer.box.pixels[3] - offer.box.pixels[2]) / 2))
+          continue;
+        offer.box.pixels[2] -= step;
+        offer.box.pixels[3] -= step;
+        if (!clear())
+          continue;
+      }
       draw(pass, offer);
       taken.push_back(offer.box);
     }

@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,11 +41,14 @@ class LegibleNames {
   // pixelOffset and then along the unit direction aside by half its extent that way (so that
   // it stands beside the point), when the room from left to right of the level (infinite for
   // none) holds it there. Its ground is ground (the fill it stands on, say), or without one a
-  // light shade (a dark one under light text). False when nothing is offered.
+  // light shade (a dark one under light text). Where another name stands, it may move a line
+  // down while it stays above bottom of the level (none for -infinity). False when nothing is
+  // offered.
   bool offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line, double x,
              double y, int align, double left, double right, const Color& color,
              QPointF pixelOffset = QPointF(), QPointF aside = QPointF(),
-             std::optional<Color> ground = std::nullopt);
+             std::optional<Color> ground = std::nullopt,
+             double bottom = -std::numeric_limits<double>::infinity());
   // A text drawn at its own readable size over the world's box: names keep clear of it.
   void keepClearOf(const QRectF& worldBox);
   // While set, offers are drawn at once (where a slot of the geometry must hold them) and kept
@@ -69,6 +73,8 @@ class LegibleNames {
     LabelQuad quad;
     Color color, ground;
     bool fading;
+    // How far down its anchor lies above the bottom of its room, in the world's units.
+    double roomBelow;
   };
   static bool overlap(DrawingPass& pass, const Box& a, const Box& b);
   static void draw(DrawingPass& pass, const Offer& offer);
