@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace orv {
@@ -56,6 +57,15 @@ class FigureWriter {
       if (parts != FigureParts::Shapes)
         appendText(primitive);
       return;
+    }
+    if (name && primitive.kind == FigurePrimitive::Kind::Polygon &&
+        primitive.fill.kind == FigureFill::Kind::Solid && !primitive.points.empty()) {
+      // The box a text may stand in, as a label's background: its name reads on it.
+      QRectF box(QPointF(primitive.points[0][0], primitive.points[0][1]), QSizeF());
+      for (const Coord& point : primitive.points)
+        box |= QRectF(QPointF(point[0], point[1]), QSizeF(1e-9, 1e-9));
+      filledBox = box;
+      filledColor = primitive.fill.color;
     }
     if (parts == FigureParts::Texts || !outlineOf(primitive))
       return;
@@ -239,12 +249,16 @@ class FigureWriter {
     const Coord& anchor = primitive.points[0];
     const QPointF at =
         frame.toLevel(anchor[0], anchor[1] + barHeightAboveBaseline * primitive.font.size);
+    // On the background of the box it stands in, where it has one.
+    std::optional<Color> ground;
+    if (filledBox.contains(QPointF(anchor[0], anchor[1])))
+      ground = filledColor;
     const int align = primitive.align == FigurePrimitive::Align::Left    ? -1
                       : primitive.align == FigurePrimitive::Align::Right ? 1
                                                                          : 0;
     return pass.names.offer(pass, level, name->rank, primitive.text, at.x(), at.y(), align,
                             at.x() - (anchor[0] - name->left), at.x() + (name->right - anchor[0]),
-                            faded(primitive.pen.color, opacity), QPointF(), QPointF(), std::nullopt,
+                            faded(primitive.pen.color, opacity), QPointF(), QPointF(), ground,
                             at.y() - (anchor[1] - name->bottom));
   }
 
@@ -279,6 +293,8 @@ class FigureWriter {
   double opacity;
   const FigureName* name;
   bool named = false;
+  QRectF filledBox;
+  Color filledColor;
   std::vector<QPointF> outline, triangles, joined;
   std::vector<ColoredPoint> colored;
 };

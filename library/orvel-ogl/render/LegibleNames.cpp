@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace orv {
 
@@ -124,31 +125,54 @@ void LegibleNames::draw(DrawingPass& pass, const Offer& offer) {
                   corner[3], corner[0], corner[1]);
 }
 
+bool LegibleNames::placed(DrawingPass& pass, Offer& offer) const {
+  const Box at = offer.box;
+  const auto clearAt = [&](double dx, double dy) {
+    offer.box = at;
+    offer.box.pixels[0] += dx;
+    offer.box.pixels[1] += dx;
+    offer.box.pixels[2] += dy;
+    offer.box.pixels[3] += dy;
+    return std::none_of(taken.begin(), taken.end(),
+                        [&](const Box& box) { return overlap(pass, offer.box, box); });
+  };
+  if (clearAt(0, 0))
+    return true;
+  const double width = at.pixels[1] - at.pixels[0], height = at.pixels[3] - at.pixels[2];
+  const double line = height + clearancePixels;
+  // A node's name a line lower, where its room reaches that far.
+  if (offer.rank == Rank::NodeName) {
+    if (!(offer.roomBelow > 0) || below(pass, offer.roomBelow, line + height / 2) ||
+        !clearAt(0, -line))
+      return false;
+    // Off the band it was offered on, on a ground of its own.
+    const unsigned char alpha = offer.ground.getA();
+    offer.ground = readableTextColor(offer.color);
+    offer.ground.setA(alpha);
+    return true;
+  }
+  // An edge's label just above, below or beside where it stands, still by its edge.
+  if (offer.rank == Rank::EdgeLabel) {
+    const double across = width / 2 + clearancePixels;
+    for (const auto& [dx, dy] : {std::pair(0.0, line), std::pair(0.0, -line),
+                                 std::pair(-across, 0.0), std::pair(across, 0.0)})
+      if (clearAt(dx, dy))
+        return true;
+  }
+  return false;
+}
+
 void LegibleNames::drawOffers(DrawingPass& pass) {
   if (!offers.empty()) {
     std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) {
       return std::make_tuple(a.rank, b.depth, a.order) < std::make_tuple(b.rank, a.depth, b.order);
     });
     const bool fading = pass.writer.isFading();
-    for (Offer& offer : offers) {
-      const auto clear = [&] {
-        return std::none_of(taken.begin(), taken.end(),
-                            [&](const Box& box) { return overlap(pass, offer.box, box); });
-      };
-      if (!clear()) {
-        // A line lower, where its room reaches that far.
-        const double step = offer.box.pixels[3] - offer.box.pixels[2] + clearancePixels;
-        if (!(offer.roomBelow > 0) ||
-            below(pass, offer.roomBelow, step + (offer.box.pixels[3] - offer.box.pixels[2]) / 2))
-          continue;
-        offer.box.pixels[2] -= step;
-        offer.box.pixels[3] -= step;
-        if (!clear())
-          continue;
+    for (Offer& offer : offers)
+      if (placed(pass, offer)) {
+        draw(pass, offer);
+        taken.push_back(offer.box);
       }
-      draw(pass, offer);
-      taken.push_back(offer.box);
-    }
     pass.writer.setFading(fading);
   }
   offers.clear();

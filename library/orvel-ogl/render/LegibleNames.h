@@ -77,6 +77,9 @@ class LegibleNames {
     double roomBelow;
   };
   static bool overlap(DrawingPass& pass, const Box& a, const Box& b);
+  // Whether the offer stands clear of what is taken where it was offered, or else at one of the
+  // places beside it that its rank allows (where its box is left).
+  bool placed(DrawingPass& pass, Offer& offer) const;
   static void draw(DrawingPass& pass, const Offer& offer);
 
   std::vector<Offer> offers;
