@@ -43,19 +43,33 @@ bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const
                          std::optional<Color> ground, double bottom) {
   if (!pass.labels || line.empty() || color.getA() == 0)
     return false;
-  LabelQuad quad;
+  const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
+  if (!(readablePixels >= minimumPixels))
+    return false;
+  // Measured before it is laid out: in a crowded view most names find no room, and measuring
+  // rasterises nothing. What the line takes on screen before its anchor and after it:
   constexpr double unbounded = 1e6;
+  double spacing = 0;
+  pass.labels->labelLines(line, unbounded, unbounded, lineWidths, spacing);
+  if (lineWidths.empty())
+    return false;
+  const auto sides = [align](double width) {
+    const double before = align < 0 ? 0 : align > 0 ? width : width / 2;
+    return std::pair(before, width - before);
+  };
+  const auto [measuredBefore, measuredAfter] = sides(lineWidths.front() * readablePixels);
+  if (std::isfinite(left) && measuredBefore > 0 &&
+      pass.shorterThan(level, x - left, measuredBefore))
+    return false;
+  if (std::isfinite(right) && measuredAfter > 0 &&
+      pass.shorterThan(level, right - x, measuredAfter))
+    return false;
+  LabelQuad quad;
   if (!pass.labels->layOutLabel(line, readablePixels, 1, unbounded, lineFontSizes * readablePixels,
-                                pass.parameters().getMinimumLabelPixelSize(), quad))
+                                minimumPixels, quad))
     return false;
-  // What the line takes on screen before its anchor and after it.
   const double width = quad.rect.width();
-  const double before = align < 0 ? 0 : align > 0 ? width : width / 2;
-  const double after = width - before;
-  if (std::isfinite(left) && before > 0 && pass.shorterThan(level, x - left, before))
-    return false;
-  if (std::isfinite(right) && after > 0 && pass.shorterThan(level, right - x, after))
-    return false;
+  const auto [before, after] = sides(width);
   const double worldX = level.worldX(x), worldY = level.worldY(y);
   const double halfHeight = quad.rect.height() / 2;
   pixelOffset += aside * (std::abs(aside.x()) * width / 2 + std::abs(aside.y()) * halfHeight);

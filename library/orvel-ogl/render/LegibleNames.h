@@ -84,6 +84,7 @@ class LegibleNames {
 
   std::vector<Offer> offers;
   std::vector<Box> taken;
+  std::vector<double> lineWidths;
   bool drawingAtOnce = false;
 };
 
