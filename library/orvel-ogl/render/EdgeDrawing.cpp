@@ -53,13 +53,6 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
   if (!(fontSize > 0) || !std::isfinite(fontSize))
     fontSize = edgeLabelShare * level.defaultFontSize;
   int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
-  PlacedText placed;
-  const bool laidOut = layOutText(pass, level, text, fontSize, edgeLabelWidths * fontSize,
-                                  lines * lineFontSizes * fontSize, placed);
-  const bool offered = LegibleNames::tooSmallToRead(pass, level, fontSize);
-  if (!laidOut && !offered)
-    return;
-  const QRectF& box = placed.quad.rect;
   Color textColor = level.labelColor ? level.labelColor->getEdgeValue(e) : backgroundTextColor();
   // Fades with its edge, and with the share of a pixel that a short one covers.
   double covered = 1;
@@ -77,20 +70,26 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
     side = -side;
   const double halfLine = style.hairline ? 0 : width / 2;
   const QPointF pixelsAside = style.hairline ? side / 2 : QPointF();
+  // Too small to read, its first line is offered as a name beside the middle, clear of the
+  // line, wherever no other name stands; its own drawing is then a bar.
+  bool offered = false;
+  if (LegibleNames::tooSmallToRead(pass, level, fontSize)) {
+    constexpr double aside = 2;
+    const QPointF atLine = middle + side * halfLine;
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    offered = pass.names.offer(pass, level, LegibleNames::Rank::EdgeLabel,
+                               text.substr(0, text.find('\n')), atLine.x(), atLine.y(), 0,
+                               -unbounded, unbounded, textColor, pixelsAside + side * aside, side);
+  }
+  PlacedText placed;
+  if (!layOutText(pass, level, text, fontSize, edgeLabelWidths * fontSize,
+                  lines * lineFontSizes * fontSize, placed, true, offered))
+    return;
+  const QRectF& box = placed.quad.rect;
   double clearance = halfLine + 0.25 * fontSize + std::abs(side.x()) * box.width() / 2 +
                      std::abs(side.y()) * box.height() / 2;
   QPointF centre = middle + side * clearance;
-  if (laidOut)
-    appendText(pass, level, placed, centre.x(), centre.y(), textColor, pixelsAside, !offered);
-  if (!offered)
-    return;
-  // Its first line read beside the middle, clear of the line, wherever no other name stands.
-  constexpr double aside = 2;
-  const QPointF atLine = middle + side * halfLine;
-  constexpr double unbounded = std::numeric_limits<double>::infinity();
-  const std::string firstLine = text.substr(0, text.find('\n'));
-  pass.names.offer(pass, level, LegibleNames::Rank::EdgeLabel, firstLine, atLine.x(), atLine.y(), 0,
-                   -unbounded, unbounded, textColor, pixelsAside + side * aside, side);
+  appendText(pass, level, placed, centre.x(), centre.y(), textColor, pixelsAside);
 }
 
 // The edge along its route, sideways offset in the level's units when it has no route of its

@@ -197,6 +197,8 @@ class FigureWriter {
     if (!pass.labels || primitive.points.empty() || primitive.text.empty() ||
         primitive.pen.color.getA() == 0 || !(font.size > 0) || !std::isfinite(font.size))
       return;
+    // The element's name, offered at a readable size where its own is too small, is a bar
+    // where it stands.
     bool offered = false;
     if (name && !named && primitive.text.find_first_not_of(' ') != std::string::npos) {
       named = true;
@@ -205,7 +207,7 @@ class FigureWriter {
     // Legible or not as labels are, and kept while the text keeps its quad; too small to read,
     // a bar where it stands.
     const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
-    if (pass.shorterThan(level, font.size, minimumPixels)) {
+    if (offered || pass.shorterThan(level, font.size, minimumPixels)) {
       appendTextBar(primitive);
       return;
     }
@@ -235,7 +237,7 @@ class FigureWriter {
     for (const auto& corner : corners)
       vertex(DrawMode::Triangles, frame.toLevel(corner.x, corner.y), color, corner.u, corner.v,
              quad.texture);
-    if (name && !offered && color.getA() > 0) {
+    if (name && color.getA() > 0) {
       const QPointF from = frame.toLevel(left, bottom), to = frame.toLevel(right, top);
       pass.names.keepClearOf(QRectF(QPointF(level.worldX(from.x()), level.worldY(from.y())),
                                     QPointF(level.worldX(to.x()), level.worldY(to.y())))

@@ -93,9 +93,9 @@ bool FrameBuilder::appendFocusAlone(FrameGeometry& body, FrameGeometry& label) {
   pass.writer.retarget(body);
   appendBody(level, context.focusNode, look, figure);
   pass.writer.retarget(label);
-  pass.names.setDrawingAtOnce(true);
+  pass.names.startDrawingAtOnce();
   appendLabel(level, context.focusNode, look, figure, look.empty);
-  pass.names.setDrawingAtOnce(false);
+  pass.names.endDrawingAtOnce(pass);
   return true;
 }
 
@@ -399,9 +399,11 @@ void FrameBuilder::appendNodes(const Level& level, const std::vector<unsigned in
       appendContent(level, look.box, look.metaGraph);
     const std::size_t labelFirst = geometry.vertices.size();
     // The focus's name goes into its slot, where a fade step finds it.
-    pass.names.setDrawingAtOnce(slotted);
+    if (slotted)
+      pass.names.startDrawingAtOnce();
     appendLabel(level, n, look, figure, look.empty && !labelsOnly);
-    pass.names.setDrawingAtOnce(false);
+    if (slotted)
+      pass.names.endDrawingAtOnce(pass);
     // It fades as much as its node lets through.
     if (look.thin && geometry.vertices.size() > labelFirst)
       pass.holdsAtItsScaleOnly();

@@ -69,13 +69,14 @@ void appendLabelQuad(DrawingPass& pass, const Level& level, const LabelQuad& qua
 }  // namespace
 
 bool layOutText(DrawingPass& pass, const Level& level, const std::string& text, double fontSize,
-                double maximumWidth, double maximumHeight, PlacedText& placed, bool barsAllowed) {
+                double maximumWidth, double maximumHeight, PlacedText& placed, bool barsAllowed,
+                bool barsOnly) {
   if (!pass.labels || text.empty())
     return false;
   // A label too small to read at this scale is at every smaller one, where it shows as bars
   // down to a pixel and a half; one that can be read holds while its quad does.
   const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
-  if (pass.shorterThan(level, fontSize, minimumPixels)) {
+  if (barsOnly || pass.shorterThan(level, fontSize, minimumPixels)) {
     if (!barsAllowed || pass.shorterThan(level, fontSize, smallestBarPixels))
       return false;
     placed.asBars = true;
@@ -127,10 +128,10 @@ void appendTextBar(DrawingPass& pass, const Level& level, QPointF from, QPointF 
 }
 
 void appendText(DrawingPass& pass, const Level& level, const PlacedText& placed, double x, double y,
-                const Color& color, QPointF pixelOffset, bool clearOfNames) {
+                const Color& color, QPointF pixelOffset) {
   if (!placed.asBars) {
     appendLabelQuad(pass, level, placed.quad, x, y, color, pixelOffset);
-    if (clearOfNames && color.getA() > 0)
+    if (color.getA() > 0)
       pass.names.keepClearOf(QRectF(QPointF(level.worldX(x + placed.quad.rect.left()),
                                             level.worldY(y + placed.quad.rect.top())),
                                     QPointF(level.worldX(x + placed.quad.rect.right()),
@@ -164,26 +165,21 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   const std::string firstLine = text.substr(0, text.find('\n'));
   if (!metanode) {
     auto [widthShare, heightShare] = labelSpace(shape.kind());
-    const bool drawn =
-        layOutText(pass, level, text, fontSize, widthShare * width, heightShare * height, placed);
-    const bool named = !firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize);
-    if (drawn)
-      appendText(pass, level, placed, centre[0], centre[1], textColor, QPointF(), !named);
-    // The name, its first line, read where its node is wide enough for it.
-    if (named) {
+    const double labelWidth = widthShare * width, labelHeight = heightShare * height;
+    bool offered = false;
+    // Too small to read, the name (its first line) is offered at a readable size in the width
+    // of its node, where its first line stands; the label's own drawing is then bars.
+    if (!firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize)) {
       double firstY = centre[1];
-      if (drawn) {
-        const double textHeight = placed.quad.rect.height();
-        const double lines =
-            placed.asBars ? double(placed.barWidths.size())
-                          : std::max(1.0, std::round(textHeight / (lineFontSizes * fontSize)));
-        firstY += textHeight / 2 - textHeight / lines / 2;
-      }
-      const double room = widthShare * width / 2;
-      pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, centre[0], firstY, 0,
-                       centre[0] - room, centre[0] + room, textColor, QPointF(), QPointF(), fill,
-                       centre[1] - shape.halfHeight());
+      if (layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, true))
+        firstY += placed.barSpacing * (double(placed.barWidths.size()) - 1) / 2;
+      const double room = labelWidth / 2;
+      offered = pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, centre[0],
+                                 firstY, 0, centre[0] - room, centre[0] + room, textColor,
+                                 QPointF(), QPointF(), fill, centre[1] - shape.halfHeight());
     }
+    if (layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, offered))
+      appendText(pass, level, placed, centre[0], centre[1], textColor);
     return;
   }
   double top = centre[1] + shape.halfHeight();
@@ -201,15 +197,16 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   bool inBand = band >= lineHeight;
   // A title that guides the way in is read at the opening view of any drawing: in a band that
   // holds a readable line, it is offered at that size.
-  const bool named = !firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize) &&
-                     !pass.shorterThan(level, band, lineFontSizes * LegibleNames::readablePixels);
-  if (named) {
+  bool offered = false;
+  if (!firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize) &&
+      !pass.shorterThan(level, band, lineFontSizes * LegibleNames::readablePixels)) {
     const double room = 0.45 * width;
-    pass.names.offer(pass, level, LegibleNames::Rank::Title, firstLine, centre[0], top - band / 2,
-                     0, centre[0] - room, centre[0] + room, textColor, QPointF(), QPointF(), fill);
+    offered = pass.names.offer(pass, level, LegibleNames::Rank::Title, firstLine, centre[0],
+                               top - band / 2, 0, centre[0] - room, centre[0] + room, textColor,
+                               QPointF(), QPointF(), fill);
   }
   double labelWidth = inBand ? 0.9 * width : std::max(0.9 * width, aboveBoxFontSizes * fontSize);
-  if (!layOutText(pass, level, firstLine, fontSize, labelWidth, lineHeight, placed))
+  if (!layOutText(pass, level, firstLine, fontSize, labelWidth, lineHeight, placed, true, offered))
     return;
   double y = inBand ? top - band / 2 : top + placed.quad.rect.height() / 2 + 0.1 * fontSize;
   Color outside = backgroundTextColor();
@@ -218,7 +215,7 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   // on a dark fill) would vanish.
   const bool light = readableTextColor(textColor) == Color(0, 0, 0);
   Color color = inBand || (level.labelColor && !light) ? textColor : outside;
-  appendText(pass, level, placed, centre[0], y, color, QPointF(), !named);
+  appendText(pass, level, placed, centre[0], y, color);
 }
 
 }  // namespace orv

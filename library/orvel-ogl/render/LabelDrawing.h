@@ -38,15 +38,15 @@ struct PlacedText {
 };
 
 // The text in the level's units, cut to the space given: its quad when it is legible at the
-// pass's scale, else (when barsAllowed) its lines as bars; false when nothing is drawn.
+// pass's scale (and not barsOnly, as a name read at a readable size draws its own text), else
+// (when barsAllowed) its lines as bars; false when nothing is drawn.
 bool layOutText(DrawingPass& pass, const Level& level, const std::string& text, double fontSize,
                 double maximumWidth, double maximumHeight, PlacedText& placed,
-                bool barsAllowed = true);
+                bool barsAllowed = true, bool barsOnly = false);
 // The text centred on (x, y) of the level, moved by pixelOffset on screen: its quad in color, or
-// its bars in a light shade of it. A quad is kept clear of by names read at a readable size,
-// unless it is the own drawing of one (clearOfNames false).
+// its bars in a light shade of it. Names read at a readable size keep clear of a quad.
 void appendText(DrawingPass& pass, const Level& level, const PlacedText& placed, double x, double y,
-                const Color& color, QPointF pixelOffset = QPointF(), bool clearOfNames = true);
+                const Color& color, QPointF pixelOffset = QPointF());
 // A bar of the given thickness along the line from one point of the level to another: where a
 // line of text too small to read stands. color is the text's; the bar takes a light shade of it.
 void appendTextBar(DrawingPass& pass, const Level& level, QPointF from, QPointF to,

@@ -85,12 +85,7 @@ bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const
              pass.writer.isFading(),
              std::isfinite(bottom) ? (y - bottom) * level.scale : 0};
   made.ground.setA(static_cast<unsigned char>(std::lround(color.getA() * groundOpacity)));
-  if (drawingAtOnce) {
-    draw(pass, made);
-    taken.push_back(made.box);
-    return true;
-  }
-  offers.push_back(made);
+  (drawingAtOnce ? atOnce : offers).push_back(made);
   return true;
 }
 
@@ -174,6 +169,17 @@ bool LegibleNames::placed(DrawingPass& pass, Offer& offer) const {
         return true;
   }
   return false;
+}
+
+void LegibleNames::endDrawingAtOnce(DrawingPass& pass) {
+  drawingAtOnce = false;
+  const bool fading = pass.writer.isFading();
+  for (const Offer& offer : atOnce) {
+    draw(pass, offer);
+    taken.push_back(offer.box);
+  }
+  atOnce.clear();
+  pass.writer.setFading(fading);
 }
 
 void LegibleNames::drawOffers(DrawingPass& pass) {

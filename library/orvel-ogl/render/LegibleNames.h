@@ -51,9 +51,11 @@ class LegibleNames {
              double bottom = -std::numeric_limits<double>::infinity());
   // A text drawn at its own readable size over the world's box: names keep clear of it.
   void keepClearOf(const QRectF& worldBox);
-  // While set, offers are drawn at once (where a slot of the geometry must hold them) and kept
-  // clear of by later ones.
-  void setDrawingAtOnce(bool atOnce) { drawingAtOnce = atOnce; }
+  // From the start to the end, offers are not weighed against others but drawn at the end
+  // (where a slot of the geometry must hold them, after their element's own drawing), and later
+  // ones keep clear of them.
+  void startDrawingAtOnce() { drawingAtOnce = true; }
+  void endDrawingAtOnce(DrawingPass& pass);
   // Decides which offers are drawn and draws them over what the pass has built; forgets every
   // offer and every text kept clear of.
   void drawOffers(DrawingPass& pass);
@@ -82,7 +84,7 @@ class LegibleNames {
   bool placed(DrawingPass& pass, Offer& offer) const;
   static void draw(DrawingPass& pass, const Offer& offer);
 
-  std::vector<Offer> offers;
+  std::vector<Offer> offers, atOnce;
   std::vector<Box> taken;
   std::vector<double> lineWidths;
   bool drawingAtOnce = false;
