@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace orv {
@@ -75,11 +74,14 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
   bool offered = false;
   if (LegibleNames::tooSmallToRead(pass, level, fontSize)) {
     constexpr double aside = 2;
+    LegibleNames::Place place;
     const QPointF atLine = middle + side * halfLine;
-    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    place.x = atLine.x();
+    place.y = atLine.y();
+    place.pixelOffset = pixelsAside + side * aside;
+    place.aside = side;
     offered = pass.names.offer(pass, level, LegibleNames::Rank::EdgeLabel,
-                               text.substr(0, text.find('\n')), atLine.x(), atLine.y(), 0,
-                               -unbounded, unbounded, textColor, pixelsAside + side * aside, side);
+                               text.substr(0, text.find('\n')), textColor, place);
   }
   PlacedText placed;
   if (!layOutText(pass, level, text, fontSize, edgeLabelWidths * fontSize,

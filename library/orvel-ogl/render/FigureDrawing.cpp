@@ -258,10 +258,20 @@ class FigureWriter {
     const int align = primitive.align == FigurePrimitive::Align::Left    ? -1
                       : primitive.align == FigurePrimitive::Align::Right ? 1
                                                                          : 0;
-    return pass.names.offer(pass, level, name->rank, primitive.text, at.x(), at.y(), align,
-                            at.x() - (anchor[0] - name->left), at.x() + (name->right - anchor[0]),
-                            faded(primitive.pen.color, opacity), QPointF(), QPointF(), ground,
-                            at.y() - (anchor[1] - name->bottom));
+    LegibleNames::Place place;
+    place.x = at.x();
+    place.y = at.y();
+    place.align = align;
+    place.left = at.x() - (anchor[0] - name->left);
+    place.right = at.x() + (name->right - anchor[0]);
+    place.bottom = at.y() - (anchor[1] - name->bottom);
+    place.ground = ground;
+    // As its bar measures it.
+    place.measuredWidth = primitive.textWidth > 0
+                              ? primitive.textWidth / primitive.font.size
+                              : pass.labels->lineWidth(primitive.text, primitive.font);
+    return pass.names.offer(pass, level, name->rank, primitive.text,
+                            faded(primitive.pen.color, opacity), place);
   }
 
   // Where a line of the given width starts, by its alignment.

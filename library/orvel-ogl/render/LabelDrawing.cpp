@@ -170,13 +170,21 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
     // Too small to read, the name (its first line) is offered at a readable size in the width
     // of its node, where its first line stands; the label's own drawing is then bars.
     if (!firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize)) {
-      double firstY = centre[1];
-      if (layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, true))
-        firstY += placed.barSpacing * (double(placed.barWidths.size()) - 1) / 2;
-      const double room = labelWidth / 2;
-      offered = pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, centre[0],
-                                 firstY, 0, centre[0] - room, centre[0] + room, textColor,
-                                 QPointF(), QPointF(), fill, centre[1] - shape.halfHeight());
+      LegibleNames::Place place;
+      place.x = centre[0];
+      place.y = centre[1];
+      // Where the first of its bars stands, as wide as that bar (as wide as the node where the
+      // line is cut, too wide then to be read at a larger size).
+      if (layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, true)) {
+        place.y += placed.barSpacing * (double(placed.barWidths.size()) - 1) / 2;
+        place.measuredWidth = placed.barWidths.front() / fontSize;
+      }
+      place.left = centre[0] - labelWidth / 2;
+      place.right = centre[0] + labelWidth / 2;
+      place.bottom = centre[1] - shape.halfHeight();
+      place.ground = fill;
+      offered =
+          pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, textColor, place);
     }
     if (layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, offered))
       appendText(pass, level, placed, centre[0], centre[1], textColor);
@@ -200,10 +208,13 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   bool offered = false;
   if (!firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize) &&
       !pass.shorterThan(level, band, lineFontSizes * LegibleNames::readablePixels)) {
-    const double room = 0.45 * width;
-    offered = pass.names.offer(pass, level, LegibleNames::Rank::Title, firstLine, centre[0],
-                               top - band / 2, 0, centre[0] - room, centre[0] + room, textColor,
-                               QPointF(), QPointF(), fill);
+    LegibleNames::Place place;
+    place.x = centre[0];
+    place.y = top - band / 2;
+    place.left = centre[0] - 0.45 * width;
+    place.right = centre[0] + 0.45 * width;
+    place.ground = fill;
+    offered = pass.names.offer(pass, level, LegibleNames::Rank::Title, firstLine, textColor, place);
   }
   double labelWidth = inBand ? 0.9 * width : std::max(0.9 * width, aboveBoxFontSizes * fontSize);
   if (!layOutText(pass, level, firstLine, fontSize, labelWidth, lineHeight, placed, true, offered))

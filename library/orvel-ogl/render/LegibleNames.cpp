@@ -17,18 +17,35 @@ namespace {
 // Names keep this many pixels clear of each other and of readable texts; their light ground
 // reaches as far beyond their text.
 constexpr double clearancePixels = 1.5;
+// No glyph of a name's font is narrower than this share of its size.
+constexpr double narrowestGlyph = 0.2;
 // The ground lets this share of what lies beneath show through.
 constexpr double groundOpacity = 0.8;
 
-// Whether worldLength, in the world's units, is shorter on screen than pixels (either may be
-// negative); the pass keeps the scales at which the answer stays the same.
-bool below(DrawingPass& pass, double worldLength, double pixels) {
+// Where names stand and which of them are read is decided at the zoom step at or below the
+// pass's scale, this many steps an octave, so that what is built holds over that whole step: a
+// zoom meets a new set of names a few times an octave, not at every frame.
+constexpr double stepsPerOctave = 3;
+
+// The pixels per world unit at which names are decided; the pass keeps the scales of its step.
+double decidingScale(DrawingPass& pass) {
   const double pixelsPerUnit = pass.context.view.pixelsPerUnit;
-  if (worldLength > 0)
-    return pass.scales.shorterThan(worldLength, 1, pixelsPerUnit, pixels);
-  if (worldLength < 0)
-    return !pass.scales.shorterThan(-worldLength, 1, pixelsPerUnit, -pixels, true);
-  return 0 < pixels;
+  if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit))
+    return pixelsPerUnit;
+  const double step = std::floor(std::log2(pixelsPerUnit) * stepsPerOctave);
+  const double low = std::exp2(step / stepsPerOctave);
+  const double high = std::exp2((step + 1) / stepsPerOctave);
+  // Rounding may put the scale itself a hair outside its step.
+  if (!(pixelsPerUnit >= low && pixelsPerUnit < high))
+    return pixelsPerUnit;
+  pass.scales.narrowTo(low, high);
+  return low;
+}
+
+// Whether worldLength, in the world's units, is shorter than pixels (either may be negative)
+// at the deciding scale.
+bool below(double worldLength, double pixels, double scale) {
+  return worldLength * scale < pixels;
 }
 
 }  // namespace
@@ -38,38 +55,58 @@ bool LegibleNames::tooSmallToRead(DrawingPass& pass, const Level& level, double 
 }
 
 bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line,
-                         double x, double y, int align, double left, double right,
-                         const Color& color, QPointF pixelOffset, QPointF aside,
-                         std::optional<Color> ground, double bottom) {
+                         const Color& color, const Place& place) {
   if (!pass.labels || line.empty() || color.getA() == 0)
     return false;
   const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
   if (!(readablePixels >= minimumPixels))
     return false;
-  // Measured before it is laid out: in a crowded view most names find no room, and measuring
-  // rasterises nothing. What the line takes on screen before its anchor and after it:
-  constexpr double unbounded = 1e6;
-  double spacing = 0;
-  pass.labels->labelLines(line, unbounded, unbounded, lineWidths, spacing);
-  if (lineWidths.empty())
-    return false;
-  const auto sides = [align](double width) {
-    const double before = align < 0 ? 0 : align > 0 ? width : width / 2;
+  const double scale = decidingScale(pass) * level.scale;
+  // What the line takes on screen before its anchor and after it, and whether the room holds
+  // that.
+  const auto sides = [&](double width) {
+    const double before = place.align < 0 ? 0 : place.align > 0 ? width : width / 2;
     return std::pair(before, width - before);
   };
-  const auto [measuredBefore, measuredAfter] = sides(lineWidths.front() * readablePixels);
-  if (std::isfinite(left) && measuredBefore > 0 &&
-      pass.shorterThan(level, x - left, measuredBefore))
-    return false;
-  if (std::isfinite(right) && measuredAfter > 0 &&
-      pass.shorterThan(level, right - x, measuredAfter))
-    return false;
+  const auto fits = [&](double width) {
+    const auto [before, after] = sides(width);
+    return !(std::isfinite(place.left) && before > 0 &&
+             below(place.x - place.left, before, scale)) &&
+           !(std::isfinite(place.right) && after > 0 && below(place.right - place.x, after, scale));
+  };
+  const bool roomy = std::isfinite(place.left) || std::isfinite(place.right);
+  // Measured before it is laid out: in a crowded view most names find no room, and measuring
+  // rasterises nothing.
+  constexpr double unbounded = 1e6;
+  if (roomy) {
+    // No glyph is narrower than a fifth of its font: most names without room are known so.
+    const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    });
+    if (!fits(narrowestGlyph * readablePixels * double(characters)))
+      return false;
+    double measured = place.measuredWidth;
+    if (!(measured >= 0)) {
+      double spacing = 0;
+      pass.labels->labelLines(line, unbounded, unbounded, lineWidths, spacing);
+      if (lineWidths.empty())
+        return false;
+      measured = lineWidths.front();
+    }
+    if (!fits(measured * readablePixels))
+      return false;
+  }
   LabelQuad quad;
   if (!pass.labels->layOutLabel(line, readablePixels, 1, unbounded, lineFontSizes * readablePixels,
                                 minimumPixels, quad))
     return false;
   const double width = quad.rect.width();
+  if (roomy && !fits(width))
+    return false;
   const auto [before, after] = sides(width);
+  const double x = place.x, y = place.y, bottom = place.bottom;
+  QPointF pixelOffset = place.pixelOffset;
+  const QPointF aside = place.aside;
   const double worldX = level.worldX(x), worldY = level.worldY(y);
   const double halfHeight = quad.rect.height() / 2;
   pixelOffset += aside * (std::abs(aside.x()) * width / 2 + std::abs(aside.y()) * halfHeight);
@@ -81,7 +118,7 @@ bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const
                   pixelOffset.y() + halfHeight}},
              quad,
              color,
-             ground.value_or(readableTextColor(color)),
+             place.ground.value_or(readableTextColor(color)),
              pass.writer.isFading(),
              std::isfinite(bottom) ? (y - bottom) * level.scale : 0};
   made.ground.setA(static_cast<unsigned char>(std::lround(color.getA() * groundOpacity)));
@@ -94,14 +131,14 @@ void LegibleNames::keepClearOf(const QRectF& worldBox) {
       Box{{worldBox.left(), worldBox.right(), worldBox.top(), worldBox.bottom()}, {0, 0, 0, 0}});
 }
 
-bool LegibleNames::overlap(DrawingPass& pass, const Box& a, const Box& b) {
+bool LegibleNames::overlap(const Box& a, const Box& b, double scale) {
   // Along x, then y: a's low side lies before b's high one, and b's low side before a's high one.
   for (int axis = 0; axis < 4; axis += 2) {
     const int low = axis, high = axis + 1;
-    if (!below(pass, a.world[low] - b.world[high],
-               b.pixels[high] - a.pixels[low] + clearancePixels) ||
-        !below(pass, b.world[low] - a.world[high],
-               a.pixels[high] - b.pixels[low] + clearancePixels))
+    if (!below(a.world[low] - b.world[high], b.pixels[high] - a.pixels[low] + clearancePixels,
+               scale) ||
+        !below(b.world[low] - a.world[high], a.pixels[high] - b.pixels[low] + clearancePixels,
+               scale))
       return false;
   }
   return true;
@@ -134,7 +171,7 @@ void LegibleNames::draw(DrawingPass& pass, const Offer& offer) {
                   corner[3], corner[0], corner[1]);
 }
 
-bool LegibleNames::placed(DrawingPass& pass, Offer& offer) const {
+bool LegibleNames::placed(Offer& offer, double scale) const {
   const Box at = offer.box;
   const auto clearAt = [&](double dx, double dy) {
     offer.box = at;
@@ -143,7 +180,7 @@ bool LegibleNames::placed(DrawingPass& pass, Offer& offer) const {
     offer.box.pixels[2] += dy;
     offer.box.pixels[3] += dy;
     return std::none_of(taken.begin(), taken.end(),
-                        [&](const Box& box) { return overlap(pass, offer.box, box); });
+                        [&](const Box& box) { return overlap(offer.box, box, scale); });
   };
   if (clearAt(0, 0))
     return true;
@@ -151,7 +188,7 @@ bool LegibleNames::placed(DrawingPass& pass, Offer& offer) const {
   const double line = height + clearancePixels;
   // A node's name a line lower, where its room reaches that far.
   if (offer.rank == Rank::NodeName) {
-    if (!(offer.roomBelow > 0) || below(pass, offer.roomBelow, line + height / 2) ||
+    if (!(offer.roomBelow > 0) || below(offer.roomBelow, line + height / 2, scale) ||
         !clearAt(0, -line))
       return false;
     // Off the band it was offered on, on a ground of its own.
@@ -188,8 +225,9 @@ void LegibleNames::drawOffers(DrawingPass& pass) {
       return std::make_tuple(a.rank, b.depth, a.order) < std::make_tuple(b.rank, a.depth, b.order);
     });
     const bool fading = pass.writer.isFading();
+    const double scale = decidingScale(pass);
     for (Offer& offer : offers)
-      if (placed(pass, offer)) {
+      if (placed(offer, scale)) {
         draw(pass, offer);
         taken.push_back(offer.box);
       }

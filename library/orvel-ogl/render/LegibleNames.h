@@ -25,8 +25,8 @@ struct Level;
 // built the offers are drawn over everything else, each on a light ground, in rank order
 // (metanodes' titles, then nodes' names, then edges' labels; outer levels first) unless a name
 // drawn already, or a text readable at its own size, stands where it would. What loses keeps
-// its own drawing (a light bar where it stands). Each overlap is decided through the pass's
-// scales, so what is built holds while no decision changes.
+// its own drawing (a light bar where it stands). Where names stand is decided for a step of
+// zoom, over which what is built holds.
 class LegibleNames {
  public:
   enum class Rank : unsigned char { Title, NodeName, EdgeLabel };
@@ -36,19 +36,31 @@ class LegibleNames {
   // Whether a name of this font size (in the level's units) is too small to read at the pass's
   // scale and would be offered.
   static bool tooSmallToRead(DrawingPass& pass, const Level& level, double fontSize);
-  // Lays out line at the readable size and offers it: its quad placed so that its left end
-  // (align < 0), middle (0) or right end (> 0) lies at (x, y) of the level, moved by
-  // pixelOffset and then along the unit direction aside by half its extent that way (so that
-  // it stands beside the point), when the room from left to right of the level (infinite for
-  // none) holds it there. Its ground is ground (the fill it stands on, say), or without one a
-  // light shade (a dark one under light text). Where another name stands, it may move a line
-  // down while it stays above bottom of the level (none for -infinity). False when nothing is
-  // offered.
-  bool offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line, double x,
-             double y, int align, double left, double right, const Color& color,
-             QPointF pixelOffset = QPointF(), QPointF aside = QPointF(),
-             std::optional<Color> ground = std::nullopt,
-             double bottom = -std::numeric_limits<double>::infinity());
+  // Where an offered name stands and the room it has, in the level's units.
+  struct Place {
+    // Its left end (align < 0), middle (0) or right end (> 0) lies at (x, y), moved by
+    // pixelOffset and then along the unit direction aside by half its extent that way (so that
+    // it stands beside the point).
+    double x = 0, y = 0;
+    int align = 0;
+    QPointF pixelOffset, aside;
+    // The room across that must hold it (none where infinite), and how low a node's name may
+    // move where another name stands.
+    double left = -std::numeric_limits<double>::infinity();
+    double right = std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+    // What it stands on (the fill of its band, say); without it a light shade, a dark one under
+    // light text.
+    std::optional<Color> ground;
+    // The line's width in font sizes as its own drawing measured it, where it did: a name that
+    // cannot fit is then known without measuring it again.
+    double measuredWidth = -1;
+  };
+  // Lays out line at the readable size and offers it where its room holds it; where another
+  // name stands, a node's name may move a line down within its room, an edge's label just
+  // above, below or beside its place. False when nothing is offered.
+  bool offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line,
+             const Color& color, const Place& place);
   // A text drawn at its own readable size over the world's box: names keep clear of it.
   void keepClearOf(const QRectF& worldBox);
   // From the start to the end, offers are not weighed against others but drawn at the end
@@ -78,10 +90,12 @@ class LegibleNames {
     // How far down its anchor lies above the bottom of its room, in the world's units.
     double roomBelow;
   };
-  static bool overlap(DrawingPass& pass, const Box& a, const Box& b);
+  // Whether the boxes overlap at scale pixels per world unit.
+  static bool overlap(const Box& a, const Box& b, double scale);
   // Whether the offer stands clear of what is taken where it was offered, or else at one of the
-  // places beside it that its rank allows (where its box is left).
-  bool placed(DrawingPass& pass, Offer& offer) const;
+  // places beside it that its rank allows (where its box is left), at scale pixels per world
+  // unit.
+  bool placed(Offer& offer, double scale) const;
   static void draw(DrawingPass& pass, const Offer& offer);
 
   std::vector<Offer> offers, atOnce;
