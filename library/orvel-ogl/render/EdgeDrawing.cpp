@@ -80,6 +80,7 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
     place.y = atLine.y();
     place.pixelOffset = pixelsAside + side * aside;
     place.aside = side;
+    place.fontSize = fontSize;
     offered = pass.names.offer(pass, level, LegibleNames::Rank::EdgeLabel,
                                text.substr(0, text.find('\n')), textColor, place);
   }

@@ -264,6 +264,7 @@ class FigureWriter {
     place.align = align;
     place.left = at.x() - (anchor[0] - name->left);
     place.right = at.x() + (name->right - anchor[0]);
+    place.fontSize = primitive.font.size;
     place.bottom = at.y() - (anchor[1] - name->bottom);
     place.ground = ground;
     // As its bar measures it.

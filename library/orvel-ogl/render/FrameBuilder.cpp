@@ -33,6 +33,9 @@ namespace {
 // A node under this many pixels across is drawn by its shape, not by its figure: its details
 // would take more triangles than it has pixels.
 constexpr double smallestFigurePixels = 3;
+// Names are decided exactly in a view of up to this many elements, by steps of zoom in a more
+// crowded one.
+constexpr std::size_t exactNamesElements = 500;
 // Vertices past which the geometry is sent before the builder goes on (about 2 MB).
 constexpr std::size_t verticesPerSubmission = 1 << 16;
 
@@ -64,8 +67,12 @@ FrameBuilder::FrameBuilder(const FrameContext& context, FrameGeometry& geometry,
 void FrameBuilder::appendGraph() {
   pass.writer.setFading(context.fadesSurroundings);
   Level level;
-  if (openLevel(context.graph, 1, 0, 0, context.depth, level))
+  if (openLevel(context.graph, 1, 0, 0, context.depth, level)) {
+    pass.names.decideExactly(
+        elementsNear(level, grown(level.visible, float(1 / level.pixelsPerUnit))) <=
+        exactNamesElements);
     appendLevel(level);
+  }
   pass.names.drawOffers(pass);
   pass.writer.setFading(false);
   if (focusInContent)

@@ -166,7 +166,7 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   if (!metanode) {
     auto [widthShare, heightShare] = labelSpace(shape.kind());
     const double labelWidth = widthShare * width, labelHeight = heightShare * height;
-    bool offered = false;
+    bool offered = false, asBars = false, laidOut = false;
     // Too small to read, the name (its first line) is offered at a readable size in the width
     // of its node, where its first line stands; the label's own drawing is then bars.
     if (!firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize)) {
@@ -175,7 +175,9 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
       place.y = centre[1];
       // Where the first of its bars stands, as wide as that bar (as wide as the node where the
       // line is cut, too wide then to be read at a larger size).
-      if (layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, true)) {
+      laidOut =
+          layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, true);
+      if (laidOut) {
         place.y += placed.barSpacing * (double(placed.barWidths.size()) - 1) / 2;
         place.measuredWidth = placed.barWidths.front() / fontSize;
       }
@@ -185,8 +187,13 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
       place.ground = fill;
       offered =
           pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, textColor, place);
+      // Bars still, unless its own size is readable after all and it is not read as a name.
+      asBars = offered ||
+               pass.shorterThan(level, fontSize, pass.parameters().getMinimumLabelPixelSize());
     }
-    if (layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, offered))
+    if (!asBars)
+      laidOut = layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed);
+    if (laidOut)
       appendText(pass, level, placed, centre[0], centre[1], textColor);
     return;
   }

@@ -19,36 +19,54 @@ namespace {
 constexpr double clearancePixels = 1.5;
 // No glyph of a name's font is narrower than this share of its size.
 constexpr double narrowestGlyph = 0.2;
+// A pass offers at most this many names without room of their own: in a crowded view the
+// others could hardly find free space, and each costs a test against every name drawn.
+constexpr std::size_t unboundedOffersPerPass = 256;
 // The ground lets this share of what lies beneath show through.
 constexpr double groundOpacity = 0.8;
 
-// Where names stand and which of them are read is decided at the zoom step at or below the
-// pass's scale, this many steps an octave, so that what is built holds over that whole step: a
-// zoom meets a new set of names a few times an octave, not at every frame.
+// In a crowded view, where names stand and which of them are read is decided at the zoom step at
+// or below the pass's scale, this many steps an octave, so that what is built holds over that
+// whole step: a zoom meets a new set of names a few times an octave, not at every frame.
 constexpr double stepsPerOctave = 3;
 
-// The pixels per world unit at which names are decided; the pass keeps the scales of its step.
-double decidingScale(DrawingPass& pass) {
-  const double pixelsPerUnit = pass.context.view.pixelsPerUnit;
-  if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit))
-    return pixelsPerUnit;
-  const double step = std::floor(std::log2(pixelsPerUnit) * stepsPerOctave);
-  const double low = std::exp2(step / stepsPerOctave);
-  const double high = std::exp2((step + 1) / stepsPerOctave);
-  // Rounding may put the scale itself a hair outside its step.
-  if (!(pixelsPerUnit >= low && pixelsPerUnit < high))
-    return pixelsPerUnit;
-  pass.scales.narrowTo(low, high);
-  return low;
-}
-
-// Whether worldLength, in the world's units, is shorter than pixels (either may be negative)
-// at the deciding scale.
-bool below(double worldLength, double pixels, double scale) {
-  return worldLength * scale < pixels;
-}
-
 }  // namespace
+
+// Whether lengths of the world are shorter on screen than some pixels, for the names of a pass:
+// exactly, the pass keeping the scales at which each answer holds, or in a crowded view at the
+// zoom step at or below the pass's scale, the pass keeping that step.
+class LegibleNames::Judge {
+ public:
+  Judge(DrawingPass& pass, bool exact) : pass(pass), exact(exact) {
+    const double pixelsPerUnit = pass.context.view.pixelsPerUnit;
+    scale = pixelsPerUnit;
+    if (exact || !(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit))
+      return;
+    const double step = std::floor(std::log2(pixelsPerUnit) * stepsPerOctave);
+    const double low = std::exp2(step / stepsPerOctave);
+    const double high = std::exp2((step + 1) / stepsPerOctave);
+    // Rounding may put the scale itself a hair outside its step.
+    if (!(pixelsPerUnit >= low && pixelsPerUnit < high))
+      return;
+    pass.scales.narrowTo(low, high);
+    scale = low;
+  }
+  // worldLength and pixels may be negative.
+  bool shorter(double worldLength, double pixels) {
+    if (!exact)
+      return worldLength * scale < pixels;
+    if (worldLength > 0)
+      return pass.scales.shorterThan(worldLength, 1, scale, pixels);
+    if (worldLength < 0)
+      return !pass.scales.shorterThan(-worldLength, 1, scale, -pixels, true);
+    return 0 < pixels;
+  }
+
+ private:
+  DrawingPass& pass;
+  bool exact;
+  double scale;
+};
 
 bool LegibleNames::tooSmallToRead(DrawingPass& pass, const Level& level, double fontSize) {
   return pass.shorterThan(level, fontSize, readablePixels);
@@ -61,7 +79,7 @@ bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const
   const double minimumPixels = pass.parameters().getMinimumLabelPixelSize();
   if (!(readablePixels >= minimumPixels))
     return false;
-  const double scale = decidingScale(pass) * level.scale;
+  Judge judge(pass, exactly);
   // What the line takes on screen before its anchor and after it, and whether the room holds
   // that.
   const auto sides = [&](double width) {
@@ -71,10 +89,16 @@ bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const
   const auto fits = [&](double width) {
     const auto [before, after] = sides(width);
     return !(std::isfinite(place.left) && before > 0 &&
-             below(place.x - place.left, before, scale)) &&
-           !(std::isfinite(place.right) && after > 0 && below(place.right - place.x, after, scale));
+             judge.shorter((place.x - place.left) * level.scale, before)) &&
+           !(std::isfinite(place.right) && after > 0 &&
+             judge.shorter((place.right - place.x) * level.scale, after));
   };
   const bool roomy = std::isfinite(place.left) || std::isfinite(place.right);
+  // A name without room of its own (an edge's label) stands where free space lets it: one whose
+  // own text is not even a bar, or one among too many, is none.
+  if (!roomy && (pass.shorterThan(level, place.fontSize, smallestBarPixels) ||
+                 unboundedOffers >= unboundedOffersPerPass))
+    return false;
   // Measured before it is laid out: in a crowded view most names find no room, and measuring
   // rasterises nothing.
   constexpr double unbounded = 1e6;
@@ -123,6 +147,7 @@ bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const
              std::isfinite(bottom) ? (y - bottom) * level.scale : 0};
   made.ground.setA(static_cast<unsigned char>(std::lround(color.getA() * groundOpacity)));
   (drawingAtOnce ? atOnce : offers).push_back(made);
+  unboundedOffers += roomy ? 0 : 1;
   return true;
 }
 
@@ -131,14 +156,14 @@ void LegibleNames::keepClearOf(const QRectF& worldBox) {
       Box{{worldBox.left(), worldBox.right(), worldBox.top(), worldBox.bottom()}, {0, 0, 0, 0}});
 }
 
-bool LegibleNames::overlap(const Box& a, const Box& b, double scale) {
+bool LegibleNames::overlap(const Box& a, const Box& b, Judge& judge) {
   // Along x, then y: a's low side lies before b's high one, and b's low side before a's high one.
   for (int axis = 0; axis < 4; axis += 2) {
     const int low = axis, high = axis + 1;
-    if (!below(a.world[low] - b.world[high], b.pixels[high] - a.pixels[low] + clearancePixels,
-               scale) ||
-        !below(b.world[low] - a.world[high], a.pixels[high] - b.pixels[low] + clearancePixels,
-               scale))
+    if (!judge.shorter(a.world[low] - b.world[high],
+                       b.pixels[high] - a.pixels[low] + clearancePixels) ||
+        !judge.shorter(b.world[low] - a.world[high],
+                       a.pixels[high] - b.pixels[low] + clearancePixels))
       return false;
   }
   return true;
@@ -171,7 +196,7 @@ void LegibleNames::draw(DrawingPass& pass, const Offer& offer) {
                   corner[3], corner[0], corner[1]);
 }
 
-bool LegibleNames::placed(Offer& offer, double scale) const {
+bool LegibleNames::placed(Offer& offer, Judge& judge) const {
   const Box at = offer.box;
   const auto clearAt = [&](double dx, double dy) {
     offer.box = at;
@@ -180,7 +205,7 @@ bool LegibleNames::placed(Offer& offer, double scale) const {
     offer.box.pixels[2] += dy;
     offer.box.pixels[3] += dy;
     return std::none_of(taken.begin(), taken.end(),
-                        [&](const Box& box) { return overlap(offer.box, box, scale); });
+                        [&](const Box& box) { return overlap(offer.box, box, judge); });
   };
   if (clearAt(0, 0))
     return true;
@@ -188,7 +213,7 @@ bool LegibleNames::placed(Offer& offer, double scale) const {
   const double line = height + clearancePixels;
   // A node's name a line lower, where its room reaches that far.
   if (offer.rank == Rank::NodeName) {
-    if (!(offer.roomBelow > 0) || below(offer.roomBelow, line + height / 2, scale) ||
+    if (!(offer.roomBelow > 0) || judge.shorter(offer.roomBelow, line + height / 2) ||
         !clearAt(0, -line))
       return false;
     // Off the band it was offered on, on a ground of its own.
@@ -225,9 +250,9 @@ void LegibleNames::drawOffers(DrawingPass& pass) {
       return std::make_tuple(a.rank, b.depth, a.order) < std::make_tuple(b.rank, a.depth, b.order);
     });
     const bool fading = pass.writer.isFading();
-    const double scale = decidingScale(pass);
+    Judge judge(pass, exactly);
     for (Offer& offer : offers)
-      if (placed(offer, scale)) {
+      if (placed(offer, judge)) {
         draw(pass, offer);
         taken.push_back(offer.box);
       }
@@ -235,6 +260,7 @@ void LegibleNames::drawOffers(DrawingPass& pass) {
   }
   offers.clear();
   taken.clear();
+  unboundedOffers = 0;
 }
 
 }  // namespace orv

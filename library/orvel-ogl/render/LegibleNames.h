@@ -25,8 +25,8 @@ struct Level;
 // built the offers are drawn over everything else, each on a light ground, in rank order
 // (metanodes' titles, then nodes' names, then edges' labels; outer levels first) unless a name
 // drawn already, or a text readable at its own size, stands where it would. What loses keeps
-// its own drawing (a light bar where it stands). Where names stand is decided for a step of
-// zoom, over which what is built holds.
+// its own drawing (a light bar where it stands). Each decision goes through the pass's scales,
+// so that what is built holds while none changes.
 class LegibleNames {
  public:
   enum class Rank : unsigned char { Title, NodeName, EdgeLabel };
@@ -55,6 +55,9 @@ class LegibleNames {
     // The line's width in font sizes as its own drawing measured it, where it did: a name that
     // cannot fit is then known without measuring it again.
     double measuredWidth = -1;
+    // Its own font's size: a name without room of its own is offered only where its own text
+    // shows at least as a bar.
+    double fontSize = 0;
   };
   // Lays out line at the readable size and offers it where its room holds it; where another
   // name stands, a node's name may move a line down within its room, an edge's label just
@@ -68,6 +71,10 @@ class LegibleNames {
   // ones keep clear of them.
   void startDrawingAtOnce() { drawingAtOnce = true; }
   void endDrawingAtOnce(DrawingPass& pass);
+  // Whether names are decided exactly at the pass's scale (as in a view of a few elements), or
+  // for the step of zoom it lies in (as in a crowded one, where exact decisions would hold over
+  // scales too close together for a zoom to keep any of them).
+  void decideExactly(bool exact) { exactly = exact; }
   // Decides which offers are drawn and draws them over what the pass has built; forgets every
   // offer and every text kept clear of.
   void drawOffers(DrawingPass& pass);
@@ -90,18 +97,19 @@ class LegibleNames {
     // How far down its anchor lies above the bottom of its room, in the world's units.
     double roomBelow;
   };
-  // Whether the boxes overlap at scale pixels per world unit.
-  static bool overlap(const Box& a, const Box& b, double scale);
+  class Judge;
+  static bool overlap(const Box& a, const Box& b, Judge& judge);
   // Whether the offer stands clear of what is taken where it was offered, or else at one of the
-  // places beside it that its rank allows (where its box is left), at scale pixels per world
-  // unit.
-  bool placed(Offer& offer, double scale) const;
+  // places beside it that its rank allows (where its box is left).
+  bool placed(Offer& offer, Judge& judge) const;
   static void draw(DrawingPass& pass, const Offer& offer);
 
   std::vector<Offer> offers, atOnce;
   std::vector<Box> taken;
   std::vector<double> lineWidths;
   bool drawingAtOnce = false;
+  bool exactly = true;
+  std::size_t unboundedOffers = 0;
 };
 
 }  // namespace orv
