@@ -72,7 +72,7 @@ void appendEdgeLabel(DrawingPass& pass, const Level& level, edge e, const EdgeFi
   // Too small to read, its first line is offered as a name beside the middle, clear of the
   // line, wherever no other name stands; its own drawing is then a bar.
   bool offered = false;
-  if (LegibleNames::tooSmallToRead(pass, level, fontSize)) {
+  if (LegibleNames::tooSmallToRead(pass, level, LegibleNames::Rank::EdgeLabel, fontSize)) {
     constexpr double aside = 2;
     LegibleNames::Place place;
     const QPointF atLine = middle + side * halfLine;

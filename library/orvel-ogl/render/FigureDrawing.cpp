@@ -202,7 +202,8 @@ class FigureWriter {
     bool offered = false;
     if (name && !named && primitive.text.find_first_not_of(' ') != std::string::npos) {
       named = true;
-      offered = LegibleNames::tooSmallToRead(pass, level, font.size) && offerName(primitive);
+      offered =
+          LegibleNames::tooSmallToRead(pass, level, name->rank, font.size) && offerName(primitive);
     }
     // Legible or not as labels are, and kept while the text keeps its quad; too small to read,
     // a bar where it stands.

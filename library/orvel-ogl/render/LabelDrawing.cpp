@@ -166,17 +166,19 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   if (!metanode) {
     auto [widthShare, heightShare] = labelSpace(shape.kind());
     const double labelWidth = widthShare * width, labelHeight = heightShare * height;
-    bool offered = false, asBars = false, laidOut = false;
-    // Too small to read, the name (its first line) is offered at a readable size in the width
-    // of its node, where its first line stands; the label's own drawing is then bars.
-    if (!firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize)) {
+    // Too small to be drawn as text, the name (its first line) is offered at a readable size in
+    // the width of its node, where the first of its bars stands.
+    const bool named =
+        !firstLine.empty() &&
+        LegibleNames::tooSmallToRead(pass, level, LegibleNames::Rank::NodeName, fontSize);
+    const bool laidOut =
+        layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, named);
+    if (named) {
       LegibleNames::Place place;
       place.x = centre[0];
       place.y = centre[1];
-      // Where the first of its bars stands, as wide as that bar (as wide as the node where the
-      // line is cut, too wide then to be read at a larger size).
-      laidOut =
-          layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed, true, true);
+      // As wide as its first bar (as wide as the node where the line is cut, too wide then to
+      // be read at a larger size).
       if (laidOut) {
         place.y += placed.barSpacing * (double(placed.barWidths.size()) - 1) / 2;
         place.measuredWidth = placed.barWidths.front() / fontSize;
@@ -185,14 +187,8 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
       place.right = centre[0] + labelWidth / 2;
       place.bottom = centre[1] - shape.halfHeight();
       place.ground = fill;
-      offered =
-          pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, textColor, place);
-      // Bars still, unless its own size is readable after all and it is not read as a name.
-      asBars = offered ||
-               pass.shorterThan(level, fontSize, pass.parameters().getMinimumLabelPixelSize());
+      pass.names.offer(pass, level, LegibleNames::Rank::NodeName, firstLine, textColor, place);
     }
-    if (!asBars)
-      laidOut = layOutText(pass, level, text, fontSize, labelWidth, labelHeight, placed);
     if (laidOut)
       appendText(pass, level, placed, centre[0], centre[1], textColor);
     return;
@@ -213,7 +209,8 @@ void appendNodeLabel(DrawingPass& pass, const Level& level, node n, const NodeSh
   // A title that guides the way in is read at the opening view of any drawing: in a band that
   // holds a readable line, it is offered at that size.
   bool offered = false;
-  if (!firstLine.empty() && LegibleNames::tooSmallToRead(pass, level, fontSize) &&
+  if (!firstLine.empty() &&
+      LegibleNames::tooSmallToRead(pass, level, LegibleNames::Rank::Title, fontSize) &&
       !pass.shorterThan(level, band, lineFontSizes * LegibleNames::readablePixels)) {
     LegibleNames::Place place;
     place.x = centre[0];

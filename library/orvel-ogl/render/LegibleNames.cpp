@@ -68,8 +68,11 @@ class LegibleNames::Judge {
   double scale;
 };
 
-bool LegibleNames::tooSmallToRead(DrawingPass& pass, const Level& level, double fontSize) {
-  return pass.shorterThan(level, fontSize, readablePixels);
+bool LegibleNames::tooSmallToRead(DrawingPass& pass, const Level& level, Rank rank,
+                                  double fontSize) {
+  return pass.shorterThan(
+      level, fontSize,
+      rank == Rank::Title ? readablePixels : pass.parameters().getMinimumLabelPixelSize());
 }
 
 bool LegibleNames::offer(DrawingPass& pass, const Level& level, Rank rank, const std::string& line,

@@ -33,9 +33,11 @@ class LegibleNames {
   // A name is drawn at least this many pixels high.
   static constexpr double readablePixels = 9;
 
-  // Whether a name of this font size (in the level's units) is too small to read at the pass's
-  // scale and would be offered.
-  static bool tooSmallToRead(DrawingPass& pass, const Level& level, double fontSize);
+  // Whether a name of this rank and font size (in the level's units) is too small to read at the
+  // pass's scale and would be offered: a title below the readable size (a title guides the way
+  // in, so it never reads smaller), another name where its own text is too small to be drawn as
+  // text at all.
+  static bool tooSmallToRead(DrawingPass& pass, const Level& level, Rank rank, double fontSize);
   // Where an offered name stands and the room it has, in the level's units.
   struct Place {
     // Its left end (align < 0), middle (0) or right end (> 0) lies at (x, y), moved by

@@ -160,8 +160,6 @@ TEST_F(FrameBuilding, AFrameIsBuiltInThePaintersOrderWithoutAContext) {
   EXPECT_TRUE(allWithin(line, 70, 99, 130, 101)) << "cut at both ends' outlines";
   EXPECT_TRUE(allWithin(verticesOf(red), 30, 90, 70, 110));
   EXPECT_TRUE(allWithin(verticesOf(blue), 130, 90, 170, 110));
-  // The level's font is 6 pixels high: the label is read as the node's name at the readable
-  // size, its own drawing a bar.
   EXPECT_EQ(labels.laidOut, std::vector<std::string>{"first"});
   const auto labelled = std::find_if(geometry.ranges.begin(), geometry.ranges.end(),
                                      [](const orv::DrawRange& range) { return range.atlas == 5; });
