@@ -46,12 +46,26 @@ class ScaleRange {
     high = std::min(high, highest);
   }
   // What was built holds at its own scale only.
-  void holdsAtItsScaleOnly() { low = high = builtAt; }
+  void holdsAtItsScaleOnly() {
+    low = high = builtAt;
+    reset = true;
+  }
+  // The range as if the choices that later (built at the same scale, on its own) made had been
+  // made on this one after its own: what is built apart and then appended holds where both hold.
+  void followedBy(const ScaleRange& later) {
+    if (later.reset) {
+      *this = later;
+      return;
+    }
+    narrowTo(later.low, later.high);
+  }
 
  private:
   double builtAt;
   double low = 0;
   double high = std::numeric_limits<double>::infinity();
+  // Whether the range was set to the build's own scale, which drops the choices before it.
+  bool reset = false;
 };
 
 }  // namespace orv
