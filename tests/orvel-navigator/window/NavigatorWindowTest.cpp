@@ -422,6 +422,40 @@ TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsM
   EXPECT_EQ(bareTop, 0);
 }
 
+// A GML label the editor drew (its LabelGraphics) gives no box: its text's own size is its box,
+// so a label longer than its node is drawn whole, centred on the node and running over both of
+// its sides, not cut to the node.
+TEST_F(NavigatorWindowTest, AGmlLabelLongerThanItsNodeIsDrawnWholeAcrossIt) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("long-label.gml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "graph [\n"
+      " node [ id 1 label \"Idle\" graphics [ x 0 y 0 w 80 h 30 fill \"#FFFFFF\" ]\n"
+      "   LabelGraphics [ text \"Idle and ready for work\" fontSize 14 ] ]\n"
+      " node [ id 2 label \"B\" graphics [ x 400 y 0 w 80 h 30 fill \"#FFFFFF\" ] ]\n"
+      "]\n");
+  file.close();
+  ASSERT_EQ(window->openFile(path), std::nullopt);
+  window->glWidget()->draw();
+  const QImage frame = window->glWidget()->grabFramebuffer();
+  orv::node idle;
+  for (orv::node n : shown()->nodes())
+    if (labelOf(n) == "Idle and ready for work")
+      idle = n;
+  ASSERT_TRUE(idle.isValid());
+  const orv::Coord centre =
+      root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(idle);
+  // The node's rows, a little beyond each side: 40 units from the centre to its sides.
+  auto inkBetween = [&](float from, float to) {
+    return darkPixelsIn(frame, onScreen(centre + orv::Coord(from, -8)),
+                        onScreen(centre + orv::Coord(to, 8)));
+  };
+  EXPECT_GT(inkBetween(-75, -43), 20) << "the text's start, left of the node";
+  EXPECT_GT(inkBetween(43, 75), 20) << "its end, right of the node";
+}
+
 // Edges from outside into a filled cluster are drawn over its fill, as Graphviz draws them, each
 // of the edges that the one edge joining the node to the cluster stands for.
 TEST_F(NavigatorWindowTest, EdgesIntoAClusterAreDrawnOverItsFillEachOfThem) {
