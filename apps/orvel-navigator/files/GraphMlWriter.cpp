@@ -442,8 +442,11 @@ class Writer {
     xml.writeEndElement();
     if (properties.figures)
       writeFigure(nodeFigureKey, properties.figures->getNodeValue(n));
-    if (madeUpLabel(n) && !xmlText(properties.labels->getNodeValue(n)).isEmpty())
-      writeData(nodeMadeUpLabelKey, xmlText(properties.labels->getNodeValue(n)));
+    if (madeUpLabel(n) && properties.labels) {
+      const QString shown = xmlText(properties.labels->getNodeValue(n));
+      if (!shown.isEmpty())
+        writeData(nodeMadeUpLabelKey, shown);
+    }
   }
 
   void writeRealizer(orv::node n, const char* kind, const std::string& shape, bool closed) {
