@@ -301,12 +301,15 @@ std::vector<std::string> labelsWritten(const QByteArray& graphMl) {
 
 // A node without a label is shown with its id, in every format that allows one; an export
 // shows it so again, but writes no label for it (an editor shows such a node as its file does,
-// without text), and one of that export is the same file. The file's own labels are written.
+// without text), and one of that export is the same file. The file's own labels are written, a
+// DOT node's name among them (DOT's own default label); a level named after its file or its
+// metanode's id gets no label either.
 TEST(GraphMlWriter, WritesNoLabelTheFileDidNotHave) {
   struct Case {
     const char* name;
     const char* content;
     std::vector<std::string> shown;
+    std::vector<std::string> written = {"Alpha"};
   };
   const Case cases[] = {
       {"plain.graphml",
@@ -333,6 +336,10 @@ TEST(GraphMlWriter, WritesNoLabelTheFileDidNotHave) {
       {"plain.gml",
        "graph [ node [ id 1 label \"Alpha\" ] node [ id 2 ] edge [ source 1 target 2 ] ]",
        {"2", "Alpha"}},
+      {"plain.gv",
+       "digraph { subgraph cluster_c0 { Alpha; b } }",
+       {"", "Alpha", "b"},
+       {"Alpha", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,7 +352,7 @@ TEST(GraphMlWriter, WritesNoLabelTheFileDidNotHave) {
     EXPECT_EQ(shown, c.shown);
 
     const QByteArray exported = graphMlOf(original);
-    EXPECT_EQ(labelsWritten(exported), std::vector<std::string>{"Alpha"}) << exported.toStdString();
+    EXPECT_EQ(labelsWritten(exported), c.written) << exported.toStdString();
     EXPECT_EQ(Dump(GraphFileLoader::load(exported, c.name)).text(), Dump(original).text());
     EXPECT_EQ(graphMlOf(GraphFileLoader::load(exported, "exported.graphml")).toStdString(),
               exported.toStdString());
