@@ -18,7 +18,6 @@ class ScaleRange {
   double lowest() const { return low; }
   double highest() const { return high; }
   bool holds(double pixelsPerUnit) const { return pixelsPerUnit >= low && pixelsPerUnit < high; }
-  bool holdsOverARange() const { return low < high; }
 
   // Whether length, in the units of a graph placed in the world at levelScale and drawn at
   // levelPixelsPerUnit, is shorter than pixels on screen (at most as long, with orEqual); the
