@@ -188,7 +188,8 @@ struct GraphicsValues {
   std::optional<Located<double>> fontSize;
   std::optional<std::string> labelColor;
   bool labelStyleSeen = false;
-  // The shown labels with their boxes, as the editor placed them.
+  // The shown labels with their boxes, as the editor placed them or, for a node's label
+  // without one, as it sizes it to its text.
   std::vector<YFilesLabel> labels;
   int line = 0;
 
@@ -907,8 +908,8 @@ class Parser {
   }
 
   // The box and look of the label being started. A node's label without a box of its own (a
-  // hand-written file's) is sized to its text when it ends, as the editor sizes it; an edge's
-  // gets no place of its own, nor a figure.
+  // hand-written file's) is sized to its text when it ends, as the editor sizes it; an edge's,
+  // or one in a file the viewer wrote, gets no place of its own, nor a figure.
   void readLabelBox(bool ofNode) {
     labelBox.reset();
     const auto x = numberAttribute("x");
@@ -920,7 +921,8 @@ class Parser {
                        height->value >= 0 && GraphFileLimits::isUsableCoordinate(width->value) &&
                        GraphFileLimits::isUsableCoordinate(height->value);
     labelBoxGiven = boxed;
-    if (!boxed && !ofNode)
+    // A large file the viewer wrote has a boxless label on every node: none is measured.
+    if (!boxed && (!ofNode || viewersOwnFile))
       return;
     YFilesLabel& label = labelBox.emplace();
     if (boxed) {
@@ -981,17 +983,17 @@ class Parser {
   // The node's labels as the editor draws them. A label's box is measured from the node's
   // top-left corner, and one without a box is centred on the node, whole, running over it
   // where it is longer, as the editor draws it. A group's label without a box is its title,
-  // drawn as titles are; so is every label of a file the viewer wrote without a figure for it.
+  // drawn as titles are.
   orv::Figure labelFigure(GraphicsValues& graphics, const HierarchyDescription::Node& node,
                           const std::optional<double>& boxWidth,
                           const std::optional<double>& boxHeight) const {
     const bool nodeBox = boxWidth && boxHeight;
-    const bool sizedToTextDrawn = node.nestedLevel < 0 && !viewersOwnFile;
+    const bool group = node.nestedLevel >= 0;
     const double width = boxWidth.value_or(0), height = boxHeight.value_or(0);
     std::vector<YFilesLabel> drawn;
     for (YFilesLabel& label : graphics.labels) {
       if (label.sizedToText) {
-        if (!sizedToTextDrawn)
+        if (group)
           continue;
         label.x = (width - label.width) / 2;
         label.y = (height - label.height) / 2;
