@@ -454,6 +454,73 @@ TEST_F(GraphRendering, PanStepsDrawAgainWhatWasKeptUntilSomethingChanges) {
   EXPECT_EQ(beyond, afresh());
 }
 
+// A frame kept for a moving camera reaches a share beyond the view, unless that share would
+// hold more elements than the picture threshold while the view holds fewer: then it draws
+// what is seen alone, as a renderer starting afresh does, and the next step draws again.
+TEST_F(GraphRendering, AKeptFrameReachesBeyondTheViewOnlyWhileThatStaysUnderThePictureThreshold) {
+  fillGrid(graph, 60);
+  // The view holds some 40 x 40 nodes and their edges, the view and its share beyond some 60 x
+  // 60.
+  const struct {
+    std::size_t pictureThreshold;
+    bool reachesBeyond;
+  } cases[] = {{0, true}, {8000, true}, {4500, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("threshold " + std::to_string(c.pictureThreshold));
+    renderer.setPictureThreshold(c.pictureThreshold);
+    camera.setCenter(Coord(30.2f, 29.7f, 0));
+    camera.setSceneRadius(20);
+    frame();
+    freshFrame();
+    camera.setCenter(Coord(30.7f, 29.7f, 0));
+    const QImage kept = frame();
+    const std::size_t keptBytes = renderer.bytesUploaded();
+    freshFrame();
+    std::size_t freshBytes = 0;
+    {
+      orv::GlGraphRenderer fresh;
+      ASSERT_TRUE(fresh.initialize());
+      fresh.setPictureThreshold(c.pictureThreshold);
+      EXPECT_EQ(frame(fresh), kept);
+      freshBytes = fresh.bytesUploaded();
+    }
+    if (c.reachesBeyond)
+      EXPECT_GT(keptBytes, freshBytes * 3 / 2);
+    else
+      EXPECT_LE(keptBytes, freshBytes * 11 / 10);
+    camera.setCenter(Coord(31.2f, 29.7f, 0));
+    const QImage next = frame();
+    EXPECT_EQ(renderer.bytesUploaded() == 0, c.reachesBeyond);
+    EXPECT_EQ(next, freshFrame());
+  }
+}
+
+// A node's colour set several times between two frames of the level's picture (set back, then
+// changed anew) draws that node's part of the picture again, not the whole picture; two nodes
+// changed show both.
+TEST_F(GraphRendering, ANodeRecolouredSeveralTimesBetweenFramesRepaintsItsPartOfThePicture) {
+  renderer.setPictureThreshold(1);
+  for (int i = 0; i < 400; ++i)
+    addNode(Coord(20 + float(i % 20) * 8, 20 + float(i / 20) * 8), Size(6, 6), green);
+  const orv::node first = graph.nodes()[0], last = graph.nodes()[399];
+  frame();
+  const std::size_t wholePicture = renderer.bytesUploaded();
+  ASSERT_GT(wholePicture, 0u);
+  color->setNodeValue(first, blue);
+  color->setNodeValue(first, green);
+  color->setNodeValue(first, red);
+  QImage image = frame();
+  EXPECT_LT(renderer.bytesUploaded(), wholePicture / 10);
+  EXPECT_TRUE(pixelIs(image, 20, 180, red));
+  EXPECT_EQ(image, freshFrame());
+  color->setNodeValue(first, blue);
+  color->setNodeValue(last, blue);
+  image = frame();
+  EXPECT_TRUE(pixelIs(image, 20, 180, blue));
+  EXPECT_TRUE(pixelIs(image, 172, 28, blue));
+  EXPECT_EQ(image, freshFrame());
+}
+
 // With a time budget, a zoom onto a new scale shows at once the nearest whole picture and draws
 // the new one over the next frames; a change made meanwhile shows in the next frame still, and
 // the finished frame is the one drawn without a budget.
@@ -958,9 +1025,9 @@ TEST_F(GraphRendering, ZoomStepsAcrossALevelOfDetailShowWhatIsDrawnAfresh) {
 }
 
 // A fade step of a zoom onto the focus node, over a graph drawn element by element, draws the
-// focus node's own vertices anew and nothing else: as many bytes whether 0 or 400 nodes lie
-// under it, while the rest fades with it and every step shows what a renderer starting afresh
-// shows.
+// focus node's own vertices anew and nothing else, also onto and from no alpha at all: as many
+// bytes whether 0 or 400 nodes lie under it, while the rest fades with it and every step shows
+// what a renderer starting afresh shows.
 TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone) {
   renderer.setPictureThreshold(0);
   std::vector<std::vector<std::size_t>> stepBytes;
@@ -972,7 +1039,8 @@ TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone)
     orv::node focus = startFade(nodesUnderFocus);
     const Coord onFocus = camera.worldToScreen(Coord(60, 100, 0));
     std::vector<std::size_t>& bytes = stepBytes.emplace_back();
-    for (unsigned char alpha : {200, 128, 50, 10}) {
+    // Down to no alpha and back, as an entering ends and a leaving starts.
+    for (unsigned char alpha : {200, 50, 0, 0, 10}) {
       SCOPED_TRACE("alpha " + std::to_string(alpha));
       color->setNodeValue(focus, Color(0, 0, 255, alpha));
       camera.zoomAtScreenPoint(1.1, onFocus);

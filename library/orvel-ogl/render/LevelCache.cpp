@@ -204,6 +204,10 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
     Event::Detail detail;
     unsigned int element;
     bool single = singleChange(watched, detail, element);
+    // A node's look set again and again (a fade of its colour drawn every few steps, or set
+    // back and then changed anew) still changes that node alone.
+    single = single || (detail == Event::AFTER_SET_NODE_VALUE &&
+                        watched.count >= watched.object->nodeValueRunStart());
     watched.count = watched.object->eventCount();
     if (!single) {
       markAllStale();

@@ -49,9 +49,9 @@ class LevelPicture {
 // What the renderer keeps of one graph between frames: the index of where its elements lie and
 // its pictures. It tells the changes of the graph and of the properties the drawing reads from
 // their event counts, which move even while notifications are held: one changed node or edge
-// updates the index in place and marks its box stale in the pictures; anything else rebuilds the
-// index and marks the pictures stale as a whole. It observes the graph and the properties only
-// to learn of their deletion.
+// (or one node's look set again and again) updates the index in place and marks its box stale in
+// the pictures; anything else rebuilds the index and marks the pictures stale as a whole. It
+// observes the graph and the properties only to learn of their deletion.
 class LevelCache : public Observable {
  public:
   // What the drawing reads, in this order; contents are the meta-graphs of the metanodes.
