@@ -208,6 +208,11 @@ class Bench {
     const Coord screen =
         glw->getScene()->getLayer("Main")->getCamera().worldToScreen(scene.metaNodeCentre);
     const QPointF point(screen[0], screen[1]);
+    // The pointer comes over the metanode before the press, as a user's does, and the view
+    // tells whether what lies under it can be entered.
+    QMouseEvent move(QEvent::MouseMove, point, glw->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(glw, &move);
     QMouseEvent event(QEvent::MouseButtonPress, point, glw->mapToGlobal(point), Qt::LeftButton,
                       Qt::LeftButton, entering ? Qt::NoModifier : Qt::ControlModifier);
     frameTimes.clear();

@@ -413,6 +413,31 @@ TEST_F(GraphRendering, ALevelOfManySmallMetaNodesIsDrawnFromItsPicture) {
   EXPECT_TRUE(pixelIs(fromPicture, 10, 190, green)) << "a content node, in the picture";
 }
 
+// The first frame of a level of metanodes, which learns their contents from the index it builds,
+// draws the level's picture once: the frames after it show that picture as it is.
+TEST_F(GraphRendering, TheFirstPictureOfALevelOfMetaNodesIsKeptForTheFramesAfterIt) {
+  orv::Graph* content = graph.addSubGraph("content");
+  for (int i = 0; i < 25; ++i) {
+    orv::node inner = content->addNode();
+    layout->setNodeValue(inner, Coord(10.f * float(i % 5), 10.f * float(i / 5)));
+    size->setNodeValue(inner, Size(6, 6));
+    color->setNodeValue(inner, green);
+  }
+  for (int i = 0; i < 100; ++i) {
+    orv::node metaNode = addNode(Coord(10.f + 20.f * float(i % 10), 10.f + 20.f * float(i / 10)),
+                                 Size(16, 16), blue);
+    graph.setMetaGraph(metaNode, content);
+  }
+  renderer.setPictureThreshold(500);
+  frame();
+  const std::size_t firstFrame = renderer.bytesUploaded();
+  EXPECT_GT(firstFrame, 0u);
+  camera.setCenter(Coord(130, 100, 0));
+  const QImage panned = frame();
+  EXPECT_LT(renderer.bytesUploaded(), firstFrame / 10) << "the picture, drawn again";
+  EXPECT_EQ(panned, freshFrame());
+}
+
 // A pan keeps the scale: its steps draw again what the first of them kept on the GPU, uploading
 // nothing and showing what a renderer drawing afresh shows, until a change or the view going
 // beyond what was kept makes a new one.

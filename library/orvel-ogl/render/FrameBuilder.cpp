@@ -212,33 +212,43 @@ bool FrameBuilder::openLevel(Graph* graph, double scale, double offsetX, double 
   cacheSources.indexed = {graph, level.layout, level.size, level.rotation};
   if (level.shape)
     cacheSources.indexed.push_back(const_cast<StringProperty*>(level.shape));
-  // A level may show thousands of contents: each source is told from the others by a set.
-  std::unordered_set<const Observable*> listed(cacheSources.indexed.begin(),
-                                               cacheSources.indexed.end());
-  auto addDrawn = [&](const Observable* object) {
-    if (object && listed.insert(object).second)
-      cacheSources.drawnOnly.push_back(const_cast<Observable*>(object));
+  const LevelIndex::Properties indexed{level.layout, level.size, level.rotation, level.shape};
+  // A level may show thousands of contents: each source is told from the others by a set. The
+  // contents shown in the pictures are those of the metanodes the index holds: when
+  // synchronizing rebuilt it, they are listed again from it, so that the next frame reads the
+  // same sources and keeps what this one draws.
+  auto listDrawn = [&] {
+    cacheSources.drawnOnly.clear();
+    std::unordered_set<const Observable*> listed(cacheSources.indexed.begin(),
+                                                 cacheSources.indexed.end());
+    auto addDrawn = [&](const Observable* object) {
+      if (object && listed.insert(object).second)
+        cacheSources.drawnOnly.push_back(const_cast<Observable*>(object));
+    };
+    for (const Observable* object : {static_cast<const Observable*>(level.color),
+                                     static_cast<const Observable*>(level.borderColor),
+                                     static_cast<const Observable*>(level.borderWidth),
+                                     static_cast<const Observable*>(level.borderStyle),
+                                     static_cast<const Observable*>(level.edgeSpline),
+                                     static_cast<const Observable*>(level.edgeWidth),
+                                     static_cast<const Observable*>(level.sourceArrow),
+                                     static_cast<const Observable*>(level.targetArrow),
+                                     static_cast<const Observable*>(level.figure)})
+      addDrawn(object);
+    const LevelIndex& index = level.cache->getIndex();
+    for (unsigned int metaNode : index.metaNodes())
+      if (index.nodeAt(metaNode).id < UINT_MAX && graph->contains(index.nodeAt(metaNode)))
+        if (Graph* content = graph->getMetaGraph(index.nodeAt(metaNode))) {
+          addDrawn(content);
+          for (const char* name : {VIEW_LAYOUT, VIEW_SIZE, VIEW_ROTATION, VIEW_COLOR, VIEW_SHAPE})
+            addDrawn(content->getProperty(name));
+        }
   };
-  for (const Observable* object : {static_cast<const Observable*>(level.color),
-                                   static_cast<const Observable*>(level.borderColor),
-                                   static_cast<const Observable*>(level.borderWidth),
-                                   static_cast<const Observable*>(level.borderStyle),
-                                   static_cast<const Observable*>(level.edgeSpline),
-                                   static_cast<const Observable*>(level.edgeWidth),
-                                   static_cast<const Observable*>(level.sourceArrow),
-                                   static_cast<const Observable*>(level.targetArrow),
-                                   static_cast<const Observable*>(level.figure)})
-    addDrawn(object);
-  // The contents shown in the pictures.
-  const LevelIndex& index = level.cache->getIndex();
-  for (unsigned int metaNode : index.metaNodes())
-    if (index.nodeAt(metaNode).id < UINT_MAX && graph->contains(index.nodeAt(metaNode)))
-      if (Graph* content = graph->getMetaGraph(index.nodeAt(metaNode))) {
-        addDrawn(content);
-        for (const char* name : {VIEW_LAYOUT, VIEW_SIZE, VIEW_ROTATION, VIEW_COLOR, VIEW_SHAPE})
-          addDrawn(content->getProperty(name));
-      }
-  level.cache->synchronize(cacheSources, {level.layout, level.size, level.rotation, level.shape});
+  listDrawn();
+  if (level.cache->synchronize(cacheSources, indexed)) {
+    listDrawn();
+    level.cache->synchronize(cacheSources, indexed);
+  }
   if (sources) {
     sources->addGraph(graph);
     for (Observable* source : cacheSources.drawnOnly)

@@ -67,8 +67,9 @@ class LevelCache : public Observable {
   Graph* getGraph() const { return graph; }
   unsigned long long madeAt() const { return made; }
   bool isAlive() const { return graph != nullptr; }
-  // Brings the index up to date with the sources and marks stale what changed in the pictures.
-  void synchronize(const Sources& sources, const LevelIndex::Properties& properties);
+  // Brings the index up to date with the sources and marks stale what changed in the pictures;
+  // true when it rebuilt the index.
+  bool synchronize(const Sources& sources, const LevelIndex::Properties& properties);
   const LevelIndex& getIndex() const { return index; }
   std::vector<LevelPicture>& getPictures() { return pictures; }
   // The box of the graph's nodes as these properties draw them (see DrawnNodesBox): a
@@ -97,7 +98,8 @@ class LevelCache : public Observable {
   // it out: appearanceOnly spares those.
   void markStaleWhereShown(node n, bool appearanceOnly = false);
   void markStaleMetaNodesShowing(const std::function<bool(const Graph*)>& shows);
-  void watch(const Sources& sources);
+  // Follows objects in list from now on, in place of those it held.
+  void watch(std::vector<Watched>& list, const std::vector<Observable*>& objects);
   void forgetSources();
 
   Graph* graph;
