@@ -40,7 +40,22 @@ constexpr int chunkBytes = 1 << 18;
 
 // What a <key> declares, recognised by its attr.name.
 // Figure: the viewer's own "viewFigure" key, an element's figure in orv::Figure's text form.
-enum class KeyRole { Other, X, Y, Width, Height, Size, Label, Color, Red, Green, Blue, Figure };
+// MadeUpLabel: the viewer's own "viewMadeUpLabel" key, a label shown that is not the file's.
+enum class KeyRole {
+  Other,
+  X,
+  Y,
+  Width,
+  Height,
+  Size,
+  Label,
+  Color,
+  Red,
+  Green,
+  Blue,
+  Figure,
+  MadeUpLabel
+};
 
 std::string lowerTrimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -54,23 +69,25 @@ std::string lowerTrimmed(std::string_view text) {
 }
 
 KeyRole roleOfAttributeName(std::string_view attributeName) {
-  static const std::pair<const char*, KeyRole> roles[] = {{"x", KeyRole::X},
-                                                          {"y", KeyRole::Y},
-                                                          {"width", KeyRole::Width},
-                                                          {"w", KeyRole::Width},
-                                                          {"height", KeyRole::Height},
-                                                          {"h", KeyRole::Height},
-                                                          {"size", KeyRole::Size},
-                                                          {"label", KeyRole::Label},
-                                                          {"name", KeyRole::Label},
-                                                          {"color", KeyRole::Color},
-                                                          {"colour", KeyRole::Color},
-                                                          {"fill", KeyRole::Color},
-                                                          {"fillcolor", KeyRole::Color},
-                                                          {"r", KeyRole::Red},
-                                                          {"g", KeyRole::Green},
-                                                          {"b", KeyRole::Blue},
-                                                          {"viewfigure", KeyRole::Figure}};
+  static const std::pair<const char*, KeyRole> roles[] = {
+      {"x", KeyRole::X},
+      {"y", KeyRole::Y},
+      {"width", KeyRole::Width},
+      {"w", KeyRole::Width},
+      {"height", KeyRole::Height},
+      {"h", KeyRole::Height},
+      {"size", KeyRole::Size},
+      {"label", KeyRole::Label},
+      {"name", KeyRole::Label},
+      {"color", KeyRole::Color},
+      {"colour", KeyRole::Color},
+      {"fill", KeyRole::Color},
+      {"fillcolor", KeyRole::Color},
+      {"r", KeyRole::Red},
+      {"g", KeyRole::Green},
+      {"b", KeyRole::Blue},
+      {"viewfigure", KeyRole::Figure},
+      {"viewmadeuplabel", KeyRole::MadeUpLabel}};
   const std::string name = lowerTrimmed(attributeName);
   for (const auto& [text, role] : roles)
     if (name == text)
@@ -188,7 +205,7 @@ struct GraphicsValues {
 // for every element.
 struct DataValues {
   std::optional<Located<double>> x, y, width, height, size, red, green, blue;
-  std::optional<std::string> label, color;
+  std::optional<std::string> label, madeUpLabel, color;
   int colorLine = 0;
   std::optional<orv::Figure> figure;
   std::optional<GraphicsValues> graphics;
@@ -456,7 +473,8 @@ class Parser {
         if (is(tag, "data")) {
           const Key* key = findKey(attribute("key"));
           // The outermost graph's label titles the file; a nested one names its level.
-          if (key && key->role == KeyRole::Label) {
+          if (key && (key->role == KeyRole::Label || key->role == KeyRole::MadeUpLabel)) {
+            graphNameMadeUp = key->role == KeyRole::MadeUpLabel;
             push(Context::GraphTitle);
             return collectText();
           }
@@ -514,10 +532,14 @@ class Parser {
         keys.back().defaultValue = std::string(trimmed(text));
         break;
       case Context::GraphTitle:
-        (graphLevels.size() == 1
-             ? description.title
-             : description.levels[static_cast<std::size_t>(graphLevels.back())].name) =
-            std::string(trimmed(text));
+        if (graphLevels.size() == 1) {
+          description.title = std::string(trimmed(text));
+          description.titleMadeUp = graphNameMadeUp;
+        } else {
+          auto& level = description.levels[static_cast<std::size_t>(graphLevels.back())];
+          level.name = std::string(trimmed(text));
+          level.nameMadeUp = graphNameMadeUp;
+        }
         break;
       case Context::GraphFigure: {
         const std::optional<orv::Figure> figure = readFigure(trimmed(text), "the graph");
@@ -705,6 +727,9 @@ class Parser {
         return setNumber(values.blue, "blue");
       case KeyRole::Label:
         values.label = std::string(value);
+        return;
+      case KeyRole::MadeUpLabel:
+        values.madeUpLabel = std::string(value);
         return;
       case KeyRole::Color:
         values.color = std::string(value);
@@ -993,6 +1018,7 @@ class Parser {
             values.color = std::string(value);
           break;
         case KeyRole::Figure:
+        case KeyRole::MadeUpLabel:
         case KeyRole::Other:
           break;
       }
@@ -1105,6 +1131,10 @@ class Parser {
       node.label = *values.label;
     else if (graphics)
       node.label = std::move(graphics->label);
+    // Shown as before, made up again, where the file gives no label of its own.
+    node.labelMadeUp = node.label.empty() && values.madeUpLabel && !values.madeUpLabel->empty();
+    if (node.labelMadeUp)
+      node.label = *values.madeUpLabel;
     // A realizer without a shown label is a node its author left without text.
     node.labelHidden = !values.label && graphics && node.label.empty();
     if (values.figure)
@@ -1298,6 +1328,8 @@ class Parser {
   int realizerDepth = -1;
   int pathDepth = -1;
   int labelDepth = -1;
+  // The graph name being read is the viewer's made-up one, not the file's.
+  bool graphNameMadeUp = false;
   bool labelShown = true;
   bool labelPreserved = false;
   std::optional<YFilesLabel> labelBox;

@@ -58,6 +58,11 @@ orv::FigurePrimitive::Align YFilesLabel::alignmentOf(const std::string& name) {
   return orv::FigurePrimitive::Align::Center;
 }
 
+void YFilesLabel::sizeToText() {
+  const auto lines = QString::fromStdString(text).count('\n') + 1;
+  height = static_cast<double>(lines) * lineSpacing * font.size + 2 * inset;
+}
+
 orv::Figure YFilesLabel::figure(const std::vector<YFilesLabel>& labels, orv::Coord origin) {
   std::vector<orv::FigurePrimitive> primitives;
   for (const YFilesLabel& label : labels) {

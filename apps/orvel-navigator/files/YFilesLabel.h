@@ -30,6 +30,8 @@ struct YFilesLabel {
   // bolditalic), underlinedText, textColor, backgroundColor, lineColor, alignment.
   void setFont(const std::string& family, double size, const std::string& style, bool underlined);
   static orv::FigurePrimitive::Align alignmentOf(const std::string& name);
+  // For a label whose file gives it no box: the height the editor gives its text, in its font.
+  void sizeToText();
 
   // A Labels figure of labels whose boxes are measured from origin, a point in the figure's
   // frame (y up); empty without a label to draw.
