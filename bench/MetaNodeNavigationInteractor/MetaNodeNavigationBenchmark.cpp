@@ -217,7 +217,6 @@ class Bench {
                       Qt::LeftButton, entering ? Qt::NoModifier : Qt::ControlModifier);
     frameTimes.clear();
     const qint64 start = clock.nsecsElapsed();
-    std::fprintf(stderr, "DBG %s\n", entering ? "entering" : "leaving");
     QCoreApplication::sendEvent(glw, &event);
     parameters()->clearFadingFocus();
     return framesSince(start);
@@ -231,7 +230,6 @@ class Bench {
     const BoundingBox onMetaNode(centre - half, centre + half);
     const BoundingBox whole = glw->getScene()->getMainBoundingBox();
     settle();
-    std::fprintf(stderr, "DBG plain\n");
     frameTimes.clear();
     qint64 start = clock.nsecsElapsed();
     QtGlSceneZoomAndPanAnimator(glw, onMetaNode, "Main", true, 1.1, std::sqrt(1.6))
