@@ -7,6 +7,7 @@
 #include "files/HierarchyBuilder.h"
 #include "window/FrameStrip.h"
 #include "window/NavigatorWindow.h"
+#include "window/PngFile.h"
 #include "window/ViewOverlay.h"
 
 #include <orvel/BoundingBox.h>
@@ -181,12 +182,7 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
     QApplication::processEvents();
     window.glWidget()->draw();
   }
-  const QImage image = window.grab().toImage();
-  // Qt maps a PNG's quality to zlib's level: 80 gives level 1, which writes a drawing on a plain
-  // ground in half the time of the default level, and about as small.
-  if (!image.save(file, "PNG", 80))
-    return QStringLiteral("cannot write the screenshot %1").arg(file);
-  return std::nullopt;
+  return PngFile::write(window.grab().toImage(), file);
 }
 
 HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
