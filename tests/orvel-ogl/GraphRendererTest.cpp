@@ -73,6 +73,22 @@ class GraphRendering : public ::testing::Test {
     return n;
   }
 
+  // A hundred blue metanodes 16 wide, 20 apart from (10, 10), each showing the same content of
+  // 25 green nodes.
+  void addSmallMetaNodes() {
+    orv::Graph* content = graph.addSubGraph("content");
+    for (int i = 0; i < 25; ++i) {
+      orv::node inner = content->addNode();
+      layout->setNodeValue(inner, Coord(10.f * float(i % 5), 10.f * float(i / 5)));
+      size->setNodeValue(inner, Size(6, 6));
+      color->setNodeValue(inner, green);
+    }
+    for (int i = 0; i < 100; ++i)
+      graph.setMetaGraph(addNode(Coord(10.f + 20.f * float(i % 10), 10.f + 20.f * float(i / 10)),
+                                 Size(16, 16), blue),
+                         content);
+  }
+
   void removeAllNodes() {
     for (orv::node n : std::vector<orv::node>(graph.nodes()))
       graph.delNode(n);
@@ -388,20 +404,7 @@ TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) 
 // metanodes, each showing 25 nodes, is drawn from its picture as a level of 2600 plain elements
 // is, and the picture looks like the full drawing.
 TEST_F(GraphRendering, ALevelOfManySmallMetaNodesIsDrawnFromItsPicture) {
-  orv::Graph* content = graph.addSubGraph("content");
-  for (int i = 0; i < 25; ++i) {
-    orv::node inner = content->addNode();
-    layout->setNodeValue(inner, Coord(10.f * float(i % 5), 10.f * float(i / 5)));
-    size->setNodeValue(inner, Size(6, 6));
-    color->setNodeValue(inner, green);
-  }
-  for (int i = 0; i < 100; ++i) {
-    orv::node metaNode = graph.addNode();
-    layout->setNodeValue(metaNode, Coord(10.f + 20.f * float(i % 10), 10.f + 20.f * float(i / 10)));
-    size->setNodeValue(metaNode, Size(16, 16));
-    color->setNodeValue(metaNode, blue);
-    graph.setMetaGraph(metaNode, content);
-  }
+  addSmallMetaNodes();
   renderer.setPictureThreshold(0);
   QImage full = frame();
   EXPECT_GT(renderer.primitivesDrawn(), 2500u) << "every content node";
@@ -416,18 +419,7 @@ TEST_F(GraphRendering, ALevelOfManySmallMetaNodesIsDrawnFromItsPicture) {
 // The first frame of a level of metanodes, which learns their contents from the index it builds,
 // draws the level's picture once: the frames after it show that picture as it is.
 TEST_F(GraphRendering, TheFirstPictureOfALevelOfMetaNodesIsKeptForTheFramesAfterIt) {
-  orv::Graph* content = graph.addSubGraph("content");
-  for (int i = 0; i < 25; ++i) {
-    orv::node inner = content->addNode();
-    layout->setNodeValue(inner, Coord(10.f * float(i % 5), 10.f * float(i / 5)));
-    size->setNodeValue(inner, Size(6, 6));
-    color->setNodeValue(inner, green);
-  }
-  for (int i = 0; i < 100; ++i) {
-    orv::node metaNode = addNode(Coord(10.f + 20.f * float(i % 10), 10.f + 20.f * float(i / 10)),
-                                 Size(16, 16), blue);
-    graph.setMetaGraph(metaNode, content);
-  }
+  addSmallMetaNodes();
   renderer.setPictureThreshold(500);
   frame();
   const std::size_t firstFrame = renderer.bytesUploaded();
