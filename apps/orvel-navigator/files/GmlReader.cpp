@@ -431,6 +431,7 @@ class Builder {
                   label ? text(*label, "fontStyle") : std::string(), false);
     drawn.textColor = style.labelColor.value_or(orv::Color(0, 0, 0));
     drawn.sizeToText();
+    drawn.x = -drawn.width / 2;
     drawn.y = -drawn.height / 2;
     return YFilesLabel::figure({drawn}, orv::Coord());
   }

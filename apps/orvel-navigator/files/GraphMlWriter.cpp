@@ -217,11 +217,12 @@ class Writer {
     xml.writeAttribute("attr.type", "string");
     xml.writeAttribute("for", "graph");
     xml.writeAttribute("id", graphLabelKey);
-    if (properties.figures) {
-      writeFigureKey(nodeFigureKey, "node");
-      writeFigureKey(edgeFigureKey, "edge");
-      writeFigureKey(graphFigureKey, "graph");
-    }
+    // Declared even where nothing has a figure: they say the viewer wrote the file, so that a
+    // reading draws an element without one by the viewer's own rules, as it was drawn here, and
+    // not as the editor would draw its label.
+    writeFigureKey(nodeFigureKey, "node");
+    writeFigureKey(edgeFigureKey, "edge");
+    writeFigureKey(graphFigureKey, "graph");
     if (properties.madeUpLabels)
       writeStringKey(nodeMadeUpLabelKey, MADE_UP_LABEL, "node");
     if (std::any_of(hierarchy.levels().begin(), hierarchy.levels().end(),

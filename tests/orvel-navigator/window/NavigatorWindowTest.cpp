@@ -429,32 +429,66 @@ TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsM
   EXPECT_EQ(bareTop, 0);
 }
 
-// A GML label the editor drew (its LabelGraphics) gives no box: its text's own size is its box,
-// so a label longer than its node is drawn whole, centred on the node and running over both of
-// its sides, not cut to the node.
-TEST_F(NavigatorWindowTest, AGmlLabelLongerThanItsNodeIsDrawnWholeAcrossIt) {
-  const QImage frame =
-      drawnFile("long-label.gml",
-                "graph [\n"
-                " node [ id 1 label \"Idle\" graphics [ x 0 y 0 w 80 h 30 fill \"#FFFFFF\" ]\n"
-                "   LabelGraphics [ text \"Idle and ready for work\" fontSize 14 ] ]\n"
-                " node [ id 2 label \"B\" graphics [ x 400 y 0 w 80 h 30 fill \"#FFFFFF\" ] ]\n"
-                "]\n");
-  ASSERT_FALSE(HasFailure());
-  orv::node idle;
-  for (orv::node n : shown()->nodes())
-    if (labelOf(n) == "Idle and ready for work")
-      idle = n;
-  ASSERT_TRUE(idle.isValid());
-  const orv::Coord centre =
-      root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(idle);
-  // The node's rows, a little beyond each side: 40 units from the centre to its sides.
-  auto inkBetween = [&](float from, float to) {
-    return darkPixelsIn(frame, onScreen(centre + orv::Coord(from, -8)),
-                        onScreen(centre + orv::Coord(to, 8)));
+// A label the editor drew without a box of its own (a GML LabelGraphics, a yEd NodeLabel
+// without x, y, width and height) has its text's own size as its box: a label longer than its
+// node is drawn whole, centred on the node and running over both of its sides, not cut to the
+// node. The parallelogram's label is longer than the room inside its slanted sides.
+TEST_F(NavigatorWindowTest, ALabelWithoutABoxLongerThanItsNodeIsDrawnWholeAcrossIt) {
+  const struct {
+    const char* file;
+    const char* content;
+    const char* label;
+    float halfWidth;
+  } cases[] = {
+      {"long-label.gml",
+       "graph [\n"
+       " node [ id 1 label \"Idle\" graphics [ x 0 y 0 w 80 h 30 fill \"#FFFFFF\" ]\n"
+       "   LabelGraphics [ text \"Idle and ready for work\" fontSize 14 ] ]\n"
+       " node [ id 2 label \"B\" graphics [ x 400 y 0 w 80 h 30 fill \"#FFFFFF\" ] ]\n"
+       "]\n",
+       "Idle and ready for work", 40},
+      {"long-label.graphml",
+       "<?xml version=\"1.0\"?>\n"
+       "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" "
+       "xmlns:y=\"http://www.yworks.com/xml/graphml\">\n"
+       "<key for=\"node\" id=\"d0\" yfiles.type=\"nodegraphics\"/>\n"
+       "<graph edgedefault=\"directed\">\n"
+       "<node id=\"p\"><data key=\"d0\"><y:ShapeNode><y:Geometry x=\"0\" y=\"0\" "
+       "width=\"92\" height=\"30\"/><y:Fill color=\"#BCAAA4\"/><y:NodeLabel "
+       "alignment=\"center\" fontFamily=\"Dialog\" fontSize=\"12\">parallelogram and more"
+       "</y:NodeLabel><y:Shape type=\"parallelogram\"/></y:ShapeNode></data></node>\n"
+       "<node id=\"b\"><data key=\"d0\"><y:ShapeNode><y:Geometry x=\"400\" y=\"0\" "
+       "width=\"80\" height=\"30\"/><y:NodeLabel>B</y:NodeLabel></y:ShapeNode></data></node>\n"
+       "</graph></graphml>\n",
+       "parallelogram and more", 46},
   };
-  EXPECT_GT(inkBetween(-75, -43), 20) << "the text's start, left of the node";
-  EXPECT_GT(inkBetween(43, 75), 20) << "its end, right of the node";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(c.file);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    ASSERT_EQ(window->openFile(path), std::nullopt);
+    window->glWidget()->draw();
+    const QImage frame = window->glWidget()->grabFramebuffer();
+    orv::node labelled;
+    for (orv::node n : shown()->nodes())
+      if (labelOf(n) == c.label)
+        labelled = n;
+    ASSERT_TRUE(labelled.isValid());
+    const orv::Coord centre =
+        root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(labelled);
+    // The node's rows, from a little beyond each side outwards.
+    auto inkBetween = [&](float from, float to) {
+      return darkPixelsIn(frame, onScreen(centre + orv::Coord(from, -8)),
+                          onScreen(centre + orv::Coord(to, 8)));
+    };
+    EXPECT_GT(inkBetween(-c.halfWidth - 35, -c.halfWidth - 3), 20)
+        << "the text's start, left of the node";
+    EXPECT_GT(inkBetween(c.halfWidth + 3, c.halfWidth + 35), 20) << "its end, right of the node";
+  }
 }
 
 // Edges from outside into a filled cluster are drawn over its fill, as Graphviz draws them, each
