@@ -19,11 +19,11 @@ void PackedBoxTree::Box::expand(const Box& other) {
 }
 
 void PackedBoxTree::clear() {
-  std::vector<Block>().swap(blocks);
+  decltype(blocks)().swap(blocks);
   std::vector<unsigned int>().swap(levelStart);
-  std::vector<unsigned int>().swap(items);
+  decltype(items)().swap(items);
   std::vector<unsigned int>().swap(largestItem);
-  std::vector<unsigned char>().swap(marks);
+  decltype(marks)().swap(marks);
   bounds = Box::empty();
 }
 

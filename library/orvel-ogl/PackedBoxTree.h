@@ -3,6 +3,7 @@
 
 #include <absl/numeric/bits.h>
 #include "ClampedInteger.h"
+#include "HugePageAllocator.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,12 +133,12 @@ class PackedBoxTree {
 
   // Every level's boxes, the leaves first, then each level above; levelStart[l] is the first
   // box of level l and levelStart.back() their total.
-  std::vector<Block> blocks;
+  std::vector<Block, HugePageAllocator<Block>> blocks;
   std::vector<unsigned int> levelStart;
   // The item of each leaf box, and the largest item under each box above the leaves.
-  std::vector<unsigned int> items;
+  std::vector<unsigned int, HugePageAllocator<unsigned int>> items;
   std::vector<unsigned int> largestItem;
-  std::vector<unsigned char> marks;
+  std::vector<unsigned char, HugePageAllocator<unsigned char>> marks;
   Box bounds = Box::empty();
 };
 
