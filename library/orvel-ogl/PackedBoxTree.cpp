@@ -24,6 +24,8 @@ void PackedBoxTree::clear() {
   decltype(items)().swap(items);
   std::vector<unsigned int>().swap(largestItem);
   decltype(marks)().swap(marks);
+  markShift = 32;
+  itemMask = ~0u;
   bounds = Box::empty();
 }
 
@@ -51,6 +53,28 @@ void PackedBoxTree::pack(std::vector<std::uint64_t>& keyedItems) {
   std::fill(std::begin(emptyBlock.maxY), std::end(emptyBlock.maxY), empty.maxY);
   blocks.assign(total / fanOut, emptyBlock);
   largestItem.resize(total - levelStart[1]);
+}
+
+void PackedBoxTree::packMarks(unsigned int count) {
+  unsigned int largest = 0;
+  unsigned char markBits = 0;
+  for (unsigned int slot = 0; slot < count; ++slot) {
+    largest = std::max(largest, items[slot]);
+    markBits |= marks[slot];
+  }
+  // Marks all 0 are none.
+  if (markBits == 0) {
+    decltype(marks)().swap(marks);
+    return;
+  }
+  const unsigned int shift = 32 - unsigned(absl::bit_width(markBits));
+  if (unsigned(absl::bit_width(largest)) > shift)
+    return;
+  for (unsigned int slot = 0; slot < count; ++slot)
+    items[slot] |= unsigned(marks[slot]) << shift;
+  decltype(marks)().swap(marks);
+  markShift = shift;
+  itemMask = (1u << shift) - 1;
 }
 
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y) {

@@ -126,10 +126,18 @@ class PackedBoxTree {
   template <typename Accept>
   void largestAmongChildren(unsigned int level, unsigned int first, const Box& box, long long& best,
                             Accept& accept) const;
-  unsigned char markAt(unsigned int slot) const { return marks.empty() ? 0 : marks[slot]; }
-  unsigned int largestItemAt(unsigned int level, unsigned int slot) const {
-    return level == 0 ? items[slot] : largestItem[slot - levelStart[1]];
+  unsigned int itemAt(unsigned int slot) const { return items[slot] & itemMask; }
+  unsigned char markAt(unsigned int slot) const {
+    if (markShift < 32)
+      return static_cast<unsigned char>(items[slot] >> markShift);
+    return marks.empty() ? 0 : marks[slot];
   }
+  unsigned int largestItemAt(unsigned int level, unsigned int slot) const {
+    return level == 0 ? itemAt(slot) : largestItem[slot - levelStart[1]];
+  }
+  // Moves the marks into the items' top bits where both fit, so that a leaf's items and marks
+  // are read together: a search meets dozens of leaves, each a fetch from memory.
+  void packMarks(unsigned int count);
 
   // Every level's boxes, the leaves first, then each level above; levelStart[l] is the first
   // box of level l and levelStart.back() their total.
@@ -138,7 +146,10 @@ class PackedBoxTree {
   // The item of each leaf box, and the largest item under each box above the leaves.
   std::vector<unsigned int, HugePageAllocator<unsigned int>> items;
   std::vector<unsigned int> largestItem;
+  // Empty when there are none or when they are held in the items' bits from markShift up.
   std::vector<unsigned char, HugePageAllocator<unsigned char>> marks;
+  unsigned int markShift = 32;
+  unsigned int itemMask = ~0u;
   Box bounds = Box::empty();
 };
 
@@ -180,6 +191,8 @@ void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
       marks[slot] = entry.mark;
     items[slot] = itemOf(items[slot]);
   }
+  if constexpr (keepMarks)
+    packMarks(count);
   for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
     for (unsigned int slot = levelStart[level]; slot < levelStart[level + 1]; ++slot) {
       const unsigned int child = firstChild(level, slot);
@@ -294,7 +307,7 @@ void PackedBoxTree::queryEachIn(const PackedBoxTree* const* trees, size_t count,
       for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
         const unsigned int slot = first + unsigned(absl::countr_zero(bits));
         if (level == 0) {
-          visit(index, tree.items[slot], tree.boxAt(slot), tree.markAt(slot));
+          visit(index, tree.itemAt(slot), tree.boxAt(slot), tree.markAt(slot));
         } else if (nextCount < frontierCapacity) {
           tree.prefetchChildren(level, slot);
           next[nextCount++] = {index, level - 1, tree.firstChild(level, slot)};
@@ -323,7 +336,7 @@ void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const 
   for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
     const unsigned int slot = first + unsigned(absl::countr_zero(bits));
     if (level == 0)
-      visit(items[slot], boxAt(slot), markAt(slot));
+      visit(itemAt(slot), boxAt(slot), markAt(slot));
     else
       visitChildren(level - 1, firstChild(level, slot), box, visit);
   }
@@ -346,8 +359,9 @@ void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first,
   if (level == 0) {
     for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
       const unsigned int slot = first + unsigned(absl::countr_zero(bits));
-      if (items[slot] > best && accept(items[slot], boxAt(slot), markAt(slot)))
-        best = items[slot];
+      const unsigned int item = itemAt(slot);
+      if (item > best && accept(item, boxAt(slot), markAt(slot)))
+        best = item;
     }
     return;
   }
