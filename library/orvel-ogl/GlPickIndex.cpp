@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <limits>
@@ -546,41 +547,43 @@ bool hasStraightSibling(const Graph* graph, const LayoutProperty* layout, edge e
 }
 
 // Orders a few positions from the last drawn to the first: dealt into about twice as many
-// buckets as there are positions, by their offsets below the largest, each bucket then ordered
-// on its own, which in a pick holds one position or none but for neighbours in the drawing's
-// order. Bucket ends are counted first, so that nothing is guessed but whether a bucket holds
-// more than one.
+// buckets as there are positions, by their offsets below the largest, then put in order by an
+// insertion sort, which moves a position only within its bucket: in a pick a bucket holds one
+// position or none but for neighbours in the drawing's order, so that the sort makes about one
+// guess per position, which it gets right. Where positions crowd into few buckets, the moves
+// past a few per position hand the rest to a comparison sort.
 void sortFewTopmostFirst(std::vector<unsigned int>& positions, std::vector<unsigned int>& scratch,
                          unsigned int largest, unsigned int smallest) {
   constexpr int mostBucketBits = 12;
-  unsigned int ends[1u << mostBucketBits];
+  std::uint16_t ends[1u << mostBucketBits];
+  static_assert(std::numeric_limits<std::uint16_t>::max() >= 1u << mostBucketBits,
+                "as many positions as buckets are counted in a bucket's end");
   const int bucketBits = std::min(int(absl::bit_width(positions.size())) + 1, mostBucketBits);
   const int shift = std::max(int(absl::bit_width(largest - smallest)) - bucketBits, 0);
   const unsigned int buckets = ((largest - smallest) >> shift) + 1;
-  std::fill(ends, ends + buckets, 0u);
+  std::fill(ends, ends + buckets, std::uint16_t(0));
   for (const unsigned int position : positions)
     ++ends[(largest - position) >> shift];
-  unsigned int start = 0;
+  std::uint16_t start = 0;
   for (unsigned int bucket = 0; bucket < buckets; ++bucket)
-    start += std::exchange(ends[bucket], start);
+    start = std::uint16_t(start + std::exchange(ends[bucket], start));
   scratch.resize(positions.size());
   for (const unsigned int position : positions)
     scratch[ends[(largest - position) >> shift]++] = position;
-  unsigned int begin = 0;
-  for (unsigned int bucket = 0; bucket < buckets; begin = ends[bucket++]) {
-    if (ends[bucket] - begin < 2)
+  const size_t mostMoves = 8 * scratch.size();
+  size_t moves = 0;
+  for (auto next = scratch.begin() + 1; next != scratch.end(); ++next) {
+    const unsigned int position = *next;
+    if (*(next - 1) >= position)
       continue;
-    const auto first = scratch.begin() + begin, last = scratch.begin() + ends[bucket];
-    if (last - first > 16) {
-      std::sort(first, last, std::greater<unsigned int>());
-      continue;
-    }
-    for (auto next = first + 1; next != last; ++next) {
-      const unsigned int position = *next;
-      auto at = next;
-      for (; at != first && *(at - 1) < position; --at)
-        *at = *(at - 1);
-      *at = position;
+    auto at = next;
+    for (; at != scratch.begin() && *(at - 1) < position; --at)
+      *at = *(at - 1);
+    *at = position;
+    moves += size_t(next - at);
+    if (moves > mostMoves) {
+      std::sort(scratch.begin(), scratch.end(), std::greater<unsigned int>());
+      break;
     }
   }
   positions.swap(scratch);
@@ -595,10 +598,14 @@ void sortTopmostFirst(std::vector<unsigned int>& positions, std::vector<unsigned
     std::sort(positions.begin(), positions.end(), std::greater<unsigned int>());
     return;
   }
-  const auto [smallest, largest] = std::minmax_element(positions.begin(), positions.end());
-  const unsigned int largestPosition = *largest;
+  // Without a branch per position, which minmax_element takes.
+  unsigned int smallest = positions.front(), largestPosition = positions.front();
+  for (const unsigned int position : positions) {
+    smallest = std::min(smallest, position);
+    largestPosition = std::max(largestPosition, position);
+  }
   if (positions.size() < 2048) {
-    sortFewTopmostFirst(positions, scratch, largestPosition, *smallest);
+    sortFewTopmostFirst(positions, scratch, largestPosition, smallest);
     return;
   }
   scratch.resize(positions.size());

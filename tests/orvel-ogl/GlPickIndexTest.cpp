@@ -525,6 +525,51 @@ TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
                 edgesMet);
   EXPECT_EQ(nodesMet, std::vector<orv::node>(graph.nodes().rbegin(), graph.nodes().rend()));
   EXPECT_EQ(edgesMet, std::vector<orv::edge>(graph.edges().rbegin(), graph.edges().rend()));
+  // Boxes across the band of short edges drawn last, with the long edges drawn before them that
+  // pass through: many hits close together in the drawing's order and a few far below. Each
+  // edge inside a box is met, none whose ends' box misses it, each once, topmost first.
+  std::vector<unsigned int> positionOf(graph.numberOfEdges());
+  for (unsigned int position = 0; position < graph.edges().size(); ++position)
+    positionOf[graph.edges()[position].id] = position;
+  for (const float width : {3.f, 30.f, 150.f}) {
+    SCOPED_TRACE("box " + std::to_string(width) + " wide");
+    const orv::BoundingBox box(Coord(20.5f, 100.5f), Coord(20.5f + width, 102.5f));
+    std::vector<orv::edge> met;
+    index.pickBox(&data, box, false, true, nodesMet, met);
+    std::vector<bool> isMet(graph.numberOfEdges());
+    for (size_t i = 0; i < met.size(); ++i) {
+      isMet[positionOf[met[i].id]] = true;
+      if (i > 0) {
+        ASSERT_GT(positionOf[met[i - 1].id], positionOf[met[i].id]) << "at " << i;
+      }
+    }
+    for (const orv::edge e : graph.edges()) {
+      const auto& [source, target] = graph.ends(e);
+      orv::BoundingBox ends;
+      ends.expand(layout->getNodeValue(source));
+      ends.expand(layout->getNodeValue(target));
+      const bool inside = box.contains(ends[0]) && box.contains(ends[1]);
+      const bool found = isMet[positionOf[e.id]];
+      if (inside) {
+        ASSERT_TRUE(found);
+      }
+      if (!ends.intersect(box)) {
+        ASSERT_FALSE(found);
+      }
+    }
+  }
+  // Nodes crowded around the first one and drawn after all others: hundreds of hits in a short
+  // run of the drawing's order and one far below it, topmost first.
+  std::vector<orv::node> expected;
+  std::uniform_real_distribution<float> nearOrigin(0, 0.3f);
+  for (int i = 0; i < 300; ++i)
+    expected.insert(expected.begin(),
+                    addNode(Coord(nearOrigin(random), nearOrigin(random)), Size(0.01f, 0.01f, 1)));
+  expected.push_back(nodes.front());
+  std::vector<orv::node> crowded;
+  index.pickBox(&data, orv::BoundingBox(Coord(-0.1f, -0.1f), Coord(0.4f, 0.4f)), true, false,
+                crowded, edgesMet);
+  EXPECT_EQ(crowded, expected);
 }
 
 // After any sequence of changes, the index answers as one built afresh on the same graph.
