@@ -456,8 +456,8 @@ double distanceToSegment(double x, double y, const Coord& a, const Coord& b) {
   return std::hypot(a[0] + t * dx - x, a[1] + t * dy - y);
 }
 
-// Short edges on a grid and enough edges across the drawing to fill two groups of long ones
-// (16384 each) and a small third, in one shuffled drawing order, then a band of short edges above
+// Short edges on a grid and enough edges across the drawing to fill a group of long ones (32768)
+// and a small second, in one shuffled drawing order, then a band of short edges above
 // them all: the topmost edge near each probe is the last one in that order passing within the
 // tolerance, whichever tree holds it.
 TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
