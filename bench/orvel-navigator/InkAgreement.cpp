@@ -1,6 +1,7 @@
 // How closely the viewer draws a Graphviz file as Graphviz itself does: the viewer's opening
 // view of each file against `dot -Tpng` of it (`neato -n2 -Tpng` where the file gives every
-// position), both cropped to their ink (dark pixels), scaled to one size, and their dark pixels
+// position), both cropped to the box of what they draw (faint strokes included: a pen thinner
+// than a pixel still marks where the drawing reaches), scaled to one size, and their dark pixels
 // matched within 3 pixels; the agreement is the lower of recall (Graphviz's ink the viewer has) and
 // precision (the viewer's ink Graphviz has). Each file is measured drawn from its figures
 // (Graphviz's drawing operations) and, for comparison, drawn by shape with the figures taken away.
@@ -34,8 +35,11 @@ namespace {
 
 constexpr int matchRadius = 3;
 constexpr int darkBelow = 160;
+// A pixel anything was drawn on, however faintly: a stroke thinner than a pixel is drawn as a
+// light line, and a drawing's extent is where its strokes reach, not its darkest parts.
+constexpr int drawnBelow = 224;
 
-// Dark pixels as a mask, cropped to their box; empty when there are none.
+// Dark pixels as a mask, cropped to the box of everything drawn; empty when nothing is dark.
 struct Ink {
   int width = 0, height = 0;
   std::vector<char> dark;
@@ -44,16 +48,20 @@ struct Ink {
 Ink inkOf(const QImage& picture) {
   const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
   int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  bool anyDark = false;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.constScanLine(y)[x] < darkBelow) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int grey = image.constScanLine(y)[x];
+      anyDark = anyDark || grey < darkBelow;
+      if (grey < drawnBelow) {
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
       }
+    }
   Ink ink;
-  if (right < 0)
+  if (!anyDark)
     return ink;
   ink.width = right - left + 1;
   ink.height = bottom - top + 1;
@@ -214,7 +222,7 @@ QImage graphvizOf(const QString& path, double dpi) {
   return QImage::fromData(dot.readAllStandardOutput(), "PNG");
 }
 
-// Graphviz's PNG at the viewer's size: at the resolution that makes its ink as wide as the
+// Graphviz's PNG at the viewer's size: at the resolution that fits the box of its drawing to the
 // viewer's, so that strokes and text are of the same size in both.
 QImage graphvizAtTheSizeOf(const QString& path, const QImage& viewer) {
   const QImage first = graphvizOf(path, 72);

@@ -1,6 +1,9 @@
 // Opening a DOT file of 30k nodes without positions, up to its laid-out first frame, against
 // Graphviz laying out the same file on its own (what a user would otherwise run), with the
-// peak memory of each.
+// peak memory of each; beside them the viewer's layout helper alone, to tell the layout's share
+// of the opening from the reading, building and drawing around it.
+#include "layout/GraphvizLayout.h"
+#include "layout/LayoutProcess.h"
 #include "window/NavigatorWindow.h"
 
 #include <orvel/GlMainWidget.h>
@@ -93,6 +96,23 @@ void openInViewer(const QString& path) {
   QApplication::processEvents();
 }
 
+// The viewer's layout of the file as it opens it: the engine it picks, in its helper process,
+// returning Graphviz's drawing operations.
+void layOutInHelper(const QByteArray& text) {
+  Agraph_t* graph = agmemread(text.constData());
+  if (!graph)
+    std::abort();
+  const auto nodes = static_cast<std::size_t>(agnnodes(graph));
+  const auto edges = static_cast<std::size_t>(agnedges(graph));
+  agclose(graph);
+  navigator::LayoutProcess::Options options;
+  options.output = navigator::LayoutProcess::Output::Drawing;
+  if (navigator::LayoutProcess::run(text, navigator::GraphvizLayout::engineFor(nodes, edges),
+                                    "the benchmark's graph", options)
+          .isEmpty())
+    std::abort();
+}
+
 // Graphviz alone: parse, lay out with sfdp, write the drawing out; with its own settings
 // (overlaps left) or with the overlap removal the viewer asks for.
 void layOutWithGraphviz(const QByteArray& text, bool removeOverlaps) {
@@ -144,6 +164,10 @@ void BM_OpenLargeDotToFirstFrame_Orvel(benchmark::State& state) {
   runMeasured(state, "orvel");
 }
 
+void BM_LayOutLargeDot_ViewerLayoutHelper(benchmark::State& state) {
+  runMeasured(state, "helper");
+}
+
 void BM_LayOutLargeDot_GraphvizDefaults(benchmark::State& state) {
   runMeasured(state, "graphviz");
 }
@@ -153,6 +177,10 @@ void BM_LayOutLargeDot_GraphvizWithoutOverlaps(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenLargeDotToFirstFrame_Orvel)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(BM_LayOutLargeDot_ViewerLayoutHelper)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -189,6 +217,8 @@ int measure(int argc, char** argv, const std::string& kind) {
   if (kind == "orvel") {
     QApplication application(argc, argv);
     openInViewer(QString::fromLocal8Bit(argv[2]));
+  } else if (kind == "helper") {
+    layOutInHelper(text);
   } else {
     layOutWithGraphviz(text, kind == "graphviz-prism");
   }
@@ -215,6 +245,13 @@ int main(int argc, char** argv) {
     return -1.0;
   };
   const double orvel = timeOf("BM_OpenLargeDotToFirstFrame_Orvel");
+  const double helper = timeOf("BM_LayOutLargeDot_ViewerLayoutHelper");
+  if (orvel > 0 && helper > 0)
+    std::printf(
+        "30k-node DOT to laid-out first frame: %.1f s, of which the layout helper (layout "
+        "and Graphviz's drawing operations) %.1f s, the rest (start, reading, building, "
+        "first frame) %.1f s\n",
+        orvel, helper, orvel - helper);
   for (const auto& [benchmark, peak, label] :
        {std::tuple{"BM_LayOutLargeDot_GraphvizDefaults", "graphviz", "Graphviz sfdp alone"},
         std::tuple{"BM_LayOutLargeDot_GraphvizWithoutOverlaps", "graphviz-prism",

@@ -315,50 +315,72 @@ void BM_RetainedGeometry(benchmark::State& state) {
   layout->setNodeValue(moved, origin);
 }
 
+// The median of frame times.
+double medianOf(std::vector<double> milliseconds) {
+  if (milliseconds.empty())
+    return 0;
+  const std::size_t middle = milliseconds.size() / 2;
+  std::nth_element(milliseconds.begin(), milliseconds.begin() + long(middle), milliseconds.end());
+  return milliseconds[middle];
+}
+
+// A new widget at the viewer's size, its picture budget set, showing the whole graph after its
+// first frame (not counted, drawn whole); null when it is never shown.
+std::unique_ptr<orv::GlMainWidget> widgetOnWhole(orv::Graph* graph, double budget) {
+  auto widget = std::make_unique<orv::GlMainWidget>();
+  widget->setPictureTimeBudget(budget);
+  widget->resize(viewWidth, viewHeight);
+  widget->show();
+  if (!QTest::qWaitForWindowExposed(widget.get()))
+    return nullptr;
+  orv::GlScene* scene = widget->getScene();
+  scene->setGraph(graph);
+  scene->getLayer("Main")->getCamera().frame(scene->getMainBoundingBox());
+  widget->draw(false);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return widget;
+}
+
+// One frame as the user waits for it: the camera's move, the draw, the frame put on the screen
+// as in the event loop, and the GL finished with it.
+template <typename MOVE>
+double timedFrame(orv::GlMainWidget& widget, MOVE move) {
+  auto begin = std::chrono::steady_clock::now();
+  move();
+  widget.draw(false);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  widget.makeCurrent();
+  widget.context()->functions()->glFinish();
+  widget.doneCurrent();
+  return millisecondsSince(begin);
+}
+
 // A zoom from the whole drawing onto its centre eighth, across three scales of pictures none of
-// which is drawn yet: the slowest frame when each picture is drawn whole at once (the baseline)
-// against a frame budget of 6 ms for pictures, as the viewer gives, with the nearest whole picture
-// standing in. Each round opens a new widget, whose first frame (not counted) draws whole.
+// which is drawn yet: the slowest and the median frame when each picture is drawn whole at once
+// (the baseline) against a frame budget of 6 ms for pictures, as the viewer gives, with the
+// nearest whole picture standing in. Each round opens a new widget, whose first frame (not
+// counted) draws whole, so that every scale of the zoom is met for the first time.
 void BM_ZoomAcrossScales(benchmark::State& state) {
   const long nodes = state.range(0);
   const double budget = state.range(1) != 0 ? 6 : 0;
   orv::Graph* graph = graphOf(nodes);
-  double slowest = 0, total = 0;
-  long frames = 0, standInFrames = 0, framesToWhole = 0;
+  std::vector<double> frameTimes;
+  long standInFrames = 0, framesToWhole = 0;
   double millisecondsToWhole = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto widget = std::make_unique<orv::GlMainWidget>();
-    widget->setPictureTimeBudget(budget);
-    widget->resize(viewWidth, viewHeight);
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget.get())) {
+    std::unique_ptr<orv::GlMainWidget> widget = widgetOnWhole(graph, budget);
+    if (!widget) {
       state.SkipWithError("the widget was never shown");
       return;
     }
-    orv::GlScene* scene = widget->getScene();
-    scene->setGraph(graph);
-    const orv::BoundingBox whole = scene->getMainBoundingBox();
-    orv::Camera& camera = scene->getLayer("Main")->getCamera();
-    camera.frame(whole);
-    widget->draw(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const orv::BoundingBox whole = widget->getScene()->getMainBoundingBox();
     const orv::Coord eighth = (whole[1] - whole[0]) / 16.f;
     orv::GlSceneZoomAndPan zoomAndPan(
         widget.get(), orv::BoundingBox(whole.center() - eighth, whole.center() + eighth));
     state.ResumeTiming();
     for (int step = 0; step <= zoomAndPan.getNbAnimationSteps(); ++step) {
-      auto begin = std::chrono::steady_clock::now();
-      zoomAndPan.zoomAndPanAnimationStep(step);
-      widget->draw(false);
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      widget->makeCurrent();
-      widget->context()->functions()->glFinish();
-      widget->doneCurrent();
-      double milliseconds = millisecondsSince(begin);
-      slowest = std::max(slowest, milliseconds);
-      total += milliseconds;
-      ++frames;
+      frameTimes.push_back(timedFrame(*widget, [&] { zoomAndPan.zoomAndPanAnimationStep(step); }));
       standInFrames += widget->isFrameIncomplete();
     }
     // The view standing still, each frame goes on with the pictures.
@@ -372,12 +394,49 @@ void BM_ZoomAcrossScales(benchmark::State& state) {
     widget->doneCurrent();
     millisecondsToWhole += millisecondsSince(settling);
   }
-  state.counters["slowest_frame_ms"] = slowest;
-  state.counters["frame_ms"] = total / frames;
-  state.counters["zoom_frames"] = double(frames) / double(state.iterations());
+  double total = 0;
+  for (double milliseconds : frameTimes)
+    total += milliseconds;
+  state.counters["slowest_frame_ms"] = *std::max_element(frameTimes.begin(), frameTimes.end());
+  state.counters["median_frame_ms"] = medianOf(frameTimes);
+  state.counters["frame_ms"] = total / double(frameTimes.size());
+  state.counters["zoom_frames"] = double(frameTimes.size()) / double(state.iterations());
   state.counters["stand_in_frames"] = double(standInFrames) / double(state.iterations());
   state.counters["frames_to_whole"] = double(framesToWhole) / double(state.iterations());
   state.counters["ms_to_whole"] = millisecondsToWhole / double(state.iterations());
+}
+
+// A continuous wheel zoom: from the whole drawing, a frame for each notch (1.2 times, about the
+// pointer, off the centre) until the view is 80 times closer, where labels can be read, as the
+// viewer draws one: every scale met for the first time, pictures with the viewer's budget of 6 ms
+// against each picture drawn whole. Frames per second, with the median and the slowest frame.
+void BM_WheelZoom(benchmark::State& state) {
+  const long nodes = state.range(0);
+  const double budget = state.range(1) != 0 ? 6 : 0;
+  constexpr int notches = 24;
+  constexpr double zoomPerNotch = 1.2;
+  orv::Graph* graph = graphOf(nodes);
+  std::vector<double> frameTimes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<orv::GlMainWidget> widget = widgetOnWhole(graph, budget);
+    if (!widget) {
+      state.SkipWithError("the widget was never shown");
+      return;
+    }
+    orv::Camera& camera = widget->getScene()->getLayer("Main")->getCamera();
+    const orv::Coord pointer(0.6f * viewWidth, 0.45f * viewHeight, 0);
+    state.ResumeTiming();
+    for (int notch = 0; notch < notches; ++notch)
+      frameTimes.push_back(
+          timedFrame(*widget, [&] { camera.zoomAtScreenPoint(zoomPerNotch, pointer); }));
+  }
+  double total = 0;
+  for (double milliseconds : frameTimes)
+    total += milliseconds;
+  state.counters["frames_per_second"] = 1000 * double(frameTimes.size()) / total;
+  state.counters["slowest_frame_ms"] = *std::max_element(frameTimes.begin(), frameTimes.end());
+  state.counters["median_frame_ms"] = medianOf(frameTimes);
 }
 
 // After the usual report, each run's frame against its target and the naive floor beside it.
@@ -404,9 +463,12 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
                        run.counters.at("uploaded_KB_per_step"),
                        run.counters.at("unlabelled_uploaded_KB_per_step")};
       else if (name.rfind("BM_ZoomAcrossScales", 0) == 0)
-        zooms[key] = {run.counters.at("slowest_frame_ms"), run.counters.at("frame_ms"),
+        zooms[key] = {run.counters.at("slowest_frame_ms"), run.counters.at("median_frame_ms"),
                       run.counters.at("stand_in_frames"),  run.counters.at("zoom_frames"),
                       run.counters.at("frames_to_whole"),  run.counters.at("ms_to_whole")};
+      else if (name.rfind("BM_WheelZoom", 0) == 0)
+        wheels[key] = {run.counters.at("frames_per_second"), run.counters.at("median_frame_ms"),
+                       run.counters.at("slowest_frame_ms")};
       else if (name.rfind("BM_RetainedGeometry", 0) == 0)
         retained.push_back(std::string(key.second ? "update after one node moved" : "build") +
                            " at " + arguments[0] +
@@ -438,10 +500,21 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
         continue;
       std::printf(
           "ratio slowest frame of a zoom across scales, 6 ms budget / whole pictures at "
-          "%ld nodes: %.3f (%.1f ms against %.1f ms; mean %.1f ms against %.1f ms; %.0f of "
+          "%ld nodes: %.3f (%.1f ms against %.1f ms; median %.1f ms against %.1f ms; %.0f of "
           "%.0f frames showed a stand-in; whole pictures %.0f frames and %.0f ms after the zoom)\n",
           key.first, budgeted[0] / whole->second[0], budgeted[0], whole->second[0], budgeted[1],
           whole->second[1], budgeted[2], budgeted[3], budgeted[4], budgeted[5]);
+    }
+    for (const auto& [key, budgeted] : wheels) {
+      auto whole = wheels.find({key.first, false});
+      if (!key.second || whole == wheels.end())
+        continue;
+      std::printf(
+          "ratio frames per second of a wheel zoom, 6 ms budget / whole pictures at %ld nodes: "
+          "%.3f (%.1f against %.1f; median frame %.1f ms against %.1f ms, slowest %.1f ms "
+          "against %.1f ms)\n",
+          key.first, budgeted[0] / whole->second[0], budgeted[0], whole->second[0], budgeted[1],
+          whole->second[1], budgeted[2], whole->second[2]);
     }
   }
 
@@ -468,9 +541,11 @@ class FrameRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::pair<long, bool>, double> floors;
   std::map<std::pair<long, bool>, std::vector<double>> frames;
   std::vector<std::string> retained;
-  // Slowest and mean frame, frames with a stand-in, frames of the zoom, and frames after the zoom
-  // until the pictures are whole.
+  // Slowest and median frame, frames with a stand-in, frames of the zoom, and frames after the
+  // zoom until the pictures are whole.
   std::map<std::pair<long, bool>, std::vector<double>> zooms;
+  // Frames per second, median and slowest frame.
+  std::map<std::pair<long, bool>, std::vector<double>> wheels;
 };
 
 }  // namespace
@@ -487,6 +562,11 @@ BENCHMARK(BM_StaticBuffersFloor)
     ->Iterations(2);
 BENCHMARK(BM_ZoomAcrossScales)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_WheelZoom)
+    ->ArgsProduct({{100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);

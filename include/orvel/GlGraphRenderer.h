@@ -61,11 +61,14 @@ class GlGraphRenderer {
   std::size_t getPictureThreshold() const;
   // How long a draw may spend on pictures at scales not drawn yet, in milliseconds: a zoom onto
   // a new scale then shows the nearest whole picture, magnified or reduced, while the new one is
-  // drawn in tiles over the next draws. 0 (the default) draws every picture whole at once.
+  // drawn in tiles over the next draws. Labels met for the first time by a view drawn before
+  // (the same graph under the same settings), past the first few hundred, get half as long
+  // besides, the others coming in the next draws. 0 (the default) draws every picture and label
+  // at once.
   void setPictureTimeBudget(double milliseconds);
   double getPictureTimeBudget() const;
-  // Whether the last draw showed a stand-in for a picture still being drawn: drawing again goes
-  // on with it, until a draw shows the picture itself.
+  // Whether the last draw showed a stand-in for a picture still being drawn, or left out labels
+  // its budget had no time for: drawing again goes on with them, until a draw is whole.
   bool isDrawingIncomplete() const;
 
  private:

@@ -49,9 +49,11 @@ class GlMainWidget : public QOpenGLWidget {
   // How long a frame may spend drawing the pictures of a graph at a scale it has not been drawn
   // at yet, in milliseconds: a zoom then shows the nearest picture for a few frames, drawn again
   // on their own, rather than stalling; while the view stands still, they get six times as
-  // long. 0 (the default) draws every frame whole.
+  // long. Labels that a camera move shows for the first time get half of it besides. 0 (the
+  // default) draws every frame whole.
   void setPictureTimeBudget(double milliseconds);
-  // Whether the frame drawn last shows a stand-in for a picture still being drawn.
+  // Whether the frame drawn last shows a stand-in for a picture still being drawn, or left out
+  // labels that come in the frames after it.
   bool isFrameIncomplete() const;
 
   // The widget pixel under a pointer position; none when the position is not finite or lies

@@ -26,6 +26,10 @@ namespace {
 // What a frame kept for the camera steps after it holds beyond the view on each side, as a share
 // of the view's size.
 constexpr double keptReachShare = 0.25;
+// The share of the time budget that a draw may spend on texts met for the first time, besides
+// what it spends on pictures: a zoom that first shows thousands of labels spreads them over a
+// few frames.
+constexpr double textShareOfBudget = 0.5;
 
 }  // namespace
 
@@ -85,6 +89,9 @@ struct GlGraphRenderer::Parts {
   std::size_t uploaded = 0;
   std::size_t pictureThreshold = 20000;
   double pictureTimeBudget = 0;
+  // The key of the last draw, if any.
+  FrameKey drawnKey;
+  bool drawnBefore = false;
 };
 
 GlGraphRenderer::GlGraphRenderer() : parts(std::make_unique<Parts>()) {}
@@ -113,7 +120,7 @@ void GlGraphRenderer::beginFrame() {
 }
 
 bool GlGraphRenderer::hasFrameChanged() const {
-  return parts->pictures.isStandInShown() || parts->sources->changed();
+  return isDrawingIncomplete() || parts->sources->changed();
 }
 
 std::size_t GlGraphRenderer::primitivesDrawn() const {
@@ -141,7 +148,7 @@ double GlGraphRenderer::getPictureTimeBudget() const {
 }
 
 bool GlGraphRenderer::isDrawingIncomplete() const {
-  return parts->pictures.isStandInShown();
+  return parts->pictures.isStandInShown() || (parts->placer && parts->placer->leftTextsOut());
 }
 
 void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& camera, int surfaceHeight,
@@ -150,6 +157,8 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& camera, i
   p.primitives = 0;
   p.uploaded = 0;
   p.pictures.startDraw(p.sources.get(), p.pictureTimeBudget);
+  if (p.placer)
+    p.placer->startDraw(0);
   Graph* graph = data.getGraph();
   const GlGraphRenderingParameters* parameters = data.getRenderingParameters();
   if (!p.ready || !graph || !parameters)
@@ -197,6 +206,12 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& camera, i
   key.pictureThreshold = p.pictureThreshold;
   key.atlasGeneration = p.atlas->generation();
   key.pictureChanges = p.pictures.changes();
+  // Labels wait for later frames only in a view already shown, as a camera step of it: a graph
+  // shown for the first time, or under new settings, shows every label at once.
+  if (p.drawnBefore && p.drawnKey.hasSettingsOf(key))
+    p.placer->startDraw(p.pictureTimeBudget * textShareOfBudget);
+  p.drawnKey = key;
+  p.drawnBefore = true;
 
   const bool fadeStep =
       focused && FocusFade::isStepOfKeptFade(p.kept, graph, focus, context.surroundingsOpacity,
@@ -240,7 +255,7 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& camera, i
   key.atlasGeneration = p.atlas->generation();
   key.pictureChanges = p.pictures.changes();
   p.kept.finish(key, context.view, builder.scales(), builder.focusBody(), builder.focusLabel(),
-                context.surroundingsOpacity < 1, !p.pictures.isStandInShown());
+                context.surroundingsOpacity < 1, !isDrawingIncomplete());
 }
 
 }  // namespace orv

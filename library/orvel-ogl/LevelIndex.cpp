@@ -255,13 +255,25 @@ void LevelIndex::collect(const BoundingBox& box, const std::vector<Box>& boxes,
   if (!box.isValid())
     return;
   auto meets = [&](const Box& b) { return boxMeets(b, box); };
-  visitCells(box, [&](std::size_t firstCell, std::size_t endCell) {
-    for (unsigned int k = starts[firstCell]; k < starts[endCell]; ++k) {
-      unsigned int i = items[k];
-      if (inGrid[i] && meets(boxes[i]))
+  // A box holding the whole drawing (a picture's, a level shown whole) meets every element of
+  // the grid: they are taken in their order, without visiting the cells or sorting them.
+  const bool holdsTheDrawing = wholeBox.isValid() && box[0][0] <= wholeBox[0][0] &&
+                               box[0][1] <= wholeBox[0][1] && box[1][0] >= wholeBox[1][0] &&
+                               box[1][1] >= wholeBox[1][1];
+  if (holdsTheDrawing) {
+    for (unsigned int i = 0; i < boxes.size(); ++i)
+      if (inGrid[i])
         positions.push_back(i);
-    }
-  });
+  } else {
+    visitCells(box, [&](std::size_t firstCell, std::size_t endCell) {
+      for (unsigned int k = starts[firstCell]; k < starts[endCell]; ++k) {
+        unsigned int i = items[k];
+        if (inGrid[i] && meets(boxes[i]))
+          positions.push_back(i);
+      }
+    });
+  }
+  const std::size_t fromGrid = positions.size();
   // The segment's normal separates it from the box when no corner lies on its other side.
   auto lineMeets = [&](const Box& segment) {
     if (std::isnan(segment[0]))
@@ -279,7 +291,13 @@ void LevelIndex::collect(const BoundingBox& box, const std::vector<Box>& boxes,
     if (meets(boxes[i]) && (!segments || lineMeets((*segments)[k])))
       positions.push_back(i);
   }
-  std::sort(positions.begin(), positions.end());
+  if (holdsTheDrawing) {
+    std::sort(positions.begin() + std::ptrdiff_t(fromGrid), positions.end());
+    std::inplace_merge(positions.begin(), positions.begin() + std::ptrdiff_t(fromGrid),
+                       positions.end());
+  } else {
+    std::sort(positions.begin(), positions.end());
+  }
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
 }
 

@@ -1019,6 +1019,53 @@ TEST_F(GraphRendering, ZoomStepsKeepLabelsWhileTheirRasterSizeHolds) {
   }
 }
 
+// A zoom step that first shows a thousand labels, as bars or as text, lays out past the first few
+// hundred only those that the time budget has room for: the frame is incomplete and drawn again,
+// each draw going on with the labels, until it is the frame drawn without a budget. A view shown
+// for the first time shows every label at once.
+TEST_F(GraphRendering, LabelsThatAZoomStepFirstShowsComeOverTheNextFramesWithinTheBudget) {
+  auto* label = graph.getProperty<orv::StringProperty>("viewLabel");
+  auto* fontSize = graph.getProperty<orv::DoubleProperty>("viewFontSize");
+  for (int i = 0; i < 1024; ++i) {
+    orv::node n = addNode(Coord(76.3f + 1.5f * float(i % 32), 76.6f + 1.5f * float(i / 32)),
+                          Size(1.4f, 1), Color(255, 230, 200));
+    label->setNodeValue(n, "n" + std::to_string(i));
+    fontSize->setNodeValue(n, 2);
+  }
+  renderer.setPictureThreshold(0);
+  // Spent by the first text laid out: each draw lays out the few hundred and no more.
+  renderer.setPictureTimeBudget(1e-6);
+  camera.setCenter(Coord(100.37f, 99.71f, 0));
+  // Labels of a pixel: none drawn.
+  camera.setZoomFactor(0.5);
+  frame();
+  EXPECT_FALSE(renderer.isDrawingIncomplete());
+  // Bars at 2 pixels, then text at 8, every label in view.
+  for (double zoom : {1.0, 4.0}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    camera.setZoomFactor(zoom);
+    const QImage first = frame();
+    ASSERT_TRUE(renderer.isDrawingIncomplete());
+    EXPECT_TRUE(renderer.hasFrameChanged()) << "the frame is to be drawn again";
+    int draws = 1;
+    QImage finished = first;
+    while (renderer.isDrawingIncomplete() && draws < 100) {
+      finished = frame();
+      ++draws;
+    }
+    EXPECT_FALSE(renderer.isDrawingIncomplete());
+    EXPECT_GT(differingPixels(first, finished), 0) << "the first frame left labels out";
+    EXPECT_EQ(differingPixels(finished, freshFrame()), 0) << "the labels drawn at once";
+
+    orv::GlGraphRenderer shownFirst;
+    ASSERT_TRUE(shownFirst.initialize());
+    shownFirst.setPictureThreshold(0);
+    shownFirst.setPictureTimeBudget(1e-6);
+    EXPECT_EQ(differingPixels(frame(shownFirst), finished), 0);
+    EXPECT_FALSE(shownFirst.isDrawingIncomplete()) << "a view shown for the first time is whole";
+  }
+}
+
 // The label of a fading focus fades with it: a fade step writes the label's new colour where the
 // frame keeps it, as it writes the node's, and uploads nothing else.
 TEST_F(GraphRendering, AFadeStepWritesTheNewColourOfTheFocusLabelToo) {

@@ -483,14 +483,15 @@ class Reader {
     record.targetArrow =
         forward ? DotStyle::arrow(head.empty() ? "normal" : head) : orv::ARROW_NONE;
     record.sourceArrow = back ? DotStyle::arrow(tail.empty() ? "normal" : tail) : orv::ARROW_NONE;
+    // An edge naming a cluster ends at the cluster, but Graphviz draws it to a node of that name
+    // at a place the cluster is not: neither its route nor its drawing is kept.
+    const bool endsAtStandIn = clusterByName.count(tailName) || clusterByName.count(headName);
+    if (endsAtStandIn)
+      return;
     if (drawn)
       record.figure = drawing(
           arc, {"_draw_", "_hdraw_", "_tdraw_", "_ldraw_", "_hldraw_", "_tldraw_"}, drawingShift);
-
-    // A route drawn to a node that stands for a cluster ends at a place the cluster is not.
-    const bool endsAtStandIn = clusterByName.count(tailName) || clusterByName.count(headName);
-    if (!endsAtStandIn)
-      readRoute(arc, element, record);
+    readRoute(arc, element, record);
   }
 
   // "pos" of an edge: "[s,x,y] [e,x,y] x,y x,y ...", 1 + 3k Bezier points; of several

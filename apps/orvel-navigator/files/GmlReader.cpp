@@ -4,6 +4,7 @@
 #include "files/GraphFileError.h"
 #include "files/GraphFileLimits.h"
 #include "files/TextEncoding.h"
+#include "files/YFilesLabel.h"
 #include "files/YFilesStyle.h"
 
 #include <orvel/Figure.h>
@@ -375,7 +376,8 @@ class Builder {
     const std::string element = "node " + node.id;
     record.label = text(*node.entry, "label");
     bool labelHidden = false;
-    if (const Entry* label = shownLabel(*node.entry, element, labelHidden)) {
+    const Entry* label = shownLabel(*node.entry, element, labelHidden);
+    if (label) {
       if (label->find("text"))
         record.label = text(*label, "text");
       record.styled().fontSize =
@@ -389,6 +391,9 @@ class Builder {
       record.label.clear();
       record.labelHidden = true;
     }
+    // A label the editor drew is drawn as it drew it, whole; a group's is its title.
+    if (label && !node.group && !record.label.empty())
+      record.styled().figure = labelFigure(record, label);
     if (!graphics)
       return;
     const auto x = number(*graphics, "x", element);
@@ -414,6 +419,23 @@ class Builder {
       drawOutlineOnly(record);
   }
 
+  // A node's label as the editor draws it, in the font of its LabelGraphics (if any): the file
+  // gives it no box, so its text's own size is its box, centred on the node, and the text
+  // overflows the node rather than being cut.
+  orv::Figure labelFigure(HierarchyDescription::Node& record, const Entry* label) const {
+    const auto& style = record.styled();
+    YFilesLabel drawn;
+    drawn.text = record.label;
+    const std::string family = label ? text(*label, "fontName") : std::string();
+    drawn.setFont(family.empty() ? "Dialog" : family, style.fontSize.value_or(12),
+                  label ? text(*label, "fontStyle") : std::string(), false);
+    drawn.textColor = style.labelColor.value_or(orv::Color(0, 0, 0));
+    drawn.sizeToText();
+    drawn.x = -drawn.width / 2;
+    drawn.y = -drawn.height / 2;
+    return YFilesLabel::figure({drawn}, orv::Coord());
+  }
+
   // A node without a fill shows what lies behind it through its outline, and keeps its label:
   // its figure is the outline and the text, drawn over whatever is beneath. Its colour stays
   // opaque, so that it fades as any node does.
@@ -434,21 +456,12 @@ class Builder {
     else if (style.borderStyle == orv::LINE_STYLE_DOTTED)
       outline.pen.style = orv::FigurePen::Style::Dotted;
     primitives.push_back(std::move(outline));
-    const QStringList lines = QString::fromStdString(record.label).split('\n');
-    const double fontSize = style.fontSize.value_or(12);
-    const double spacing = 1.17 * fontSize;
-    for (qsizetype i = 0; i < lines.size() && !record.label.empty(); ++i) {
-      orv::FigurePrimitive text;
-      text.kind = orv::FigurePrimitive::Kind::Text;
-      text.text = lines[i].toStdString();
-      text.font.size = fontSize;
-      text.pen.color = style.labelColor.value_or(orv::Color(0, 0, 0));
-      // The lines centred on the node, as the editor centres an internal label.
-      const double top = spacing * static_cast<double>(lines.size()) / 2;
-      text.points = {
-          orv::Coord(0, static_cast<float>(top - spacing * (static_cast<double>(i) + 0.8)))};
-      primitives.push_back(std::move(text));
-    }
+    // The label, made before from its LabelGraphics or now, goes over the outline.
+    const orv::Figure label = style.figure.isEmpty() && !record.label.empty()
+                                  ? labelFigure(record, nullptr)
+                                  : style.figure;
+    if (!label.isEmpty())
+      primitives.insert(primitives.end(), label.primitives().begin(), label.primitives().end());
     style.figure = orv::Figure(std::move(primitives), orv::Figure::Scope::Whole);
     record.color = orv::Color(255, 255, 255);
   }

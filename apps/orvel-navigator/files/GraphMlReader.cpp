@@ -40,7 +40,22 @@ constexpr int chunkBytes = 1 << 18;
 
 // What a <key> declares, recognised by its attr.name.
 // Figure: the viewer's own "viewFigure" key, an element's figure in orv::Figure's text form.
-enum class KeyRole { Other, X, Y, Width, Height, Size, Label, Color, Red, Green, Blue, Figure };
+// MadeUpLabel: the viewer's own "viewMadeUpLabel" key, a label shown that is not the file's.
+enum class KeyRole {
+  Other,
+  X,
+  Y,
+  Width,
+  Height,
+  Size,
+  Label,
+  Color,
+  Red,
+  Green,
+  Blue,
+  Figure,
+  MadeUpLabel
+};
 
 std::string lowerTrimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -54,23 +69,25 @@ std::string lowerTrimmed(std::string_view text) {
 }
 
 KeyRole roleOfAttributeName(std::string_view attributeName) {
-  static const std::pair<const char*, KeyRole> roles[] = {{"x", KeyRole::X},
-                                                          {"y", KeyRole::Y},
-                                                          {"width", KeyRole::Width},
-                                                          {"w", KeyRole::Width},
-                                                          {"height", KeyRole::Height},
-                                                          {"h", KeyRole::Height},
-                                                          {"size", KeyRole::Size},
-                                                          {"label", KeyRole::Label},
-                                                          {"name", KeyRole::Label},
-                                                          {"color", KeyRole::Color},
-                                                          {"colour", KeyRole::Color},
-                                                          {"fill", KeyRole::Color},
-                                                          {"fillcolor", KeyRole::Color},
-                                                          {"r", KeyRole::Red},
-                                                          {"g", KeyRole::Green},
-                                                          {"b", KeyRole::Blue},
-                                                          {"viewfigure", KeyRole::Figure}};
+  static const std::pair<const char*, KeyRole> roles[] = {
+      {"x", KeyRole::X},
+      {"y", KeyRole::Y},
+      {"width", KeyRole::Width},
+      {"w", KeyRole::Width},
+      {"height", KeyRole::Height},
+      {"h", KeyRole::Height},
+      {"size", KeyRole::Size},
+      {"label", KeyRole::Label},
+      {"name", KeyRole::Label},
+      {"color", KeyRole::Color},
+      {"colour", KeyRole::Color},
+      {"fill", KeyRole::Color},
+      {"fillcolor", KeyRole::Color},
+      {"r", KeyRole::Red},
+      {"g", KeyRole::Green},
+      {"b", KeyRole::Blue},
+      {"viewfigure", KeyRole::Figure},
+      {"viewmadeuplabel", KeyRole::MadeUpLabel}};
   const std::string name = lowerTrimmed(attributeName);
   for (const auto& [text, role] : roles)
     if (name == text)
@@ -171,7 +188,8 @@ struct GraphicsValues {
   std::optional<Located<double>> fontSize;
   std::optional<std::string> labelColor;
   bool labelStyleSeen = false;
-  // The shown labels with their boxes, as the editor placed them.
+  // The shown labels with their boxes, as the editor placed them or, for a node's label
+  // without one, as it sizes it to its text.
   std::vector<YFilesLabel> labels;
   int line = 0;
 
@@ -188,7 +206,7 @@ struct GraphicsValues {
 // for every element.
 struct DataValues {
   std::optional<Located<double>> x, y, width, height, size, red, green, blue;
-  std::optional<std::string> label, color;
+  std::optional<std::string> label, madeUpLabel, color;
   int colorLine = 0;
   std::optional<orv::Figure> figure;
   std::optional<GraphicsValues> graphics;
@@ -456,7 +474,8 @@ class Parser {
         if (is(tag, "data")) {
           const Key* key = findKey(attribute("key"));
           // The outermost graph's label titles the file; a nested one names its level.
-          if (key && key->role == KeyRole::Label) {
+          if (key && (key->role == KeyRole::Label || key->role == KeyRole::MadeUpLabel)) {
+            graphNameMadeUp = key->role == KeyRole::MadeUpLabel;
             push(Context::GraphTitle);
             return collectText();
           }
@@ -514,10 +533,14 @@ class Parser {
         keys.back().defaultValue = std::string(trimmed(text));
         break;
       case Context::GraphTitle:
-        (graphLevels.size() == 1
-             ? description.title
-             : description.levels[static_cast<std::size_t>(graphLevels.back())].name) =
-            std::string(trimmed(text));
+        if (graphLevels.size() == 1) {
+          description.title = std::string(trimmed(text));
+          description.titleMadeUp = graphNameMadeUp;
+        } else {
+          auto& level = description.levels[static_cast<std::size_t>(graphLevels.back())];
+          level.name = std::string(trimmed(text));
+          level.nameMadeUp = graphNameMadeUp;
+        }
         break;
       case Context::GraphFigure: {
         const std::optional<orv::Figure> figure = readFigure(trimmed(text), "the graph");
@@ -557,6 +580,7 @@ class Parser {
     const auto name = attribute("attr.name");
     key.role = name ? roleOfAttributeName(*name) : KeyRole::Other;
     key.forWhat = attribute("for").value_or("");
+    viewersOwnFile = viewersOwnFile || key.role == KeyRole::Figure;
     keys.push_back(std::move(key));
     push(Context::Key);
   }
@@ -706,6 +730,9 @@ class Parser {
       case KeyRole::Label:
         values.label = std::string(value);
         return;
+      case KeyRole::MadeUpLabel:
+        values.madeUpLabel = std::string(value);
+        return;
       case KeyRole::Color:
         values.color = std::string(value);
         values.colorLine = dataLine;
@@ -823,7 +850,7 @@ class Parser {
     } else if (is(tag, "Shape")) {
       values.shape = YFilesStyle::nodeShape(attribute("type").value_or(""));
     } else if (is(tag, "NodeLabel")) {
-      startLabel();
+      startLabel(true);
     }
   }
 
@@ -852,7 +879,7 @@ class Parser {
       if (const auto target = attribute("target"))
         values.targetArrow = YFilesStyle::arrow(*target);
     } else if (is(tag, "EdgeLabel")) {
-      startLabel();
+      startLabel(false);
     }
   }
 
@@ -869,35 +896,41 @@ class Parser {
     values.points.push_back(upwards(x->value, y->value));
   }
 
-  void startLabel() {
+  void startLabel(bool ofNode) {
     labelDepth = graphicsDepth;
     labelShown = !isFalse(attribute("hasText")) && !isFalse(attribute("visible"));
     labelFontSize = numberAttribute("fontSize");
     const auto color = attribute("textColor");
     labelColor = color ? std::optional<std::string>(*color) : std::nullopt;
     labelPreserved = attribute("space") == std::string_view("preserve");
-    readLabelBox();
+    readLabelBox(ofNode);
     collectText();
   }
 
-  // The box and look of the label being started; a label without a box of its own (an old
-  // file's) gets no place of its own, nor a figure.
-  void readLabelBox() {
+  // The box and look of the label being started. A node's label without a box of its own (a
+  // hand-written file's) is sized to its text when it ends, as the editor sizes it; an edge's,
+  // or one in a file the viewer wrote, gets no place of its own, nor a figure.
+  void readLabelBox(bool ofNode) {
     labelBox.reset();
     const auto x = numberAttribute("x");
     const auto y = numberAttribute("y");
     const auto width = numberAttribute("width");
     const auto height = numberAttribute("height");
-    if (!x || !y || !width || !height || !GraphFileLimits::isUsableCoordinate(x->value) ||
-        !GraphFileLimits::isUsableCoordinate(y->value) || !(width->value >= 0) ||
-        !(height->value >= 0) || !GraphFileLimits::isUsableCoordinate(width->value) ||
-        !GraphFileLimits::isUsableCoordinate(height->value))
+    const bool boxed = x && y && width && height && GraphFileLimits::isUsableCoordinate(x->value) &&
+                       GraphFileLimits::isUsableCoordinate(y->value) && width->value >= 0 &&
+                       height->value >= 0 && GraphFileLimits::isUsableCoordinate(width->value) &&
+                       GraphFileLimits::isUsableCoordinate(height->value);
+    labelBoxGiven = boxed;
+    // A large file the viewer wrote has a boxless label on every node: none is measured.
+    if (!boxed && (!ofNode || viewersOwnFile))
       return;
     YFilesLabel& label = labelBox.emplace();
-    label.x = x->value;
-    label.y = y->value;
-    label.width = width->value;
-    label.height = height->value;
+    if (boxed) {
+      label.x = x->value;
+      label.y = y->value;
+      label.width = width->value;
+      label.height = height->value;
+    }
     const double size = labelFontSize && labelFontSize->value > 0 &&
                                 labelFontSize->value <= GraphFileLimits::largestFontSize
                             ? labelFontSize->value
@@ -937,12 +970,40 @@ class Parser {
       return;
     if (labelBox) {
       labelBox->text = std::string(label);
+      if (!labelBoxGiven)
+        labelBox->sizeToText();
       values.labels.push_back(std::move(*labelBox));
       labelBox.reset();
     }
     if (!values.label.empty())
       values.label += '\n';
     values.label += label;
+  }
+
+  // The node's labels as the editor draws them. A label's box is measured from the node's
+  // top-left corner, and one without a box is centred on the node, whole, running over it
+  // where it is longer, as the editor draws it. A group's label without a box is its title,
+  // drawn as titles are.
+  orv::Figure labelFigure(GraphicsValues& graphics, const HierarchyDescription::Node& node,
+                          const std::optional<double>& boxWidth,
+                          const std::optional<double>& boxHeight) const {
+    const bool nodeBox = boxWidth && boxHeight;
+    const bool group = node.nestedLevel >= 0;
+    const double width = boxWidth.value_or(0), height = boxHeight.value_or(0);
+    std::vector<YFilesLabel> drawn;
+    for (YFilesLabel& label : graphics.labels) {
+      if (label.sizedToText) {
+        if (group)
+          continue;
+        label.x = (width - label.width) / 2;
+        label.y = (height - label.height) / 2;
+      } else if (!nodeBox) {
+        continue;
+      }
+      drawn.push_back(std::move(label));
+    }
+    return YFilesLabel::figure(
+        drawn, orv::Coord(static_cast<float>(-width / 2), static_cast<float>(height / 2)));
   }
 
   // A point of the editor, whose y axis points down the screen, in the drawing's (y up); 0 stays
@@ -993,6 +1054,7 @@ class Parser {
             values.color = std::string(value);
           break;
         case KeyRole::Figure:
+        case KeyRole::MadeUpLabel:
         case KeyRole::Other:
           break;
       }
@@ -1105,15 +1167,16 @@ class Parser {
       node.label = *values.label;
     else if (graphics)
       node.label = std::move(graphics->label);
+    // Shown as before, made up again, where the file gives no label of its own.
+    node.labelMadeUp = node.label.empty() && values.madeUpLabel && !values.madeUpLabel->empty();
+    if (node.labelMadeUp)
+      node.label = *values.madeUpLabel;
     // A realizer without a shown label is a node its author left without text.
     node.labelHidden = !values.label && graphics && node.label.empty();
     if (values.figure)
       node.styled().figure = std::move(*values.figure);
-    else if (graphics && !graphics->labels.empty() && boxWidth && boxHeight)
-      // The labels' boxes are measured from the node's top-left corner.
-      node.styled().figure = YFilesLabel::figure(
-          graphics->labels,
-          orv::Coord(static_cast<float>(-*boxWidth / 2), static_cast<float>(*boxHeight / 2)));
+    else if (graphics)
+      node.styled().figure = labelFigure(*graphics, node, boxWidth, boxHeight);
 
     if (graphics) {
       auto& style = node.styled();
@@ -1298,9 +1361,15 @@ class Parser {
   int realizerDepth = -1;
   int pathDepth = -1;
   int labelDepth = -1;
+  // The graph name being read is the viewer's made-up one, not the file's.
+  bool graphNameMadeUp = false;
   bool labelShown = true;
   bool labelPreserved = false;
   std::optional<YFilesLabel> labelBox;
+  bool labelBoxGiven = false;
+  // The file declares the viewer's own figure key: the viewer wrote it, and a node it wrote
+  // without a figure is drawn by the viewer's own rules, as it was when it was written.
+  bool viewersOwnFile = false;
   struct EdgeLabels {
     int edge;
     std::vector<YFilesLabel> labels;

@@ -16,6 +16,7 @@
 #include <QFileDevice>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -33,6 +34,9 @@ const char* const graphLabelKey = "d2";
 const char* const nodeFigureKey = "d3";
 const char* const edgeFigureKey = "d4";
 const char* const graphFigureKey = "d5";
+// Labels the viewer made up, kept for what it shows but not as the file's labels.
+const char* const nodeMadeUpLabelKey = "d6";
+const char* const graphMadeUpLabelKey = "d7";
 
 QString colorText(const orv::Color& color) {
   QString text = QStringLiteral("#%1%2%3")
@@ -146,7 +150,8 @@ struct Properties {
         targetArrows(find<orv::StringProperty>(root, orv::VIEW_TARGET_ARROW)),
         fontSizes(find<orv::DoubleProperty>(root, orv::VIEW_FONT_SIZE)),
         labelColors(find<orv::ColorProperty>(root, orv::VIEW_LABEL_COLOR)),
-        figures(find<orv::FigureProperty>(root, orv::VIEW_FIGURE)) {}
+        figures(find<orv::FigureProperty>(root, orv::VIEW_FIGURE)),
+        madeUpLabels(find<orv::BooleanProperty>(root, MADE_UP_LABEL)) {}
 
   template <class Property>
   static Property* find(orv::Graph* root, const char* name) {
@@ -168,6 +173,7 @@ struct Properties {
   orv::DoubleProperty* fontSizes;
   orv::ColorProperty* labelColors;
   orv::FigureProperty* figures;
+  orv::BooleanProperty* madeUpLabels;
 };
 
 class Writer {
@@ -211,11 +217,17 @@ class Writer {
     xml.writeAttribute("attr.type", "string");
     xml.writeAttribute("for", "graph");
     xml.writeAttribute("id", graphLabelKey);
-    if (properties.figures) {
-      writeFigureKey(nodeFigureKey, "node");
-      writeFigureKey(edgeFigureKey, "edge");
-      writeFigureKey(graphFigureKey, "graph");
-    }
+    // Declared even where nothing has a figure: they say the viewer wrote the file, so that a
+    // reading draws an element without one by the viewer's own rules, as it was drawn here, and
+    // not as the editor would draw its label.
+    writeFigureKey(nodeFigureKey, "node");
+    writeFigureKey(edgeFigureKey, "edge");
+    writeFigureKey(graphFigureKey, "graph");
+    if (properties.madeUpLabels)
+      writeStringKey(nodeMadeUpLabelKey, MADE_UP_LABEL, "node");
+    if (std::any_of(hierarchy.levels().begin(), hierarchy.levels().end(),
+                    [&](const Hierarchy::Level& level) { return madeUpLevelName(level); }))
+      writeStringKey(graphMadeUpLabelKey, MADE_UP_LABEL, "graph");
     writeLevels();
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -241,20 +253,53 @@ class Writer {
   }
 
   void writeFigureKey(const char* id, const char* forWhat) {
+    writeStringKey(id, orv::VIEW_FIGURE, forWhat);
+  }
+
+  void writeStringKey(const char* id, const char* name, const char* forWhat) {
     xml.writeEmptyElement("key");
-    xml.writeAttribute("attr.name", orv::VIEW_FIGURE);
+    xml.writeAttribute("attr.name", name);
     xml.writeAttribute("attr.type", "string");
     xml.writeAttribute("for", forWhat);
     xml.writeAttribute("id", id);
   }
 
-  void writeFigure(const char* key, const orv::Figure& figure) {
-    if (figure.isEmpty())
-      return;
+  void writeData(const char* key, const QString& text) {
     xml.writeStartElement("data");
     xml.writeAttribute("key", key);
-    writeText(xmlText(figure.toText()));
+    writeText(text);
     xml.writeEndElement();
+  }
+
+  bool madeUpLabel(orv::node n) const {
+    return properties.madeUpLabels && properties.madeUpLabels->getNodeValue(n);
+  }
+
+  // The label the file gets for n: none for one the viewer made up.
+  std::string fileLabel(orv::node n) const {
+    return properties.labels && !madeUpLabel(n) ? properties.labels->getNodeValue(n)
+                                                : std::string();
+  }
+
+  // The name a reading gives a level its file does not name: its metanode's label's first
+  // line, or the metanode's id when it shows none (as HierarchyBuilder names levels).
+  QString nameReadFor(const Hierarchy::Level& level) const {
+    const QString label =
+        properties.labels ? xmlText(properties.labels->getNodeValue(level.metanode)) : QString();
+    return label.isEmpty() ? idOf(level.metanode) : label.section('\n', 0, 0);
+  }
+
+  // A made-up level name that a reading would not make up again from what is written: the
+  // outermost level's (the name of the file first read), a nested level named after the id its
+  // metanode had there.
+  bool madeUpLevelName(const Hierarchy::Level& level) const {
+    return level.nameMadeUp && (!level.metanode.isValid() ||
+                                xmlText(level.graph->getName()).trimmed() != nameReadFor(level));
+  }
+
+  void writeFigure(const char* key, const orv::Figure& figure) {
+    if (!figure.isEmpty())
+      writeData(key, xmlText(figure.toText()));
   }
 
   // Nodes are named by their place in the file, so that a file written from one read back
@@ -347,11 +392,13 @@ class Writer {
     xml.writeAttribute("edgedefault", "directed");
     xml.writeAttribute("id", index == 0 ? QStringLiteral("G") : idOf(level.metanode) + ":");
     // The outermost level's name is the file's title; a nested one's names the level, which
-    // its metanode's label need not (a group without a label).
-    xml.writeStartElement("data");
-    xml.writeAttribute("key", graphLabelKey);
-    writeText(xmlText(level.graph->getName()).trimmed());
-    xml.writeEndElement();
+    // its metanode's label need not (a group without a label). A name the viewer made up is no
+    // title: it is kept apart, and only where a reading would not make it up again.
+    const QString name = xmlText(level.graph->getName()).trimmed();
+    if (!level.nameMadeUp)
+      writeData(graphLabelKey, name);
+    else if (madeUpLevelName(level))
+      writeData(graphMadeUpLabelKey, name);
     if (properties.figures)
       writeFigure(graphFigureKey, properties.figures->getGraphValue(level.graph));
     open.emplace_back(index, 0);
@@ -396,6 +443,11 @@ class Writer {
     xml.writeEndElement();
     if (properties.figures)
       writeFigure(nodeFigureKey, properties.figures->getNodeValue(n));
+    if (madeUpLabel(n) && properties.labels) {
+      const QString shown = xmlText(properties.labels->getNodeValue(n));
+      if (!shown.isEmpty())
+        writeData(nodeMadeUpLabelKey, shown);
+    }
   }
 
   void writeRealizer(orv::node n, const char* kind, const std::string& shape, bool closed) {
@@ -428,7 +480,7 @@ class Writer {
     if (properties.borderWidths && borderWidth >= 0)
       xml.writeAttribute("width", doubleText(borderWidth));
 
-    writeLabel("y:NodeLabel", properties.labels ? properties.labels->getNodeValue(n) : "",
+    writeLabel("y:NodeLabel", fileLabel(n),
                properties.fontSizes ? properties.fontSizes->getNodeValue(n) : 0,
                properties.labelColors ? std::optional(properties.labelColors->getNodeValue(n))
                                       : std::nullopt);

@@ -18,7 +18,9 @@ namespace navigator {
 // fill, border, shape and label, each edge a y:PolyLineEdge (a y:BezierEdge for splines) with
 // its route, arrows, line and label. Figures (orv::Figure), which the editor's graphics cannot
 // hold, go to keys of the viewer's own named "viewFigure" (for nodes, edges and graphs), in the
-// figure's text form. GraphMlReader reads it back to the same hierarchy, and a
+// figure's text form. A label the viewer made up (see MADE_UP_LABEL) is no label there: it
+// goes to the viewer's own "viewMadeUpLabel" keys (for nodes and graphs), which bring it back as
+// shown, made up again. GraphMlReader reads it back to the same hierarchy, and a
 // file written from that is the same file: nodes are named by their place in it. Edges between
 // levels are saved once, between their real ends, not as the stand-ins that draw them.
 class GraphMlWriter {

@@ -9,6 +9,11 @@
 
 namespace navigator {
 
+// BooleanProperty of the root, the viewer's own: the nodes whose "viewLabel" the file does not
+// give (an unlabelled node shown with its id). They are shown as any label is, but a writer
+// saves them apart from the file's labels, so that an export claims no text its source lacked.
+constexpr char MADE_UP_LABEL[] = "viewMadeUpLabel";
+
 // A hierarchical graph ready to be shown. One root graph holds every node and edge of the
 // file, and the view properties ("viewLayout", "viewSize", "viewColor", "viewLabel"). Each level
 // (the outermost graph and each nested graph) is a direct subgraph of the root holding the
@@ -20,6 +25,9 @@ class Hierarchy {
     // Index of the enclosing level and the metanode there; -1 and invalid for the outermost.
     int parent;
     orv::node metanode;
+    // The level's name is the viewer's, not the file's: the file's name for the outermost level
+    // of a file without a title, a metanode's label or id for a nested one.
+    bool nameMadeUp = false;
   };
 
   // standIns: the edges made to draw an edge between levels on the innermost level showing

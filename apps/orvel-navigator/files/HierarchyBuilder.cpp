@@ -496,20 +496,24 @@ class Builder {
     auto* sizes = root->getLocalProperty<orv::SizeProperty>("viewSize");
     auto* colors = root->getLocalProperty<orv::ColorProperty>("viewColor");
     auto* labels = root->getLocalProperty<orv::StringProperty>("viewLabel");
+    // Created by the first made-up label: most files label their nodes.
+    orv::BooleanProperty* madeUpLabels = nullptr;
     colors->setAllEdgeValue(orv::defaultEdgeColor());
 
     std::vector<Hierarchy::Level> levels;
     for (std::size_t level = 0; level < description.levels.size(); ++level) {
-      const int owner = description.levels[level].owner;
+      const auto& described = description.levels[level];
       std::string levelName = name;
-      if (owner >= 0) {
-        const auto& metanode = description.nodes[static_cast<std::size_t>(owner)];
+      bool nameMadeUp = description.title.empty() || description.titleMadeUp;
+      if (described.owner >= 0) {
+        const auto& metanode = description.nodes[static_cast<std::size_t>(described.owner)];
         // A group's title: its label's first line (a description may follow).
-        levelName = !description.levels[level].name.empty() ? description.levels[level].name
-                    : metanode.label.empty()                ? metanode.id
+        levelName = !described.name.empty()  ? described.name
+                    : metanode.label.empty() ? metanode.id
                                              : metanode.label.substr(0, metanode.label.find('\n'));
+        nameMadeUp = described.name.empty() || described.nameMadeUp;
       }
-      levels.push_back({root->addSubGraph(levelName), -1, orv::node()});
+      levels.push_back({root->addSubGraph(levelName), -1, orv::node(), nameMadeUp});
     }
 
     StyleProperties style(*root);
@@ -531,10 +535,14 @@ class Builder {
           static_cast<unsigned int>(depths[static_cast<std::size_t>(record.level)]),
           record.nestedLevel >= 0));
       colors->setNodeValue(created, fill);
-      if (!record.label.empty())
-        labels->setNodeValue(created, record.label);
-      else if (!record.labelHidden)
-        labels->setNodeValue(created, record.id);
+      const bool madeUp = record.label.empty() ? !record.labelHidden : record.labelMadeUp;
+      if (!record.label.empty() || madeUp)
+        labels->setNodeValue(created, record.label.empty() ? record.id : record.label);
+      if (madeUp) {
+        if (!madeUpLabels)
+          madeUpLabels = root->getLocalProperty<orv::BooleanProperty>(MADE_UP_LABEL);
+        madeUpLabels->setNodeValue(created, true);
+      }
       style.setNode(created, record, fill);
     }
     for (std::size_t level = 1; level < description.levels.size(); ++level) {

@@ -55,6 +55,8 @@ struct HierarchyDescription {
     // The name the file gives a nested level (a nested graph's label); empty: the level is
     // named after its metanode.
     std::string name;
+    // The name is one the viewer made up and showed (see Node::labelMadeUp), not the file's.
+    bool nameMadeUp = false;
   };
   struct Node {
     std::string id;
@@ -74,6 +76,9 @@ struct HierarchyDescription {
     std::optional<orv::Color> color;
     // The file says the node shows no text: no label is made from its id.
     bool labelHidden = false;
+    // The label is not the file's: the viewer shows it where the file gives none (a node's id,
+    // or such a label kept by an export). Writers never save it as a label.
+    bool labelMadeUp = false;
   };
   struct Edge {
     int source = -1;
@@ -87,6 +92,9 @@ struct HierarchyDescription {
 
   // The outermost graph's own title (a DOT graph's label); empty when the file gives none.
   std::string title;
+  // The title is a name the viewer made up and showed (the name of the file first read), not
+  // the file's.
+  bool titleMadeUp = false;
   std::vector<Level> levels{Level()};
   // Deques: a large file's records grow without a doubled block or a copy at each growth.
   std::deque<Node> nodes;

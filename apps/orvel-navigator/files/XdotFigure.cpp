@@ -50,10 +50,20 @@ void applyStyle(const std::string& style, DrawingState& state) {
     state.pen.width = std::max(0.0, std::atof(style.c_str() + std::string("setlinewidth(").size()));
 }
 
-std::vector<orv::FigureFill::Stop> stopsOf(int count, const xdot_color_stop* stops) {
-  std::vector<orv::FigureFill::Stop> result;
+// Each of the parser's count items (an array it sized by count) converted, in order.
+template <typename Item, typename Convert>
+auto eachOf(const Item* items, int count, Convert convert) {
+  std::vector<decltype(convert(*items))> result;
+  result.reserve(static_cast<std::size_t>(std::max(0, count)));
   for (int i = 0; i < count; ++i)
-    result.push_back({std::clamp(stops[i].frac, 0.0f, 1.0f), colorOf(stops[i].color)});
+    result.push_back(convert(items[i]));
+  return result;
+}
+
+std::vector<orv::FigureFill::Stop> stopsOf(int count, const xdot_color_stop* stops) {
+  std::vector<orv::FigureFill::Stop> result = eachOf(stops, count, [](const xdot_color_stop& stop) {
+    return orv::FigureFill::Stop{std::clamp(stop.frac, 0.0f, 1.0f), colorOf(stop.color)};
+  });
   std::stable_sort(result.begin(), result.end(),
                    [](const auto& a, const auto& b) { return a.offset < b.offset; });
   return result;
@@ -91,12 +101,9 @@ orv::FigureFill fillOf(const xdot_color& color, orv::Coord origin) {
 }
 
 std::vector<orv::Coord> pointsOf(const xdot_polyline& line, orv::Coord origin) {
-  std::vector<orv::Coord> points;
-  points.reserve(static_cast<std::size_t>(std::max(0, line.cnt)));
-  for (int i = 0; i < line.cnt; ++i)
-    points.push_back(
-        orv::Coord(static_cast<float>(line.pts[i].x), static_cast<float>(line.pts[i].y)) - origin);
-  return points;
+  return eachOf(line.pts, line.cnt, [origin](const xdot_point& point) {
+    return orv::Coord(static_cast<float>(point.x), static_cast<float>(point.y)) - origin;
+  });
 }
 
 class Translation {

@@ -35,6 +35,29 @@ orv::FigurePrimitive box(const YFilesLabel& label, orv::Coord topLeft) {
   return rectangle;
 }
 
+// A line's width in its font, in em: a fixed pitch's characters are 0.6 em each; a proportional
+// font's are estimated by their kind (narrow punctuation and letters, wide ones, capitals and
+// digits, the rest), as near as a reader can know without the fonts the drawing will use. The
+// estimate only places left- and right-aligned lines, never cuts them.
+double widthInEm(const QString& line, const orv::FigureFont& font) {
+  if (font.monospace)
+    return 0.6 * static_cast<double>(line.size());
+  static const QString narrow = QStringLiteral(" !'(),./:;[]|fijlrtI");
+  static const QString wide = QStringLiteral("mwMW@%");
+  double em = 0;
+  for (const QChar character : line) {
+    if (narrow.contains(character))
+      em += 0.35;
+    else if (wide.contains(character))
+      em += 0.9;
+    else if (character.isUpper() || character.isDigit())
+      em += 0.68;
+    else
+      em += 0.6;
+  }
+  return font.bold ? 1.07 * em : em;
+}
+
 }  // namespace
 
 void YFilesLabel::setFont(const std::string& family, double size, const std::string& style,
@@ -56,6 +79,16 @@ orv::FigurePrimitive::Align YFilesLabel::alignmentOf(const std::string& name) {
   if (name == "right")
     return orv::FigurePrimitive::Align::Right;
   return orv::FigurePrimitive::Align::Center;
+}
+
+void YFilesLabel::sizeToText() {
+  const QStringList lines = QString::fromStdString(text).split('\n');
+  double widest = 0;
+  for (const QString& line : lines)
+    widest = std::max(widest, widthInEm(line, font));
+  width = widest * font.size + 2 * inset;
+  height = static_cast<double>(lines.size()) * lineSpacing * font.size + 2 * inset;
+  sizedToText = true;
 }
 
 orv::Figure YFilesLabel::figure(const std::vector<YFilesLabel>& labels, orv::Coord origin) {

@@ -25,11 +25,17 @@ struct YFilesLabel {
   std::optional<orv::Color> background;
   std::optional<orv::Color> lineColor;
   orv::FigurePrimitive::Align alignment = orv::FigurePrimitive::Align::Center;
+  // The file gives the label no box: sizeToText() made one, to be centred on its node.
+  bool sizedToText = false;
 
   // The attributes of a label element: fontFamily, fontSize, fontStyle (plain, bold, italic,
   // bolditalic), underlinedText, textColor, backgroundColor, lineColor, alignment.
   void setFont(const std::string& family, double size, const std::string& style, bool underlined);
   static orv::FigurePrimitive::Align alignmentOf(const std::string& name);
+  // For a label whose file gives it no box: the box the editor gives its text in its font, as
+  // many lines high and about as wide as its widest line (the width, estimated, only places
+  // left- or right-aligned lines; centred ones stand on the box's middle whatever it is).
+  void sizeToText();
 
   // A Labels figure of labels whose boxes are measured from origin, a point in the figure's
   // frame (y up); empty without a label to draw.

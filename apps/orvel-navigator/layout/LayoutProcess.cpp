@@ -360,6 +360,14 @@ int LayoutProcess::serve(int argc, char** argv) {
     const std::string removal = "prism" + std::to_string(rounds);
     agattr(graph, AGRAPH, const_cast<char*>("overlap"), const_cast<char*>(removal.c_str()));
   }
+  // sfdp's default quadtree walks the tree once for each node to sum the repulsion on it,
+  // most of a large layout's time; its "fast" scheme sums the repulsion cell by cell and hands
+  // it down, in half the time and with edges as even. Graphs up to the limit keep the default
+  // scheme, and with it the drawing they always had.
+  const char* quadtree = agget(graph, const_cast<char*>("quadtree"));
+  if (std::strcmp(argv[1], "sfdp") == 0 && (!quadtree || !*quadtree) &&
+      static_cast<std::size_t>(agnnodes(graph)) > LayoutProcess::exactRepulsionLimit)
+    agattr(graph, AGRAPH, const_cast<char*>("quadtree"), const_cast<char*>("fast"));
   if (gvLayout(context, graph, argv[1]) != 0) {
     std::fprintf(stderr, "%s\n", messages.text().c_str());
     return 1;

@@ -7,6 +7,7 @@
 #include "files/HierarchyBuilder.h"
 #include "window/FrameStrip.h"
 #include "window/NavigatorWindow.h"
+#include "window/PngFile.h"
 #include "window/ViewOverlay.h"
 
 #include <orvel/BoundingBox.h>
@@ -135,6 +136,23 @@ orv::node firstNode(orv::Graph* graph, bool metanode) {
   return orv::node();
 }
 
+// What a recording needs before its first frame: the folder for the frames, a metanode at the
+// top to go into (what the recording does there names it in the message), and the navigation;
+// animation steps then follow each other without waiting. Returns the error, or nothing.
+std::optional<QString> prepareRecording(NavigatorWindow& window, const QString& folder,
+                                        const char* intoMetanode) {
+  if (!QDir().mkpath(folder))
+    return QStringLiteral("cannot create the folder %1").arg(folder);
+  const Hierarchy* hierarchy = window.hierarchy();
+  if (hierarchy && !firstNode(hierarchy->top(), true).isValid())
+    return QStringLiteral("%1 has no metanode to %2")
+        .arg(QString::fromStdString(hierarchy->top()->getName()), intoMetanode);
+  if (!window.hasNavigation())
+    return QStringLiteral("the navigation plug-in is not loaded");
+  orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QString> HeadlessRun::showWindow(NavigatorWindow& window) {
@@ -164,40 +182,18 @@ std::optional<QString> HeadlessRun::writeScreenshot(NavigatorWindow& window, con
     QApplication::processEvents();
     window.glWidget()->draw();
   }
-  const QImage image = window.grab().toImage();
-  // Qt maps a PNG's quality to zlib's level: 80 gives level 1, which writes a drawing on a plain
-  // ground in half the time of the default level, and about as small.
-  if (!image.save(file, "PNG", 80))
-    return QStringLiteral("cannot write the screenshot %1").arg(file);
-  return std::nullopt;
+  return PngFile::write(window.grab().toImage(), file);
 }
 
 HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
                                                      const QString& folder) {
   Recording recording;
   const WindowSystemPointerBlock ownPointerOnly;
-  if (!QDir().mkpath(folder)) {
-    recording.error = QStringLiteral("cannot create the folder %1").arg(folder);
+  recording.error = prepareRecording(window, folder, "enter");
+  if (recording.error)
     return recording;
-  }
   const Hierarchy* hierarchy = window.hierarchy();
-  orv::node metanode;
-  if (hierarchy)
-    for (orv::node n : hierarchy->top()->nodes())
-      if (hierarchy->top()->hasMetaGraph(n)) {
-        metanode = n;
-        break;
-      }
-  if (hierarchy && !metanode.isValid()) {
-    recording.error = QStringLiteral("%1 has no metanode to enter")
-                          .arg(QString::fromStdString(hierarchy->top()->getName()));
-    return recording;
-  }
-  if (!window.hasNavigation()) {
-    recording.error = QStringLiteral("the navigation plug-in is not loaded");
-    return recording;
-  }
-  orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
+  const orv::node metanode = hierarchy ? firstNode(hierarchy->top(), true) : orv::node();
 
   orv::GlMainWidget* widget = window.glWidget();
   const QDir target(folder);
@@ -248,21 +244,10 @@ HeadlessRun::Recording HeadlessRun::recordNavigation(NavigatorWindow& window,
 HeadlessRun::Recording HeadlessRun::recordWheel(NavigatorWindow& window, const QString& folder) {
   Recording recording;
   const WindowSystemPointerBlock ownPointerOnly;
-  if (!QDir().mkpath(folder)) {
-    recording.error = QStringLiteral("cannot create the folder %1").arg(folder);
+  recording.error = prepareRecording(window, folder, "zoom into");
+  if (recording.error)
     return recording;
-  }
   const Hierarchy* hierarchy = window.hierarchy();
-  if (hierarchy && !firstNode(hierarchy->top(), true).isValid()) {
-    recording.error = QStringLiteral("%1 has no metanode to zoom into")
-                          .arg(QString::fromStdString(hierarchy->top()->getName()));
-    return recording;
-  }
-  if (!window.hasNavigation()) {
-    recording.error = QStringLiteral("the navigation plug-in is not loaded");
-    return recording;
-  }
-  orv::QtGlSceneZoomAndPanAnimator::setStepInterval(0);
 
   orv::GlMainWidget* widget = window.glWidget();
   const QDir target(folder);

@@ -18,9 +18,15 @@
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace orv {
 
@@ -35,6 +41,8 @@ constexpr double arrowFontShare = 0.9;
 constexpr double arrowLineWidths = 3;
 // Arrowheads shorter than this many pixels are left out.
 constexpr double smallestArrowPixels = 2.5;
+// A level's edges past this many are built on several threads, in batches of as many.
+constexpr std::size_t edgesPerBatch = 4096;
 
 bool finite(const Coord& point) {
   constexpr float largest = 1e30f;
@@ -173,6 +181,90 @@ void appendEdge(DrawingPass& pass, const Level& level, edge e, node source, node
     appendEdgeLabel(pass, level, e, drawn, style, width, edgeColor);
 }
 
+// A run of a level's edges built apart from the others, on a thread of its own, by a pass of
+// its own: their hairlines, where each edge's vertices end, their triangles kept back and the
+// scales over which they hold.
+struct EdgeBatch {
+  explicit EdgeBatch(DrawingPass& frame)
+      : pass(frame.context, geometry, frame.caches, frame.labels) {
+    pass.writer.setFading(frame.writer.isFading());
+    pass.writer.startDeferring();
+  }
+
+  FrameGeometry geometry;
+  DrawingPass pass;
+  std::vector<std::size_t> ends;
+};
+
+// Appends what a batch built as if its edges had been built here, one after the other.
+void appendBatch(DrawingPass& pass, EdgeBatch& batch,
+                 const std::function<void()>& betweenElements) {
+  const std::vector<Vertex>& vertices = batch.geometry.vertices;
+  auto range = batch.geometry.ranges.begin();
+  std::size_t next = 0;
+  for (std::size_t end : batch.ends) {
+    pass.writer.beginElement();
+    while (next < end) {
+      while (range->first + range->count <= next)
+        ++range;
+      const std::size_t count = std::min(end, range->first + range->count) - next;
+      pass.writer.vertices(range->mode, range->atlas, vertices.data() + next, count);
+      next += count;
+    }
+    betweenElements();
+  }
+  pass.writer.takeDeferred(batch.pass.writer);
+  pass.scales.followedBy(batch.pass.scales);
+}
+
+// The threads that may build edges at once.
+unsigned int buildThreadsOf(const FrameContext& context) {
+  constexpr unsigned int mostThreads = 8;
+  if (context.buildThreads > 0)
+    return context.buildThreads;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, mostThreads);
+}
+
+// The edges in batches built on threads a few at a time, appended in their order as each is
+// done: the geometry is the one built on the caller's thread alone. Only where no text is laid
+// out, as the label source serves one thread.
+void appendEdgesOnThreads(DrawingPass& pass, const Level& level, const std::vector<edge>& edges,
+                          const std::vector<double>& offsets, unsigned int threads,
+                          const std::function<void()>& betweenElements) {
+  using BatchTask = std::packaged_task<std::unique_ptr<EdgeBatch>()>;
+  QThreadPool pool;
+  pool.setMaxThreadCount(int(threads));
+  std::deque<std::future<std::unique_ptr<EdgeBatch>>> building;
+  std::size_t nextEdge = 0;
+  auto startBatch = [&] {
+    const std::size_t first = nextEdge;
+    const std::size_t last = std::min(edges.size(), first + edgesPerBatch);
+    nextEdge = last;
+    auto task = std::make_shared<BatchTask>([&level, &edges, &offsets, first, last,
+                                             batch = std::make_unique<EdgeBatch>(pass)]() mutable {
+      batch->ends.reserve(last - first);
+      for (std::size_t i = first; i < last; ++i) {
+        const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(edges[i]);
+        appendEdge(batch->pass, level, edges[i], ends.first, ends.second, offsets[i]);
+        batch->ends.push_back(batch->geometry.vertices.size());
+      }
+      return std::move(batch);
+    });
+    building.push_back(task->get_future());
+    pool.start([task] { (*task)(); });
+  };
+  // Twice as many batches as threads: each thread has the next one while the caller appends.
+  while (building.size() < 2 * threads && nextEdge < edges.size())
+    startBatch();
+  while (!building.empty()) {
+    std::unique_ptr<EdgeBatch> batch = building.front().get();
+    building.pop_front();
+    if (nextEdge < edges.size())
+      startBatch();
+    appendBatch(pass, *batch, betweenElements);
+  }
+}
+
 }  // namespace
 
 void appendEdges(DrawingPass& pass, const Level& level, const std::vector<unsigned int>& positions,
@@ -183,16 +275,20 @@ void appendEdges(DrawingPass& pass, const Level& level, const std::vector<unsign
     edges[i] = index.edgeAt(positions[i]);
   std::vector<ParallelEdge> parallels;
   findParallelEdges(level.graph, level.layout, edges, parallels);
+  std::vector<double> offsets(edges.size(), 0);
+  for (const ParallelEdge& parallel : parallels)
+    offsets[parallel.place] = parallel.offset(level.defaultFontSize);
   pass.writer.startDeferring();
-  auto parallel = parallels.begin();
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(edges[i]);
-    double offset = 0;
-    if (parallel != parallels.end() && parallel->place == i)
-      offset = (parallel++)->offset(level.defaultFontSize);
-    appendEdge(pass, level, edges[i], ends.first, ends.second, offset);
-    // The triangles kept back go after every hairline, whatever is sent meanwhile.
-    betweenElements();
+  const unsigned int threads = buildThreadsOf(pass.context);
+  if (!pass.labels && threads > 1 && edges.size() > edgesPerBatch) {
+    appendEdgesOnThreads(pass, level, edges, offsets, threads, betweenElements);
+  } else {
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      const std::pair<node, node>& ends = level.graph->endsOfOwnEdge(edges[i]);
+      appendEdge(pass, level, edges[i], ends.first, ends.second, offsets[i]);
+      // The triangles kept back go after every hairline, whatever is sent meanwhile.
+      betweenElements();
+    }
   }
   pass.writer.endDeferring(betweenElements);
 }

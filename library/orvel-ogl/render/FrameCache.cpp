@@ -27,7 +27,9 @@ bool FrameCache::holds(const FrameKey& current, const FrameView& view) const {
 bool FrameCache::isForAMovingCamera(const FrameKey& current, double framePixelsPerUnit) const {
   if (!usable || !key.hasSettingsOf(current))
     return false;
-  return framePixelsPerUnit == pixelsPerUnit || scales.holdsOverARange();
+  // A zoom's next step lies at a scale the frame does not hold: a frame built for it reaches the
+  // view only, as what lies beyond would be built again anyway.
+  return framePixelsPerUnit == pixelsPerUnit || scales.holds(framePixelsPerUnit);
 }
 
 void FrameCache::start() {

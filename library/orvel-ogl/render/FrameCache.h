@@ -58,8 +58,8 @@ class FrameCache {
   // Whether the kept frame draws what building one under key for view would.
   bool holds(const FrameKey& key, const FrameView& view) const;
   // Whether a frame built under key now is kept for a moving camera (at the scale of the one
-  // before, or at another that its vertices held): it then reaches a share of the view more on
-  // every side, so that the steps after it can be drawn again as they are.
+  // before, or at another that its vertices hold, as in a pan): it then reaches a share of the
+  // view more on every side, so that the steps after it can be drawn again as they are.
   bool isForAMovingCamera(const FrameKey& key, double pixelsPerUnit) const;
 
   // Drops the kept frame to keep the one being built.

@@ -44,6 +44,9 @@ struct FrameContext {
   node leftOut;
   // The geometry is for the screen: it keeps the spans that camera steps send.
   bool keepsSpans = false;
+  // Threads that may build a level's many edges at once, where no text is laid out; 0: as many
+  // as the machine runs at once. The geometry is the same whatever the count.
+  unsigned int buildThreads = 0;
 };
 
 }  // namespace orv

@@ -35,6 +35,8 @@ class GeometryWriter {
 
   void vertex(DrawMode mode, float x, float y, const Color& color, float size = 0,
               unsigned int atlas = 0, float u = -1, float v = 0, float dx = 0, float dy = 0);
+  // Vertices made already, as vertex() would append them one by one with mode and atlas.
+  void vertices(DrawMode mode, unsigned int atlas, const Vertex* first, std::size_t count);
   // A convex polygon of interleaved x, y as a fan of triangles; offsets, when given, move its
   // points by pixels as Vertex::dx and dy do.
   void convexPolygon(const std::vector<float>& points, const Color& color,
@@ -52,6 +54,12 @@ class GeometryWriter {
   // else appended meanwhile: a level's wide edges, heads and labels go over all its hairlines.
   void startDeferring();
   bool hasDeferred() const { return !overlay.empty(); }
+  // Keeps back, after its own, the triangles that other kept back, as if they had been
+  // appended here.
+  void takeDeferred(GeometryWriter& other) {
+    overlay.insert(overlay.end(), other.overlay.begin(), other.overlay.end());
+    other.overlay.clear();
+  }
   // Appends the triangles kept back; afterEachTriangle runs between them.
   template <typename AFTER_EACH>
   void endDeferring(AFTER_EACH afterEachTriangle);
@@ -141,6 +149,25 @@ inline void GeometryWriter::vertex(DrawMode mode, float x, float y, const Color&
   }
   out->vertices.push_back(made);
   ++range.count;
+}
+
+inline void GeometryWriter::vertices(DrawMode mode, unsigned int atlas, const Vertex* first,
+                                     std::size_t count) {
+  if (count == 0)
+    return;
+  // Spans are cut vertex by vertex, and deferred triangles wait one by one.
+  if (keepsSpans || (deferring && mode == DrawMode::Triangles)) {
+    for (const Vertex* v = first; v != first + count; ++v)
+      vertex(mode, v->x, v->y, Color(v->color[0], v->color[1], v->color[2], v->color[3]), v->size,
+             atlas, v->u, v->v, v->dx, v->dy);
+    return;
+  }
+  // The first vertex opens a range when it must; the others then go to it.
+  vertex(mode, first->x, first->y,
+         Color(first->color[0], first->color[1], first->color[2], first->color[3]), first->size,
+         atlas, first->u, first->v, first->dx, first->dy);
+  out->vertices.insert(out->vertices.end(), first + 1, first + count);
+  out->ranges.back().count += count - 1;
 }
 
 }  // namespace orv

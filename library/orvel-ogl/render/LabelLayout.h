@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace orv {
 
 // The lines of a label as they are drawn in a font and a space: its '\n'-separated lines, each
@@ -17,6 +19,8 @@ class LabelLayout {
   LabelLayout(const QString& text, const QFont& font, double maximumWidth, double maximumHeight);
 
   const QStringList& lines() const { return shownLines; }
+  // Each shown line's advance, in the font's pixels.
+  const std::vector<double>& advances() const { return lineAdvances; }
   // The widest line's advance and the lines' height, in the font's pixels.
   QSizeF size() const { return extent; }
   double lineHeight() const { return lineSpacing; }
@@ -25,6 +29,7 @@ class LabelLayout {
 
  private:
   QStringList shownLines;
+  std::vector<double> lineAdvances;
   QSizeF extent;
   double lineSpacing = 0;
   bool elided = false;

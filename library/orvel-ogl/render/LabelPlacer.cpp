@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 
+#include <chrono>
 #include <cmath>
 
 namespace orv {
@@ -16,29 +17,65 @@ namespace {
 constexpr size_t rememberedLabels = 20000;
 // Texts too small to read are measured in a font of this many pixels.
 constexpr int measuringPixels = 12;
+// A draw lays out and rasterises this many texts met for the first time whatever its budget: a
+// view that meets a few hundred labels shows them at once (they take a few milliseconds), and
+// only one that meets thousands, as a zoom onto a large graph does, spreads them over frames.
+constexpr std::size_t textsWhateverTheBudget = 256;
 
 }  // namespace
+
+LabelPlacer::LabelPlacer(GlLabelAtlas& atlas)
+    : atlas(atlas), measuring(GlLabelAtlas::rasterFont(measuringPixels)) {}
+
+void LabelPlacer::startDraw(double budget) {
+  timeBudget = budget;
+  timeSpent = 0;
+  textsStarted = 0;
+  textsLeftOut = false;
+}
+
+bool LabelPlacer::mayStartNewText() {
+  if (timeBudget > 0 && timeSpent >= timeBudget && textsStarted >= textsWhateverTheBudget)
+    textsLeftOut = true;
+  if (textsLeftOut)
+    return false;
+  ++textsStarted;
+  return true;
+}
+
+template <typename WORK>
+auto LabelPlacer::counted(WORK work) {
+  const auto start = std::chrono::steady_clock::now();
+  auto result = work();
+  timeSpent +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
 
 void LabelPlacer::sizesKeepingQuad(double pixelSize, double& above, double& upTo) const {
   GlLabelAtlas::rasterSizeSpan(pixelSize, above, upTo);
 }
 
 template <typename MAKE>
-const LabelPlacer::Remembered& LabelPlacer::remembered(MAKE make) {
+const LabelPlacer::Remembered* LabelPlacer::remembered(MAKE make) {
   auto found = memory.find(key);
   if (found == memory.end()) {
+    if (!mayStartNewText())
+      return nullptr;
     if (memory.size() >= rememberedLabels)
       memory.clear();
-    found = memory.emplace(key, make()).first;
+    found = memory.emplace(key, counted(make)).first;
   }
-  return found->second;
+  return &found->second;
 }
 
 bool LabelPlacer::placed(const Remembered& label, double toRaster, LabelQuad& quad) {
   const GlLabelAtlas::Placement* placement = atlas.find(label.atlasKey);
   GlLabelAtlas::Placement made;
   if (!placement) {
-    made = atlas.place(label.layout, label.font);
+    if (!mayStartNewText())
+      return false;
+    made = counted([&] { return atlas.place(label.layout, label.font); });
     placement = &made;
   }
   if (placement->texture == 0)
@@ -71,12 +108,12 @@ bool LabelPlacer::layOutLabel(const std::string& text, double fontSize, double p
   key.append(std::to_string(width));
   key.push_back(' ');
   key.append(std::to_string(height));
-  const Remembered& label = remembered([&] {
+  const Remembered* label = remembered([&] {
     LabelLayout layout(QString::fromStdString(text), font, width, height);
     QString atlasKey = GlLabelAtlas::keyOf(layout, font);
     return Remembered{atlasKey, std::move(layout), font, 0};
   });
-  return placed(label, toRaster, quad);
+  return label && placed(*label, toRaster, quad);
 }
 
 QFont LabelPlacer::rasterFont(const FigureFont& figureFont, double pixelSize) {
@@ -107,7 +144,7 @@ bool LabelPlacer::layOutLine(const std::string& text, const FigureFont& figureFo
   key.assign(text);
   key.push_back('\x1e');
   key.append(font.key().toStdString());
-  const Remembered& line = remembered([&] {
+  const Remembered* line = remembered([&] {
     // Wider and higher than any line: nothing is cut.
     constexpr double unbounded = 1e6;
     LabelLayout layout(QString::fromStdString(text), font, unbounded, unbounded);
@@ -116,9 +153,9 @@ bool LabelPlacer::layOutLine(const std::string& text, const FigureFont& figureFo
     // font's descent above the box's bottom.
     return Remembered{atlasKey, std::move(layout), font, QFontMetricsF(font).descent()};
   });
-  if (!placed(line, toRaster, quad))
+  if (!line || !placed(*line, toRaster, quad))
     return false;
-  quad.baseline = line.descent / toRaster;
+  quad.baseline = line->descent / toRaster;
   return true;
 }
 
@@ -136,15 +173,21 @@ void LabelPlacer::labelLines(const std::string& text, double maximumWidth, doubl
   key.append(std::to_string(height));
   auto found = linesMemory.find(key);
   if (found == linesMemory.end()) {
+    if (!mayStartNewText()) {
+      widths.clear();
+      lineSpacing = 0;
+      return;
+    }
     if (linesMemory.size() >= rememberedLabels)
       linesMemory.clear();
-    const QFont font = GlLabelAtlas::rasterFont(measuringPixels);
-    const LabelLayout layout(QString::fromStdString(text), font, width, height);
-    const QFontMetricsF metrics(font);
-    Lines lines;
-    for (const QString& line : layout.lines())
-      lines.widths.push_back(metrics.horizontalAdvance(line) / measuringPixels);
-    lines.spacing = layout.lineHeight() / measuringPixels;
+    Lines lines = counted([&] {
+      const LabelLayout layout(QString::fromStdString(text), measuringFont(), width, height);
+      Lines measured;
+      for (double advance : layout.advances())
+        measured.widths.push_back(advance / measuringPixels);
+      measured.spacing = layout.lineHeight() / measuringPixels;
+      return measured;
+    });
     found = linesMemory.emplace(key, std::move(lines)).first;
   }
   widths = found->second.widths;

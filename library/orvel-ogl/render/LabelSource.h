@@ -31,18 +31,19 @@ class LabelSource {
   // pixelSize keeps its quad.
   virtual void sizesKeepingQuad(double pixelSize, double& above, double& upTo) const = 0;
   // A label's lines in the viewer's font, cut with "…" to the space given, all in the plane's
-  // units; false for an empty text or one whose font would be smaller than minimumPixels on the
-  // screen. fontSize is the font's em and pixelsPerUnit the screen pixels per unit of the plane.
+  // units; false for an empty text, one whose font would be smaller than minimumPixels on the
+  // screen, or one the source leaves out of this draw (it comes in a later one). fontSize is the
+  // font's em and pixelsPerUnit the screen pixels per unit of the plane.
   virtual bool layOutLabel(const std::string& text, double fontSize, double pixelsPerUnit,
                            double maximumWidth, double maximumHeight, double minimumPixels,
                            LabelQuad& quad) = 0;
   // One line of a figure in its own font (whose size is its em in the plane's units), never
-  // cut; false for an empty text.
+  // cut; false for an empty text or one left out of this draw.
   virtual bool layOutLine(const std::string& text, const FigureFont& font, double pixelsPerUnit,
                           LabelQuad& quad) = 0;
   // The widths of a label's lines as layOutLabel lays them out at a legible size, and their
   // spacing, all in font sizes (as are the space's width and height): where a text too small to
-  // read stands.
+  // read stands. No lines for a text left out of this draw.
   virtual void labelLines(const std::string& text, double maximumWidth, double maximumHeight,
                           std::vector<double>& widths, double& lineSpacing) = 0;
   // The width of a figure's line in its font, in font sizes.

@@ -18,7 +18,6 @@ class ScaleRange {
   double lowest() const { return low; }
   double highest() const { return high; }
   bool holds(double pixelsPerUnit) const { return pixelsPerUnit >= low && pixelsPerUnit < high; }
-  bool holdsOverARange() const { return low < high; }
 
   // Whether length, in the units of a graph placed in the world at levelScale and drawn at
   // levelPixelsPerUnit, is shorter than pixels on screen (at most as long, with orEqual); the
@@ -46,12 +45,26 @@ class ScaleRange {
     high = std::min(high, highest);
   }
   // What was built holds at its own scale only.
-  void holdsAtItsScaleOnly() { low = high = builtAt; }
+  void holdsAtItsScaleOnly() {
+    low = high = builtAt;
+    reset = true;
+  }
+  // The range as if the choices that later (built at the same scale, on its own) made had been
+  // made on this one after its own: what is built apart and then appended holds where both hold.
+  void followedBy(const ScaleRange& later) {
+    if (later.reset) {
+      *this = later;
+      return;
+    }
+    narrowTo(later.low, later.high);
+  }
 
  private:
   double builtAt;
   double low = 0;
   double high = std::numeric_limits<double>::infinity();
+  // Whether the range was set to the build's own scale, which drops the choices before it.
+  bool reset = false;
 };
 
 }  // namespace orv

@@ -134,6 +134,21 @@ TEST(DotGallery, EdgeEndsArrowsAndClustersAsEnds) {
   }
 }
 
+// Graphviz draws an edge that names a cluster to a node of that name, placed where the cluster
+// is not; the edge ends at the cluster, so that drawing is not its own. Every other edge keeps
+// Graphviz's.
+TEST(DotGallery, AnEdgeNamingAClusterKeepsNoDrawingOfTheNodeGraphvizMadeOfTheName) {
+  const auto& description = gallery();
+  for (const auto& edge : description.edges) {
+    const std::string ends = readertest::endsOf(description, edge);
+    const bool namesCluster = ends == "html -> cluster_inner";
+    EXPECT_EQ(look(edge).figure.isEmpty(), namesCluster) << ends;
+    if (namesCluster) {
+      EXPECT_TRUE(look(edge).bends.empty()) << ends;
+    }
+  }
+}
+
 TEST(DotGallery, EdgeLabelPenFontAndSplineRoute) {
   const auto& description = gallery();
   const auto labelled = std::find_if(description.edges.begin(), description.edges.end(),

@@ -1,6 +1,7 @@
 #include "ElementValue.h"
 #include "files/GraphFileError.h"
 #include "files/GraphFileLoader.h"
+#include "files/YFilesLabel.h"
 
 #include <WarningCatcher.h>
 
@@ -364,6 +365,75 @@ TEST(YFilesLabels, AreSetInTheFilesBoxWithItsFontAndAlignment) {
   ASSERT_NE(background, nullptr);
   EXPECT_EQ(background->fill.color, orv::Color(255, 255, 0));
   EXPECT_EQ(background->pen.style, orv::FigurePen::Style::Invisible);
+}
+
+// A label without a box of its own is set as the editor sets it: its text's size is its box,
+// centred on the node however much longer than the node it is, its lines aligned in that box,
+// in the label's font and colour. A group's is its title, drawn as titles are, without a figure.
+TEST(YFilesLabels, WithoutABoxAreCentredOnTheirNodeWhole) {
+  const auto labelIn = [](const std::string& alignment, const std::string& text) {
+    return "<y:NodeLabel alignment=\"" + alignment +
+           "\" fontFamily=\"Dialog\" fontSize=\"12\" fontStyle=\"bold\" "
+           "textColor=\"#336699\">" +
+           text + "</y:NodeLabel>";
+  };
+  const struct {
+    const char* alignment;
+    const char* text;
+  } cases[] = {{"center", "parallelogram and more"},
+               {"left", "entry / wait\nexit"},
+               {"right", "entry / wait\nexit"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alignment);
+    const Hierarchy hierarchy = GraphFileLoader::load(
+        QByteArray::fromStdString(
+            yFilesFile(yFilesNode("s", "ShapeNode", labelIn(c.alignment, c.text)))),
+        "case.graphml");
+    const orv::node state = nodeWithLabel(hierarchy, c.text);
+    ASSERT_TRUE(state.isValid());
+    const orv::Figure figure = figureOf(hierarchy, state);
+    ASSERT_FALSE(figure.isEmpty());
+    EXPECT_EQ(figure.scope(), orv::Figure::Scope::Labels);
+    std::vector<orv::FigurePrimitive> lines = figure.primitives();
+    ASSERT_EQ(lines.size(), std::string(c.text).find('\n') == std::string::npos ? 1u : 2u);
+    for (const auto& line : lines) {
+      EXPECT_EQ(line.kind, orv::FigurePrimitive::Kind::Text);
+      EXPECT_EQ(line.align, navigator::YFilesLabel::alignmentOf(c.alignment));
+      EXPECT_TRUE(line.font.bold);
+      EXPECT_EQ(line.font.size, 12);
+      EXPECT_EQ(line.pen.color, orv::Color(0x33, 0x66, 0x99));
+      EXPECT_EQ(line.points[0].getX(), lines.front().points[0].getX()) << "lines aligned";
+    }
+    // The lines' middle on the node's centre (their baselines' middle the font's ascent less
+    // half a line below it), one line under the other.
+    const float x = lines.front().points[0].getX();
+    const float middle = (lines.front().points[0].getY() + lines.back().points[0].getY()) / 2;
+    EXPECT_NEAR(middle, -(0.93 - 1.17 / 2) * 12, 1);
+    if (lines.size() == 2) {
+      EXPECT_NEAR(lines[0].points[0].getY() - lines[1].points[0].getY(), 1.17 * 12, 0.5);
+    }
+    // Centred text stands on the centre; left-aligned starts, and right-aligned ends, about half
+    // its widest line (12 characters, 60 to 80 px in all) from it, beyond the 20 px node.
+    if (std::string(c.alignment) == "center")
+      EXPECT_NEAR(x, 0, 0.01);
+    else if (std::string(c.alignment) == "left")
+      EXPECT_TRUE(x > -42 && x < -28) << x;
+    else
+      EXPECT_TRUE(x > 28 && x < 42) << x;
+  }
+
+  const Hierarchy groups = GraphFileLoader::load(
+      QByteArray::fromStdString(yFilesFile(
+          "<node id=\"g\"><data key=\"d6\"><y:ProxyAutoBoundsNode><y:Realizers active=\"0\">"
+          "<y:GroupNode><y:Geometry x=\"0\" y=\"0\" width=\"200\" height=\"100\"/>" +
+          labelIn("center", "Controller") +
+          "</y:GroupNode></y:Realizers></y:ProxyAutoBoundsNode></data>"
+          "<graph id=\"g:\">" +
+          yFilesNode("inside", "ShapeNode", labelIn("center", "Sensor")) + "</graph></node>")),
+      "group.graphml");
+  ASSERT_TRUE(nodeWithLabel(groups, "Controller").isValid());
+  EXPECT_TRUE(figureOf(groups, nodeWithLabel(groups, "Controller")).isEmpty());
+  EXPECT_FALSE(figureOf(groups, nodeWithLabel(groups, "Sensor")).isEmpty());
 }
 
 // An edge label's box is measured from where the edge leaves its source (its source port, or

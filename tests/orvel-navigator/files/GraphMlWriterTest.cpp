@@ -273,6 +273,92 @@ TEST(GraphMlWriter, WritesTextSoThatItReadsBack) {
   EXPECT_EQ(graphMlOf(again).toStdString(), written.toStdString());
 }
 
+// The texts an editor shows for a written file: every node label and graph label, however
+// it is declared.
+std::vector<std::string> labelsWritten(const QByteArray& graphMl) {
+  QXmlStreamReader xml(graphMl);
+  std::unordered_map<std::string, std::string> keyNames;
+  std::vector<std::string> texts;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    const auto attributes = xml.attributes();
+    if (xml.name() == QLatin1String("key"))
+      keyNames[attributes.value("id").toString().toStdString()] =
+          attributes.value("attr.name").toString().toStdString();
+    const bool dataLabel = xml.name() == QLatin1String("data") &&
+                           keyNames[attributes.value("key").toString().toStdString()] == "label";
+    if (dataLabel || xml.name() == QLatin1String("NodeLabel")) {
+      const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+      if (!text.trimmed().isEmpty())
+        texts.push_back(text.toStdString());
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// A node without a label is shown with its id, in every format that allows one; an export
+// shows it so again, but writes no label for it (an editor shows such a node as its file does,
+// without text), and one of that export is the same file. The file's own labels are written, a
+// DOT node's name among them (DOT's own default label); a level named after its file or its
+// metanode's id gets no label either.
+TEST(GraphMlWriter, WritesNoLabelTheFileDidNotHave) {
+  struct Case {
+    const char* name;
+    const char* content;
+    std::vector<std::string> shown;
+    std::vector<std::string> written = {"Alpha"};
+  };
+  const Case cases[] = {
+      {"plain.graphml",
+       R"(<graphml><key id="l" for="node" attr.name="label" attr.type="string"/>
+          <key id="x" for="node" attr.name="x" attr.type="double"/>
+          <key id="y" for="node" attr.name="y" attr.type="double"/>
+          <graph id="G" edgedefault="directed">
+           <node id="alpha"><data key="l">Alpha</data><data key="x">0</data><data key="y">0</data></node>
+           <node id="beta"><data key="x">90</data><data key="y">0</data></node>
+           <node id="box"><data key="x">200</data><data key="y">0</data>
+            <graph id="box:" edgedefault="directed">
+             <node id="gamma"><data key="x">0</data><data key="y">40</data></node>
+            </graph></node>
+           <edge source="alpha" target="beta"/>
+          </graph></graphml>)",
+       {"Alpha", "beta", "box", "gamma"}},
+      {"plain.gexf",
+       R"(<gexf xmlns="http://gexf.net/1.3" xmlns:viz="http://gexf.net/1.3/viz" version="1.3">
+          <graph defaultedgetype="directed"><nodes>
+           <node id="alpha" label="Alpha"><viz:position x="0" y="0"/></node>
+           <node id="beta"><viz:position x="90" y="0"/></node>
+          </nodes><edges><edge id="0" source="alpha" target="beta"/></edges></graph></gexf>)",
+       {"Alpha", "beta"}},
+      {"plain.gml",
+       "graph [ node [ id 1 label \"Alpha\" ] node [ id 2 ] edge [ source 1 target 2 ] ]",
+       {"2", "Alpha"}},
+      {"plain.gv",
+       "digraph { subgraph cluster_c0 { Alpha; b } }",
+       {"", "Alpha", "b"},
+       {"Alpha", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Hierarchy original = GraphFileLoader::load(QByteArray(c.content), c.name);
+    const auto* labels = original.root()->getProperty<orv::StringProperty>(orv::VIEW_LABEL);
+    std::vector<std::string> shown;
+    for (orv::node n : original.root()->nodes())
+      shown.push_back(labels->getNodeValue(n));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, c.shown);
+
+    const QByteArray exported = graphMlOf(original);
+    EXPECT_EQ(labelsWritten(exported), c.written) << exported.toStdString();
+    EXPECT_EQ(Dump(GraphFileLoader::load(exported, c.name)).text(), Dump(original).text());
+    EXPECT_EQ(graphMlOf(GraphFileLoader::load(exported, "exported.graphml")).toStdString(),
+              exported.toStdString());
+  }
+}
+
 // What graph editors need to see the drawing: the GraphML and yFiles namespaces on the right
 // elements, every value under a key declared for it.
 TEST(GraphMlWriter, WritesYFilesGraphicsUnderTheirNamespaceAndKeys) {

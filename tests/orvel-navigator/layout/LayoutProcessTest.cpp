@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <graphviz/cgraph.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -177,6 +178,47 @@ TEST(GraphvizLayout, LargeLevelsAreLaidOutForceDirectedWithEveryNodePlaced) {
   }
   EXPECT_NE(placements[0].position, placements[1999].position);
 }
+
+struct RepulsionCase {
+  const char* name;
+  std::size_t nodes;
+  // The graph's own setting, if any.
+  const char* quadtree;
+  // The scheme the layout ran with; empty: sfdp's default.
+  std::string used;
+};
+
+void PrintTo(const RepulsionCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class LayoutProcessRepulsion : public ::testing::TestWithParam<RepulsionCase> {};
+
+// The result carries the graph's attributes as the layout saw them. Overlaps are left in, so
+// that only the force-directed phase runs.
+TEST_P(LayoutProcessRepulsion, FastQuadtreeOnlyForLargeGraphsThatChooseNone) {
+  QByteArray dot = largeDot(static_cast<int>(GetParam().nodes));
+  QByteArray settings = "overlap=true;\n";
+  if (GetParam().quadtree)
+    settings += QByteArray("quadtree=") + GetParam().quadtree + ";\n";
+  dot.insert(dot.indexOf('\n') + 1, settings);
+  const QByteArray drawn =
+      LayoutProcess::run(dot, LayoutProcess::Engine::ForceDirected, GetParam().name);
+  Agraph_t* graph = agmemread(drawn.constData());
+  ASSERT_NE(graph, nullptr) << drawn.left(200).toStdString();
+  const char* used = agget(graph, const_cast<char*>("quadtree"));
+  EXPECT_EQ(std::string(used ? used : ""), GetParam().used);
+  agclose(graph);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LayoutProcessRepulsion,
+    ::testing::Values(RepulsionCase{"AtTheLimit", LayoutProcess::exactRepulsionLimit, nullptr, ""},
+                      RepulsionCase{"AboveTheLimit", LayoutProcess::exactRepulsionLimit + 1,
+                                    nullptr, "fast"},
+                      RepulsionCase{"AboveTheLimitWithItsOwnChoice",
+                                    LayoutProcess::exactRepulsionLimit + 1, "normal", "normal"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct EngineCase {
   const char* name;

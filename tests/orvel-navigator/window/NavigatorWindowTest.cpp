@@ -118,11 +118,24 @@ class NavigatorWindowTest : public ::testing::Test {
     return box;
   }
 
+  // Opens a file of the content given, draws it and returns the frame.
+  QImage drawnFile(const QString& name, const QByteArray& content) {
+    const QString path = files.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    EXPECT_EQ(window->openFile(path), std::nullopt);
+    window->glWidget()->draw();
+    return window->glWidget()->grabFramebuffer();
+  }
+
   void click(const QPoint& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::mouseClick(window->glWidget(), Qt::LeftButton, modifiers, point);
   }
 
   std::unique_ptr<NavigatorWindow> window;
+  QTemporaryDir files;
 };
 
 TEST_F(NavigatorWindowTest, ClickEntersMetanodesCtrlClickLeavesThemAndThePathFollows) {
@@ -379,21 +392,15 @@ int darkPixelsIn(const QImage& frame, const QPoint& corner, const QPoint& opposi
 // A DOT file drawn from Graphviz's drawing: a cluster's label stands where labelloc=b puts it,
 // at the bottom inside its box, and a cluster without a label shows none, not its name.
 TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsMadeUp) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath("labels.gv");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(
-      "digraph labels {\n"
-      "  node [shape=box, label=\"\", width=0.6, height=0.3];\n"
-      "  subgraph cluster_low { label=\"LABEL\"; labelloc=b; fontsize=20;\n"
-      "    rank=same; l1; l2; l3; }\n"
-      "  subgraph cluster_bare { rank=same; b1; b2; b3; }\n"
-      "}\n");
-  file.close();
-  ASSERT_EQ(window->openFile(path), std::nullopt);
-  window->glWidget()->draw();
-  const QImage frame = window->glWidget()->grabFramebuffer();
+  const QImage frame =
+      drawnFile("labels.gv",
+                "digraph labels {\n"
+                "  node [shape=box, label=\"\", width=0.6, height=0.3];\n"
+                "  subgraph cluster_low { label=\"LABEL\"; labelloc=b; fontsize=20;\n"
+                "    rank=same; l1; l2; l3; }\n"
+                "  subgraph cluster_bare { rank=same; b1; b2; b3; }\n"
+                "}\n");
+  ASSERT_FALSE(HasFailure());
   // The bands of a cluster's box as Graphviz draws it below and above its contents, clear of
   // its border and of the contents' own borders.
   auto strips = [&](orv::node cluster) {
@@ -422,23 +429,79 @@ TEST_F(NavigatorWindowTest, ClusterLabelsAreDrawnWhereGraphvizPutsThemAndNoneIsM
   EXPECT_EQ(bareTop, 0);
 }
 
+// A label the editor drew without a box of its own (a GML LabelGraphics, a yEd NodeLabel
+// without x, y, width and height) has its text's own size as its box: a label longer than its
+// node is drawn whole, centred on the node and running over both of its sides, not cut to the
+// node. The parallelogram's label is longer than the room inside its slanted sides.
+TEST_F(NavigatorWindowTest, ALabelWithoutABoxLongerThanItsNodeIsDrawnWholeAcrossIt) {
+  const struct {
+    const char* file;
+    const char* content;
+    const char* label;
+    float halfWidth;
+  } cases[] = {
+      {"long-label.gml",
+       "graph [\n"
+       " node [ id 1 label \"Idle\" graphics [ x 0 y 0 w 80 h 30 fill \"#FFFFFF\" ]\n"
+       "   LabelGraphics [ text \"Idle and ready for work\" fontSize 14 ] ]\n"
+       " node [ id 2 label \"B\" graphics [ x 400 y 0 w 80 h 30 fill \"#FFFFFF\" ] ]\n"
+       "]\n",
+       "Idle and ready for work", 40},
+      {"long-label.graphml",
+       "<?xml version=\"1.0\"?>\n"
+       "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" "
+       "xmlns:y=\"http://www.yworks.com/xml/graphml\">\n"
+       "<key for=\"node\" id=\"d0\" yfiles.type=\"nodegraphics\"/>\n"
+       "<graph edgedefault=\"directed\">\n"
+       "<node id=\"p\"><data key=\"d0\"><y:ShapeNode><y:Geometry x=\"0\" y=\"0\" "
+       "width=\"92\" height=\"30\"/><y:Fill color=\"#BCAAA4\"/><y:NodeLabel "
+       "alignment=\"center\" fontFamily=\"Dialog\" fontSize=\"12\">parallelogram and more"
+       "</y:NodeLabel><y:Shape type=\"parallelogram\"/></y:ShapeNode></data></node>\n"
+       "<node id=\"b\"><data key=\"d0\"><y:ShapeNode><y:Geometry x=\"400\" y=\"0\" "
+       "width=\"80\" height=\"30\"/><y:NodeLabel>B</y:NodeLabel></y:ShapeNode></data></node>\n"
+       "</graph></graphml>\n",
+       "parallelogram and more", 46},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(c.file);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    ASSERT_EQ(window->openFile(path), std::nullopt);
+    window->glWidget()->draw();
+    const QImage frame = window->glWidget()->grabFramebuffer();
+    orv::node labelled;
+    for (orv::node n : shown()->nodes())
+      if (labelOf(n) == c.label)
+        labelled = n;
+    ASSERT_TRUE(labelled.isValid());
+    const orv::Coord centre =
+        root()->getProperty<orv::LayoutProperty>("viewLayout")->getNodeValue(labelled);
+    // The node's rows, from a little beyond each side outwards.
+    auto inkBetween = [&](float from, float to) {
+      return darkPixelsIn(frame, onScreen(centre + orv::Coord(from, -8)),
+                          onScreen(centre + orv::Coord(to, 8)));
+    };
+    EXPECT_GT(inkBetween(-c.halfWidth - 35, -c.halfWidth - 3), 20)
+        << "the text's start, left of the node";
+    EXPECT_GT(inkBetween(c.halfWidth + 3, c.halfWidth + 35), 20) << "its end, right of the node";
+  }
+}
+
 // Edges from outside into a filled cluster are drawn over its fill, as Graphviz draws them, each
 // of the edges that the one edge joining the node to the cluster stands for.
 TEST_F(NavigatorWindowTest, EdgesIntoAClusterAreDrawnOverItsFillEachOfThem) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath("into.gv");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(
+  const QImage frame = drawnFile(
+      "into.gv",
       "digraph into {\n"
       "  node [shape=box, width=0.6, height=0.3, label=\"\"];\n"
       "  subgraph cluster_c { style=filled; fillcolor=\"#c0c0ff\"; rank=same; left; right; }\n"
       "  source -> left; source -> right;\n"
       "}\n");
-  file.close();
-  ASSERT_EQ(window->openFile(path), std::nullopt);
-  window->glWidget()->draw();
-  const QImage frame = window->glWidget()->grabFramebuffer();
+  ASSERT_FALSE(HasFailure());
   const orv::node cluster = firstMetanode(shown());
   const orv::BoundingBox drawn = figureBoxOf(cluster);
   const orv::BoundingBox contents = contentsBoxOf(cluster);

@@ -10,10 +10,12 @@
 #include <orvel/LayoutProperty.h>
 #include <orvel/SizeProperty.h>
 #include <orvel/StringProperty.h>
+#include <orvel/ViewProperties.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,125 @@ TEST_F(FrameBuilding, TheSurroundingsOfAFadingFocusFadeAndTheFocusIsFound) {
   for (std::size_t i = focusBody.first; i < focusBody.first + focusBody.count; ++i) {
     EXPECT_EQ(geometry.vertices[i].color[0], 0);
     EXPECT_GT(geometry.vertices[i].color[2], 100);
+  }
+}
+
+// Keeps a copy of every piece that a builder sends.
+class KeptPieces : public orv::GeometrySink {
+ public:
+  void send(orv::FrameGeometry& geometry) override { pieces.push_back(geometry); }
+  std::vector<orv::FrameGeometry> pieces;
+};
+
+::testing::AssertionResult sameGeometry(const orv::FrameGeometry& a, const orv::FrameGeometry& b) {
+  if (a.vertices.size() != b.vertices.size())
+    return ::testing::AssertionFailure()
+           << a.vertices.size() << " vertices against " << b.vertices.size();
+  if (!a.vertices.empty() &&
+      std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) != 0)
+    return ::testing::AssertionFailure() << "the vertices differ";
+  if (a.ranges.size() != b.ranges.size())
+    return ::testing::AssertionFailure()
+           << a.ranges.size() << " ranges against " << b.ranges.size();
+  for (std::size_t i = 0; i < a.ranges.size(); ++i) {
+    const orv::DrawRange &x = a.ranges[i], &y = b.ranges[i];
+    if (x.mode != y.mode || x.first != y.first || x.count != y.count || x.atlas != y.atlas ||
+        x.fades != y.fades || x.firstSpan != y.firstSpan || x.spanCount != y.spanCount)
+      return ::testing::AssertionFailure() << "range " << i << " differs";
+  }
+  if (a.spans.size() != b.spans.size())
+    return ::testing::AssertionFailure() << a.spans.size() << " spans against " << b.spans.size();
+  for (std::size_t i = 0; i < a.spans.size(); ++i) {
+    const orv::Span &x = a.spans[i], &y = b.spans[i];
+    if (x.first != y.first || x.count != y.count || x.low[0] != y.low[0] || x.low[1] != y.low[1] ||
+        x.high[0] != y.high[0] || x.high[1] != y.high[1] || x.largestPoint != y.largestPoint ||
+        x.largestOffset != y.largestOffset)
+      return ::testing::AssertionFailure() << "span " << i << " differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A level of many edges, as a picture draws it (no texts), is built in batches on several
+// threads: what is sent, piece by piece, and the scales it holds over are those built on one
+// thread, for the screen and for a picture, fading or not. The drawing is shaped like a real
+// one: a jittered grid of neighbours, long edges, parallel pairs, bends, dashes, heads and wide
+// lines (whose triangles wait until every hairline is drawn).
+TEST_F(FrameBuilding, EdgesBuiltOnSeveralThreadsAreThoseBuiltOnOne) {
+  auto* width = graph.getProperty<orv::DoubleProperty>(orv::VIEW_EDGE_WIDTH);
+  auto* style = graph.getProperty<orv::StringProperty>(orv::VIEW_BORDER_STYLE);
+  auto* arrow = graph.getProperty<orv::StringProperty>(orv::VIEW_TARGET_ARROW);
+  unsigned int seed = 7;
+  auto random = [&seed](unsigned int below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  constexpr int side = 150;
+  std::vector<orv::node> nodes;
+  for (int i = 0; i < side * side; ++i)
+    nodes.push_back(addNode(
+        &graph, Coord(float(i % side * 10 + random(5)), float(i / side * 10 + random(5)), 0),
+        Size(4, 4, 1), Color(0, 0, 255)));
+  for (int i = 0; i < side * side; ++i) {
+    std::vector<orv::node> targets;
+    if (i % side + 1 < side)
+      targets.push_back(nodes[i + 1]);
+    if (i + side < side * side)
+      targets.push_back(nodes[i + side]);
+    if (i % 10 == 0)
+      targets.push_back(nodes[random(side * side)]);
+    if (i % 50 == 0 && i + 1 < side * side)
+      targets.push_back(nodes[i + 1]);
+    for (orv::node target : targets) {
+      if (target == nodes[i])
+        continue;
+      const orv::edge e = graph.addEdge(nodes[i], target);
+      const unsigned int kind = random(40);
+      color->setEdgeValue(e, Color(0, 120, 0, kind < 4 ? 128 : 255));
+      if (kind % 7 == 0)
+        style->setEdgeValue(e, orv::LINE_STYLE_DASHED);
+      if (kind % 5 == 0)
+        arrow->setEdgeValue(e, orv::ARROW_NORMAL);
+      if (kind % 11 == 0)
+        width->setEdgeValue(e, 3);
+      if (kind == 13)
+        layout->setEdgeValue(e, {Coord(float(random(1500)), float(random(1500)), 0)});
+    }
+  }
+  ASSERT_GT(graph.numberOfEdges(), 2u * 4096u) << "enough edges for several batches";
+  context.view.visible = context.view.reach =
+      orv::BoundingBox(Coord(0, 0, 0), Coord(1500, 1500, 0));
+  context.view.pixelsPerUnit = 1.5;
+  context.withLabels = false;
+
+  struct Case {
+    bool keepsSpans, fades;
+  };
+  for (const Case& drawn : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "spans kept " << drawn.keepsSpans << ", fading " << drawn.fades);
+    context.keepsSpans = drawn.keepsSpans;
+    context.focusGraph = drawn.fades ? &graph : nullptr;
+    context.focusNode = drawn.fades ? nodes[side + 1] : orv::node();
+    context.fadesSurroundings = drawn.fades;
+    context.surroundingsOpacity = drawn.fades ? 0.5f : 1;
+    auto buildOn = [&](unsigned int threads, KeptPieces& sent) {
+      context.buildThreads = threads;
+      orv::LevelCaches ownCaches;
+      orv::FrameGeometry left;
+      orv::FrameBuilder builder(context, left, ownCaches, nullptr, nullptr, nullptr, &sent);
+      builder.appendGraph();
+      sent.pieces.push_back(left);
+      return builder.scales();
+    };
+    KeptPieces alone, together;
+    const orv::ScaleRange aloneScales = buildOn(1, alone);
+    const orv::ScaleRange togetherScales = buildOn(3, together);
+    ASSERT_GT(alone.pieces.size(), 2u) << "sent on the way";
+    ASSERT_EQ(alone.pieces.size(), together.pieces.size());
+    for (std::size_t i = 0; i < alone.pieces.size(); ++i)
+      EXPECT_TRUE(sameGeometry(alone.pieces[i], together.pieces[i])) << "piece " << i;
+    EXPECT_EQ(aloneScales.lowest(), togetherScales.lowest());
+    EXPECT_EQ(aloneScales.highest(), togetherScales.highest());
   }
 }
 
