@@ -21,8 +21,6 @@ void PackedBoxTree::Box::expand(const Box& other) {
 void PackedBoxTree::clear() {
   decltype(blocks)().swap(blocks);
   std::vector<unsigned int>().swap(levelStart);
-  decltype(items)().swap(items);
-  std::vector<unsigned int>().swap(largestItem);
   decltype(marks)().swap(marks);
   markShift = 32;
   itemMask = ~0u;
@@ -32,11 +30,6 @@ void PackedBoxTree::clear() {
 void PackedBoxTree::pack(std::vector<std::uint64_t>& keyedItems) {
   std::sort(keyedItems.begin(), keyedItems.end());
   const unsigned int count = unsigned(keyedItems.size());
-  // The slots past the last entry, up to a whole block, hold empty boxes and item 0.
-  items.assign(wholeBlocks(count), 0);
-  for (unsigned int slot = 0; slot < count; ++slot)
-    items[slot] = unsigned(keyedItems[slot]);
-  std::vector<std::uint64_t>().swap(keyedItems);
   levelStart.push_back(0);
   unsigned int total = wholeBlocks(count), levelSize = count;
   do {
@@ -51,15 +44,19 @@ void PackedBoxTree::pack(std::vector<std::uint64_t>& keyedItems) {
   std::fill(std::begin(emptyBlock.minY), std::end(emptyBlock.minY), empty.minY);
   std::fill(std::begin(emptyBlock.maxX), std::end(emptyBlock.maxX), empty.maxX);
   std::fill(std::begin(emptyBlock.maxY), std::end(emptyBlock.maxY), empty.maxY);
+  std::fill(std::begin(emptyBlock.item), std::end(emptyBlock.item), 0u);
   blocks.assign(total / fanOut, emptyBlock);
-  largestItem.resize(total - levelStart[1]);
+  // The slots past the last entry, up to a whole block, hold empty boxes and item 0.
+  for (unsigned int slot = 0; slot < count; ++slot)
+    itemSlot(slot) = unsigned(keyedItems[slot]);
+  std::vector<std::uint64_t>().swap(keyedItems);
 }
 
 void PackedBoxTree::packMarks(unsigned int count) {
   unsigned int largest = 0;
   unsigned char markBits = 0;
   for (unsigned int slot = 0; slot < count; ++slot) {
-    largest = std::max(largest, items[slot]);
+    largest = std::max(largest, itemSlot(slot));
     markBits |= marks[slot];
   }
   // Marks all 0 are none.
@@ -71,7 +68,7 @@ void PackedBoxTree::packMarks(unsigned int count) {
   if (unsigned(absl::bit_width(largest)) > shift)
     return;
   for (unsigned int slot = 0; slot < count; ++slot)
-    items[slot] |= unsigned(marks[slot]) << shift;
+    itemSlot(slot) |= unsigned(marks[slot]) << shift;
   decltype(marks)().swap(marks);
   markShift = shift;
   itemMask = (1u << shift) - 1;
