@@ -63,16 +63,13 @@ float squaredDistance(Point point, Point from, Point to) {
   return ex * ex + ey * ey;
 }
 
-// The segment and the box share a point when their boxes meet and the box's corners do not all
-// lie strictly on one side of the segment's line (the axes that can separate them). The side is
-// linear in the corner, so the two corners farthest to the left and to the right tell it for
-// all four, and the line's slope names them. In double, where the products of floats are exact
-// and so is the sign of their difference, and no division is made: a pick tests hundreds of
-// segments, and whether each meets is too irregular to guess.
-inline bool segmentMeetsBox(Point from, Point to, const Box& box) {
-  if (!(std::min(from.x, to.x) <= box.maxX && box.minX <= std::max(from.x, to.x) &&
-        std::min(from.y, to.y) <= box.maxY && box.minY <= std::max(from.y, to.y)))
-    return false;
+// Whether the box's corners do not all lie strictly on one side of the segment's line: with
+// their boxes meeting, whether the segment and the box share a point (the axes that can
+// separate them). The side is linear in the corner, so the two corners farthest to the left and
+// to the right tell it for all four, and the line's slope names them. In double, where the
+// products of floats are exact and so is the sign of their difference, and no division is
+// made: a pick tests hundreds of segments, and whether each meets is too irregular to guess.
+inline bool lineMeetsBox(Point from, Point to, const Box& box) {
   const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
   auto side = [&](float x, float y) {
     return dx * (double(y) - from.y) - dy * (double(x) - from.x);
@@ -81,6 +78,12 @@ inline bool segmentMeetsBox(Point from, Point to, const Box& box) {
   const double leftmost = side(dy >= 0 ? box.minX : box.maxX, dx >= 0 ? box.maxY : box.minY);
   const double rightmost = side(dy >= 0 ? box.maxX : box.minX, dx >= 0 ? box.minY : box.maxY);
   return (leftmost >= 0) & (rightmost <= 0);
+}
+
+inline bool segmentMeetsBox(Point from, Point to, const Box& box) {
+  return std::min(from.x, to.x) <= box.maxX && box.minX <= std::max(from.x, to.x) &&
+         std::min(from.y, to.y) <= box.maxY && box.minY <= std::max(from.y, to.y) &&
+         lineMeetsBox(from, to, box);
 }
 
 // A node's box and its outline's tests round differently, so that a point a unit in the last
@@ -1127,8 +1130,10 @@ bool GlPickIndex::findInBox(GlGraphInputData* data, const BoundingBox& box, bool
     Point from{}, to{};
     if (segmentOfPiece(entryBox, mark, from, to)) {
       // Whether a segment is met is too irregular to guess: the answer is kept, not branched
-      // on, where the piece tells it alone.
-      const bool crosses = segmentMeetsBox(from, to, reached);
+      // on, where the piece tells it alone. Without wide lines, the trees were searched with
+      // the box itself, and the piece's box, which is its segment's, met it.
+      const bool crosses =
+          widest > 0 ? segmentMeetsBox(from, to, reached) : lineMeetsBox(from, to, reached);
       if ((mark & clearStraightPiece) || !crosses)
         return crosses;
     }
