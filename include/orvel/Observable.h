@@ -48,6 +48,11 @@ class Observable {
   // eventCount, a reader tells a single change from many without observing.
   Event::Detail lastEventDetail() const { return lastDetail; }
   unsigned int lastEventElement() const { return lastElement; }
+  // The event count before the run of settings of one node's value (their announcements and
+  // reports) that ends with the last event raised, or the event count itself when the last event
+  // is no such setting: a reader that kept a count at least this knows that every change since
+  // set the value of node lastEventElement, however many times.
+  unsigned long long nodeValueRunStart() const { return valueRunStart; }
 
   static void holdObservers();
   static void unholdObservers();
@@ -69,6 +74,7 @@ class Observable {
   unsigned long long raisedEvents = 0;
   Event::Detail lastDetail = Event::NONE;
   unsigned int lastElement = UINT_MAX;
+  unsigned long long valueRunStart = 0;
 };
 
 }  // namespace orv

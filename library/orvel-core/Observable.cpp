@@ -10,6 +10,10 @@ namespace orv {
 
 namespace {
 
+bool isNodeValueSetting(Event::Detail detail) {
+  return detail == Event::BEFORE_SET_NODE_VALUE || detail == Event::AFTER_SET_NODE_VALUE;
+}
+
 struct QueuedEvents {
   Observable* observer;  // null once delivered or destroyed
   std::vector<Event> events;
@@ -84,6 +88,7 @@ Observable& Observable::operator=(const Observable&) {
   ++raisedEvents;
   lastDetail = Event::NONE;
   lastElement = UINT_MAX;
+  valueRunStart = raisedEvents;
   return *this;
 }
 
@@ -157,6 +162,9 @@ unsigned int Observable::observersHoldCounter() {
 }
 
 void Observable::sendEvent(const Event& event) {
+  const bool setsNodeValue = isNodeValueSetting(event.detail());
+  if (!setsNodeValue || !isNodeValueSetting(lastDetail) || event.elementId() != lastElement)
+    valueRunStart = setsNodeValue ? raisedEvents : raisedEvents + 1;
   ++raisedEvents;
   lastDetail = event.detail();
   lastElement = event.elementId();

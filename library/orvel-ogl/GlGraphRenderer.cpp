@@ -254,7 +254,9 @@ void GlGraphRenderer::draw(const GlGraphInputData& data, const Camera& camera, i
   p.uploaded += p.pictures.uploaded();
   key.atlasGeneration = p.atlas->generation();
   key.pictureChanges = p.pictures.changes();
-  p.kept.finish(key, context.view, builder.scales(), builder.focusBody(), builder.focusLabel(),
+  FrameView built = context.view;
+  built.reach = builder.reach();
+  p.kept.finish(key, built, builder.scales(), builder.focusBody(), builder.focusLabel(),
                 context.surroundingsOpacity < 1, !isDrawingIncomplete());
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using orv::Event;
 using orv::Observable;
@@ -207,6 +209,53 @@ TEST_F(ObservableTest, EventsRaisedDuringHeldDeliveryAreDeliveredToo) {
   first.send(Event::ADD_NODE);
   Observable::unholdObservers();
   EXPECT_EQ(recorder.received, (std::vector<Event>{modification(second, Event::ADD_EDGE, 7)}));
+}
+
+// The run of settings of one node's value that ends with the last event starts where the events
+// stop being settings of that node: a reader that kept a count at least there knows that only
+// that node's value changed since.
+TEST_F(ObservableTest, TheRunOfSettingsOfOneNodeStartsAfterTheLastOtherEvent) {
+  using Sent = std::pair<Event::Detail, unsigned int>;
+  const struct {
+    const char* name;
+    std::vector<Sent> events;
+    unsigned long long runStart;
+  } cases[] = {
+      {"nothing raised", {}, 0},
+      {"one setting", {{Event::BEFORE_SET_NODE_VALUE, 3}, {Event::AFTER_SET_NODE_VALUE, 3}}, 0},
+      {"three settings of one node after another's",
+       {{Event::BEFORE_SET_NODE_VALUE, 4},
+        {Event::AFTER_SET_NODE_VALUE, 4},
+        {Event::BEFORE_SET_NODE_VALUE, 3},
+        {Event::AFTER_SET_NODE_VALUE, 3},
+        {Event::BEFORE_SET_NODE_VALUE, 3},
+        {Event::AFTER_SET_NODE_VALUE, 3},
+        {Event::BEFORE_SET_NODE_VALUE, 3},
+        {Event::AFTER_SET_NODE_VALUE, 3}},
+       2},
+      {"an edge of the same id between",
+       {{Event::BEFORE_SET_NODE_VALUE, 3},
+        {Event::AFTER_SET_NODE_VALUE, 3},
+        {Event::BEFORE_SET_EDGE_VALUE, 3},
+        {Event::AFTER_SET_EDGE_VALUE, 3},
+        {Event::BEFORE_SET_NODE_VALUE, 3},
+        {Event::AFTER_SET_NODE_VALUE, 3}},
+       4},
+      {"ending with another change",
+       {{Event::BEFORE_SET_NODE_VALUE, 3}, {Event::AFTER_SET_NODE_VALUE, 3}, {Event::ADD_NODE, 3}},
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sender sender;
+    // Held or not, the run is told from what is raised.
+    Observable::holdObservers();
+    for (const Sent& event : c.events)
+      sender.send(event.first, event.second);
+    Observable::unholdObservers();
+    EXPECT_EQ(sender.nodeValueRunStart(), c.runStart);
+    EXPECT_EQ(sender.eventCount(), c.events.size());
+  }
 }
 
 }  // namespace

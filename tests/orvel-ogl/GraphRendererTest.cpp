@@ -73,6 +73,22 @@ class GraphRendering : public ::testing::Test {
     return n;
   }
 
+  // A hundred blue metanodes 16 wide, 20 apart from (10, 10), each showing the same content of
+  // 25 green nodes.
+  void addSmallMetaNodes() {
+    orv::Graph* content = graph.addSubGraph("content");
+    for (int i = 0; i < 25; ++i) {
+      orv::node inner = content->addNode();
+      layout->setNodeValue(inner, Coord(10.f * float(i % 5), 10.f * float(i / 5)));
+      size->setNodeValue(inner, Size(6, 6));
+      color->setNodeValue(inner, green);
+    }
+    for (int i = 0; i < 100; ++i)
+      graph.setMetaGraph(addNode(Coord(10.f + 20.f * float(i % 10), 10.f + 20.f * float(i / 10)),
+                                 Size(16, 16), blue),
+                         content);
+  }
+
   void removeAllNodes() {
     for (orv::node n : std::vector<orv::node>(graph.nodes()))
       graph.delNode(n);
@@ -388,20 +404,7 @@ TEST_F(GraphRendering, AZoomedOutFrameSendsAPictureThatLooksLikeTheFullDrawing) 
 // metanodes, each showing 25 nodes, is drawn from its picture as a level of 2600 plain elements
 // is, and the picture looks like the full drawing.
 TEST_F(GraphRendering, ALevelOfManySmallMetaNodesIsDrawnFromItsPicture) {
-  orv::Graph* content = graph.addSubGraph("content");
-  for (int i = 0; i < 25; ++i) {
-    orv::node inner = content->addNode();
-    layout->setNodeValue(inner, Coord(10.f * float(i % 5), 10.f * float(i / 5)));
-    size->setNodeValue(inner, Size(6, 6));
-    color->setNodeValue(inner, green);
-  }
-  for (int i = 0; i < 100; ++i) {
-    orv::node metaNode = graph.addNode();
-    layout->setNodeValue(metaNode, Coord(10.f + 20.f * float(i % 10), 10.f + 20.f * float(i / 10)));
-    size->setNodeValue(metaNode, Size(16, 16));
-    color->setNodeValue(metaNode, blue);
-    graph.setMetaGraph(metaNode, content);
-  }
+  addSmallMetaNodes();
   renderer.setPictureThreshold(0);
   QImage full = frame();
   EXPECT_GT(renderer.primitivesDrawn(), 2500u) << "every content node";
@@ -411,6 +414,20 @@ TEST_F(GraphRendering, ALevelOfManySmallMetaNodesIsDrawnFromItsPicture) {
   EXPECT_LT(meanBlockDifference(full, fromPicture), 15);
   EXPECT_TRUE(pixelIs(full, 10, 190, green));
   EXPECT_TRUE(pixelIs(fromPicture, 10, 190, green)) << "a content node, in the picture";
+}
+
+// The first frame of a level of metanodes, which learns their contents from the index it builds,
+// draws the level's picture once: the frames after it show that picture as it is.
+TEST_F(GraphRendering, TheFirstPictureOfALevelOfMetaNodesIsKeptForTheFramesAfterIt) {
+  addSmallMetaNodes();
+  renderer.setPictureThreshold(500);
+  frame();
+  const std::size_t firstFrame = renderer.bytesUploaded();
+  EXPECT_GT(firstFrame, 0u);
+  camera.setCenter(Coord(130, 100, 0));
+  const QImage panned = frame();
+  EXPECT_LT(renderer.bytesUploaded(), firstFrame / 10) << "the picture, drawn again";
+  EXPECT_EQ(panned, freshFrame());
 }
 
 // A pan keeps the scale: its steps draw again what the first of them kept on the GPU, uploading
@@ -452,6 +469,73 @@ TEST_F(GraphRendering, PanStepsDrawAgainWhatWasKeptUntilSomethingChanges) {
   QImage beyond = step(15);
   EXPECT_GT(renderer.bytesUploaded(), 0u) << "beyond what was kept";
   EXPECT_EQ(beyond, afresh());
+}
+
+// A frame kept for a moving camera reaches a share beyond the view, unless that share would
+// hold more elements than the picture threshold while the view holds fewer: then it draws
+// what is seen alone, as a renderer starting afresh does, and the next step draws again.
+TEST_F(GraphRendering, AKeptFrameReachesBeyondTheViewOnlyWhileThatStaysUnderThePictureThreshold) {
+  fillGrid(graph, 60);
+  // The view holds some 40 x 40 nodes and their edges, the view and its share beyond some 60 x
+  // 60.
+  const struct {
+    std::size_t pictureThreshold;
+    bool reachesBeyond;
+  } cases[] = {{0, true}, {8000, true}, {4500, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("threshold " + std::to_string(c.pictureThreshold));
+    renderer.setPictureThreshold(c.pictureThreshold);
+    camera.setCenter(Coord(30.2f, 29.7f, 0));
+    camera.setSceneRadius(20);
+    frame();
+    freshFrame();
+    camera.setCenter(Coord(30.7f, 29.7f, 0));
+    const QImage kept = frame();
+    const std::size_t keptBytes = renderer.bytesUploaded();
+    freshFrame();
+    std::size_t freshBytes = 0;
+    {
+      orv::GlGraphRenderer fresh;
+      ASSERT_TRUE(fresh.initialize());
+      fresh.setPictureThreshold(c.pictureThreshold);
+      EXPECT_EQ(frame(fresh), kept);
+      freshBytes = fresh.bytesUploaded();
+    }
+    if (c.reachesBeyond)
+      EXPECT_GT(keptBytes, freshBytes * 3 / 2);
+    else
+      EXPECT_LE(keptBytes, freshBytes * 11 / 10);
+    camera.setCenter(Coord(31.2f, 29.7f, 0));
+    const QImage next = frame();
+    EXPECT_EQ(renderer.bytesUploaded() == 0, c.reachesBeyond);
+    EXPECT_EQ(next, freshFrame());
+  }
+}
+
+// A node's colour set several times between two frames of the level's picture (set back, then
+// changed anew) draws that node's part of the picture again, not the whole picture; two nodes
+// changed show both.
+TEST_F(GraphRendering, ANodeRecolouredSeveralTimesBetweenFramesRepaintsItsPartOfThePicture) {
+  renderer.setPictureThreshold(1);
+  for (int i = 0; i < 400; ++i)
+    addNode(Coord(20 + float(i % 20) * 8, 20 + float(i / 20) * 8), Size(6, 6), green);
+  const orv::node first = graph.nodes()[0], last = graph.nodes()[399];
+  frame();
+  const std::size_t wholePicture = renderer.bytesUploaded();
+  ASSERT_GT(wholePicture, 0u);
+  color->setNodeValue(first, blue);
+  color->setNodeValue(first, green);
+  color->setNodeValue(first, red);
+  QImage image = frame();
+  EXPECT_LT(renderer.bytesUploaded(), wholePicture / 10);
+  EXPECT_TRUE(pixelIs(image, 20, 180, red));
+  EXPECT_EQ(image, freshFrame());
+  color->setNodeValue(first, blue);
+  color->setNodeValue(last, blue);
+  image = frame();
+  EXPECT_TRUE(pixelIs(image, 20, 180, blue));
+  EXPECT_TRUE(pixelIs(image, 172, 28, blue));
+  EXPECT_EQ(image, freshFrame());
 }
 
 // With a time budget, a zoom onto a new scale shows at once the nearest whole picture and draws
@@ -958,9 +1042,9 @@ TEST_F(GraphRendering, ZoomStepsAcrossALevelOfDetailShowWhatIsDrawnAfresh) {
 }
 
 // A fade step of a zoom onto the focus node, over a graph drawn element by element, draws the
-// focus node's own vertices anew and nothing else: as many bytes whether 0 or 400 nodes lie
-// under it, while the rest fades with it and every step shows what a renderer starting afresh
-// shows.
+// focus node's own vertices anew and nothing else, also onto and from no alpha at all: as many
+// bytes whether 0 or 400 nodes lie under it, while the rest fades with it and every step shows
+// what a renderer starting afresh shows.
 TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone) {
   renderer.setPictureThreshold(0);
   std::vector<std::vector<std::size_t>> stepBytes;
@@ -972,7 +1056,8 @@ TEST_F(GraphRendering, AFadeStepWithAZoomOverALiveLevelUploadsTheFocusNodeAlone)
     orv::node focus = startFade(nodesUnderFocus);
     const Coord onFocus = camera.worldToScreen(Coord(60, 100, 0));
     std::vector<std::size_t>& bytes = stepBytes.emplace_back();
-    for (unsigned char alpha : {200, 128, 50, 10}) {
+    // Down to no alpha and back, as an entering ends and a leaving starts.
+    for (unsigned char alpha : {200, 50, 0, 0, 10}) {
       SCOPED_TRACE("alpha " + std::to_string(alpha));
       color->setNodeValue(focus, Color(0, 0, 255, alpha));
       camera.zoomAtScreenPoint(1.1, onFocus);

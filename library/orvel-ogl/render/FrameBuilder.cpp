@@ -48,6 +48,22 @@ BoundingBox inLevel(const BoundingBox& world, double scale, double offsetX, doub
       Coord(float((world[1][0] - offsetX) / scale), float((world[1][1] - offsetY) / scale), 0));
 }
 
+// A fading focus with no alpha left is built as an opaque one, its vertices made clear once
+// written: it takes the vertices of the steps before and after, which a fade step then writes its
+// colour over in place, and still draws nothing. True when look was made opaque.
+bool opaqueWhenClear(NodeLook& look) {
+  if (look.fill.getA() != 0)
+    return false;
+  look.fill.setA(255);
+  look.grownFill.setA(255);
+  return true;
+}
+
+void makeClear(FrameGeometry& geometry, std::size_t first) {
+  for (std::size_t i = first; i < geometry.vertices.size(); ++i)
+    geometry.vertices[i].color[3] = 0;
+}
+
 }  // namespace
 
 FrameBuilder::FrameBuilder(const FrameContext& context, FrameGeometry& geometry,
@@ -64,8 +80,23 @@ FrameBuilder::FrameBuilder(const FrameContext& context, FrameGeometry& geometry,
 void FrameBuilder::appendGraph() {
   pass.writer.setFading(context.fadesSurroundings);
   Level level;
-  if (openLevel(context.graph, 1, 0, 0, context.depth, level))
-    appendLevel(level);
+  if (!openLevel(context.graph, 1, 0, 0, context.depth, level)) {
+    pass.writer.setFading(false);
+    return;
+  }
+  // A reach beyond the view that holds more elements than a level drawn from its picture, where
+  // the view itself holds fewer, would draw element by element many times what is seen: the
+  // reach is then the view, the steps that see further drawing the picture anyway.
+  const float pixel = float(1 / level.pixelsPerUnit);
+  const bool reachesBeyond =
+      level.reach[0] != level.visible[0] || level.reach[1] != level.visible[1];
+  if (context.pictureThreshold > 0 && reachesBeyond &&
+      elementsNear(level, grown(level.visible, pixel)) <= context.pictureThreshold &&
+      elementsNear(level, grown(level.reach, pixel)) > context.pictureThreshold) {
+    reachBox = visibleBox;
+    level.reach = level.visible;
+  }
+  appendLevel(level);
   pass.writer.setFading(false);
   if (focusInContent)
     focusBodySlot = focusLabelSlot = FocusSlot();
@@ -85,13 +116,18 @@ bool FrameBuilder::appendFocusAlone(FrameGeometry& body, FrameGeometry& label) {
   Level level;
   NodeLook look;
   if (!openLevel(context.graph, 1, 0, 0, context.depth, level) ||
-      !lookOf(pass, level, context.focusNode, look) || look.fill.getA() == 0)
+      !lookOf(pass, level, context.focusNode, look))
     return false;
+  const bool clear = opaqueWhenClear(look);
   const Figure figure = figureOf(level, context.focusNode);
   pass.writer.retarget(body);
   appendBody(level, context.focusNode, look, figure);
   pass.writer.retarget(label);
   appendLabel(level, context.focusNode, look, figure, look.empty);
+  if (clear) {
+    makeClear(body, 0);
+    makeClear(label, 0);
+  }
   return true;
 }
 
@@ -176,33 +212,43 @@ bool FrameBuilder::openLevel(Graph* graph, double scale, double offsetX, double 
   cacheSources.indexed = {graph, level.layout, level.size, level.rotation};
   if (level.shape)
     cacheSources.indexed.push_back(const_cast<StringProperty*>(level.shape));
-  // A level may show thousands of contents: each source is told from the others by a set.
-  std::unordered_set<const Observable*> listed(cacheSources.indexed.begin(),
-                                               cacheSources.indexed.end());
-  auto addDrawn = [&](const Observable* object) {
-    if (object && listed.insert(object).second)
-      cacheSources.drawnOnly.push_back(const_cast<Observable*>(object));
+  const LevelIndex::Properties indexed{level.layout, level.size, level.rotation, level.shape};
+  // A level may show thousands of contents: each source is told from the others by a set. The
+  // contents shown in the pictures are those of the metanodes the index holds: when
+  // synchronizing rebuilt it, they are listed again from it, so that the next frame reads the
+  // same sources and keeps what this one draws.
+  auto listDrawn = [&] {
+    cacheSources.drawnOnly.clear();
+    std::unordered_set<const Observable*> listed(cacheSources.indexed.begin(),
+                                                 cacheSources.indexed.end());
+    auto addDrawn = [&](const Observable* object) {
+      if (object && listed.insert(object).second)
+        cacheSources.drawnOnly.push_back(const_cast<Observable*>(object));
+    };
+    for (const Observable* object : {static_cast<const Observable*>(level.color),
+                                     static_cast<const Observable*>(level.borderColor),
+                                     static_cast<const Observable*>(level.borderWidth),
+                                     static_cast<const Observable*>(level.borderStyle),
+                                     static_cast<const Observable*>(level.edgeSpline),
+                                     static_cast<const Observable*>(level.edgeWidth),
+                                     static_cast<const Observable*>(level.sourceArrow),
+                                     static_cast<const Observable*>(level.targetArrow),
+                                     static_cast<const Observable*>(level.figure)})
+      addDrawn(object);
+    const LevelIndex& index = level.cache->getIndex();
+    for (unsigned int metaNode : index.metaNodes())
+      if (index.nodeAt(metaNode).id < UINT_MAX && graph->contains(index.nodeAt(metaNode)))
+        if (Graph* content = graph->getMetaGraph(index.nodeAt(metaNode))) {
+          addDrawn(content);
+          for (const char* name : {VIEW_LAYOUT, VIEW_SIZE, VIEW_ROTATION, VIEW_COLOR, VIEW_SHAPE})
+            addDrawn(content->getProperty(name));
+        }
   };
-  for (const Observable* object : {static_cast<const Observable*>(level.color),
-                                   static_cast<const Observable*>(level.borderColor),
-                                   static_cast<const Observable*>(level.borderWidth),
-                                   static_cast<const Observable*>(level.borderStyle),
-                                   static_cast<const Observable*>(level.edgeSpline),
-                                   static_cast<const Observable*>(level.edgeWidth),
-                                   static_cast<const Observable*>(level.sourceArrow),
-                                   static_cast<const Observable*>(level.targetArrow),
-                                   static_cast<const Observable*>(level.figure)})
-    addDrawn(object);
-  // The contents shown in the pictures.
-  const LevelIndex& index = level.cache->getIndex();
-  for (unsigned int metaNode : index.metaNodes())
-    if (index.nodeAt(metaNode).id < UINT_MAX && graph->contains(index.nodeAt(metaNode)))
-      if (Graph* content = graph->getMetaGraph(index.nodeAt(metaNode))) {
-        addDrawn(content);
-        for (const char* name : {VIEW_LAYOUT, VIEW_SIZE, VIEW_ROTATION, VIEW_COLOR, VIEW_SHAPE})
-          addDrawn(content->getProperty(name));
-      }
-  level.cache->synchronize(cacheSources, {level.layout, level.size, level.rotation, level.shape});
+  listDrawn();
+  if (level.cache->synchronize(cacheSources, indexed)) {
+    listDrawn();
+    level.cache->synchronize(cacheSources, indexed);
+  }
   if (sources) {
     sources->addGraph(graph);
     for (Observable* source : cacheSources.drawnOnly)
@@ -379,10 +425,13 @@ void FrameBuilder::appendNodes(const Level& level, const std::vector<unsigned in
     auto slotFrom = [&](std::size_t first) {
       return FocusSlot{piecesSent, first, geometry.vertices.size() - first, true};
     };
+    const bool clear = focus && opaqueWhenClear(look);
     const Figure figure = figureOf(level, n);
     const std::size_t bodyFirst = geometry.vertices.size();
     if (!labelsOnly)
       appendBody(level, n, look, figure);
+    if (clear)
+      makeClear(writer.geometry(), bodyFirst);
     if (slotted)
       focusBodySlot = slotFrom(bodyFirst);
     if (showContent && look.metanode && !look.empty &&
@@ -390,6 +439,8 @@ void FrameBuilder::appendNodes(const Level& level, const std::vector<unsigned in
       appendContent(level, look.box, look.metaGraph);
     const std::size_t labelFirst = geometry.vertices.size();
     appendLabel(level, n, look, figure, look.empty && !labelsOnly);
+    if (clear)
+      makeClear(writer.geometry(), labelFirst);
     // It fades as much as its node lets through.
     if (look.thin && geometry.vertices.size() > labelFirst)
       pass.holdsAtItsScaleOnly();

@@ -66,6 +66,9 @@ class FrameBuilder {
   bool appendFocusAlone(FrameGeometry& body, FrameGeometry& label);
 
   const ScaleRange& scales() const { return pass.scales; }
+  // What the built frame holds every element of, in the world: the context's reach, or the
+  // view alone when that reach holds too many elements to draw one by one.
+  const BoundingBox& reach() const { return reachBox; }
   // Where the focus's vertices lie; invalid when the focus showed in a content as well.
   const FocusSlot& focusBody() const { return focusBodySlot; }
   const FocusSlot& focusLabel() const { return focusLabelSlot; }

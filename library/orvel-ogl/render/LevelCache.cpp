@@ -52,27 +52,20 @@ void LevelCache::treatEvent(const Event& event) {
   markAllStale();
 }
 
-void LevelCache::watch(const Sources& sources) {
-  for (const Watched& watched : watchedIndexed)
+void LevelCache::watch(std::vector<Watched>& list, const std::vector<Observable*>& objects) {
+  for (const Watched& watched : list)
     if (watched.object != graph)
       watched.object->removeObserver(this);
-  for (const Watched& watched : watchedDrawn)
-    if (watched.object != graph)
-      watched.object->removeObserver(this);
-  watchedIndexed.clear();
-  watchedDrawn.clear();
-  for (Observable* object : sources.indexed) {
-    watchedIndexed.push_back({object, object->eventCount()});
-    object->addObserver(this);
-  }
-  for (Observable* object : sources.drawnOnly) {
-    watchedDrawn.push_back({object, object->eventCount()});
+  list.clear();
+  for (Observable* object : objects) {
+    list.push_back({object, object->eventCount()});
     object->addObserver(this);
   }
 }
 
 void LevelCache::rebuild(const Sources& sources, const LevelIndex::Properties& properties) {
-  watch(sources);
+  watch(watchedIndexed, sources.indexed);
+  watch(watchedDrawn, sources.drawnOnly);
   index.rebuild(graph, properties);
   markAllStale();
 }
@@ -146,19 +139,23 @@ void LevelCache::markStaleMetaNodesShowing(const std::function<bool(const Graph*
   }
 }
 
-void LevelCache::synchronize(const Sources& sources, const LevelIndex::Properties& properties) {
+bool LevelCache::synchronize(const Sources& sources, const LevelIndex::Properties& properties) {
   if (!graph)
-    return;
+    return false;
   auto sameObjects = [](const std::vector<Watched>& watched,
                         const std::vector<Observable*>& objects) {
     return watched.size() == objects.size() &&
            std::equal(watched.begin(), watched.end(), objects.begin(),
                       [](const Watched& w, Observable* o) { return w.object == o; });
   };
-  if (!sameObjects(watchedIndexed, sources.indexed) ||
-      !sameObjects(watchedDrawn, sources.drawnOnly)) {
+  if (!sameObjects(watchedIndexed, sources.indexed)) {
     rebuild(sources, properties);
-    return;
+    return true;
+  }
+  // Other properties or contents drawn change the pictures, not where the elements lie.
+  if (!sameObjects(watchedDrawn, sources.drawnOnly)) {
+    watch(watchedDrawn, sources.drawnOnly);
+    markAllStale();
   }
 
   // A single setNodeValue or setEdgeValue raises two events, its announcement and its report.
@@ -178,7 +175,7 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
     unsigned int element;
     if (!singleChange(watched, detail, element) || detail != Event::AFTER_SET_NODE_VALUE) {
       rebuild(sources, properties);
-      return;
+      return true;
     }
     watched.count = watched.object->eventCount();
     // A moved or reshaped node: where it was, and where it and its edges are now.
@@ -190,7 +187,7 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
         markStaleAlong(e);
       if (!index.updateNode(n)) {
         rebuild(sources, properties);
-        return;
+        return true;
       }
       for (edge e : edges)
         markStaleAlong(e);
@@ -204,6 +201,10 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
     Event::Detail detail;
     unsigned int element;
     bool single = singleChange(watched, detail, element);
+    // A node's look set again and again (a fade of its colour drawn every few steps, or set
+    // back and then changed anew) still changes that node alone.
+    single = single || (detail == Event::AFTER_SET_NODE_VALUE &&
+                        watched.count >= watched.object->nodeValueRunStart());
     watched.count = watched.object->eventCount();
     if (!single) {
       markAllStale();
@@ -214,6 +215,7 @@ void LevelCache::synchronize(const Sources& sources, const LevelIndex::Propertie
     else
       markStaleAlong(edge(element));
   }
+  return false;
 }
 
 }  // namespace orv

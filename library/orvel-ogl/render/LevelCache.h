@@ -49,9 +49,9 @@ class LevelPicture {
 // What the renderer keeps of one graph between frames: the index of where its elements lie and
 // its pictures. It tells the changes of the graph and of the properties the drawing reads from
 // their event counts, which move even while notifications are held: one changed node or edge
-// updates the index in place and marks its box stale in the pictures; anything else rebuilds the
-// index and marks the pictures stale as a whole. It observes the graph and the properties only
-// to learn of their deletion.
+// (or one node's look set again and again) updates the index in place and marks its box stale in
+// the pictures; anything else rebuilds the index and marks the pictures stale as a whole. It
+// observes the graph and the properties only to learn of their deletion.
 class LevelCache : public Observable {
  public:
   // What the drawing reads, in this order; contents are the meta-graphs of the metanodes.
@@ -67,8 +67,9 @@ class LevelCache : public Observable {
   Graph* getGraph() const { return graph; }
   unsigned long long madeAt() const { return made; }
   bool isAlive() const { return graph != nullptr; }
-  // Brings the index up to date with the sources and marks stale what changed in the pictures.
-  void synchronize(const Sources& sources, const LevelIndex::Properties& properties);
+  // Brings the index up to date with the sources and marks stale what changed in the pictures;
+  // true when it rebuilt the index.
+  bool synchronize(const Sources& sources, const LevelIndex::Properties& properties);
   const LevelIndex& getIndex() const { return index; }
   std::vector<LevelPicture>& getPictures() { return pictures; }
   // The box of the graph's nodes as these properties draw them (see DrawnNodesBox): a
@@ -97,7 +98,8 @@ class LevelCache : public Observable {
   // it out: appearanceOnly spares those.
   void markStaleWhereShown(node n, bool appearanceOnly = false);
   void markStaleMetaNodesShowing(const std::function<bool(const Graph*)>& shows);
-  void watch(const Sources& sources);
+  // Follows objects in list from now on, in place of those it held.
+  void watch(std::vector<Watched>& list, const std::vector<Observable*>& objects);
   void forgetSources();
 
   Graph* graph;
