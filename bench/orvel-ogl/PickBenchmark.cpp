@@ -59,29 +59,22 @@ void BM_PickAtPointer(benchmark::State& state) {
   }
 }
 
-// Everything in a 3 x 3 square: at 1M nodes a hundred edges pass through it, most of them long.
-void BM_PickInSquare(benchmark::State& state) {
+// What a pick in a square looks for.
+enum class PickedKinds { Nodes, NodesAndEdges };
+
+// Everything of the kinds in a 3 x 3 square: the nodes alone, as a press on a metanode looks for
+// them, or nodes and edges, of which at 1M nodes a hundred pass through it, most of them long.
+void BM_PickInSquare(benchmark::State& state, PickedKinds kinds) {
   PickScene& scene = pickScene(unsigned(state.range(0)));
+  const bool pickEdges = kinds == PickedKinds::NodesAndEdges;
   size_t i = 0;
   std::vector<orv::SelectedEntity> nodes, edges;
   for (auto _ : state) {
     const auto& [x, y] = scene.pointers[i++ % scene.pointers.size()];
     nodes.clear();
     edges.clear();
-    benchmark::DoNotOptimize(scene.widget->pickNodesEdges(x - 1, y - 1, 3, 3, nodes, edges));
-  }
-}
-
-// The nodes in a 3 x 3 square, as a press on a metanode looks for them.
-void BM_PickNodesInSquare(benchmark::State& state) {
-  PickScene& scene = pickScene(unsigned(state.range(0)));
-  size_t i = 0;
-  std::vector<orv::SelectedEntity> nodes, edges;
-  for (auto _ : state) {
-    const auto& [x, y] = scene.pointers[i++ % scene.pointers.size()];
-    nodes.clear();
     benchmark::DoNotOptimize(
-        scene.widget->pickNodesEdges(x - 1, y - 1, 3, 3, nodes, edges, nullptr, true, false));
+        scene.widget->pickNodesEdges(x - 1, y - 1, 3, 3, nodes, edges, nullptr, true, pickEdges));
   }
 }
 
@@ -139,8 +132,12 @@ void BM_PickAfterAllSizesSet(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PickAtPointer)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickInSquare)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickNodesInSquare)
+BENCHMARK_CAPTURE(BM_PickInSquare, nodes_and_edges, PickedKinds::NodesAndEdges)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PickInSquare, nodes, PickedKinds::Nodes)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
@@ -175,7 +172,8 @@ class PickRatioReporter : public benchmark::ConsoleReporter {
       const auto scan = byBenchmark.find("BM_ScanAllNodes");
       if (scan == byBenchmark.end())
         continue;
-      for (const char* pick : {"BM_PickAtPointer", "BM_PickInSquare", "BM_PickNodesInSquare"}) {
+      for (const char* pick :
+           {"BM_PickAtPointer", "BM_PickInSquare/nodes_and_edges", "BM_PickInSquare/nodes"}) {
         const auto found = byBenchmark.find(pick);
         if (found != byBenchmark.end())
           std::printf("ratio %s / BM_ScanAllNodes at %s nodes: %.6f (%.2f us against %.0f us)\n",

@@ -77,6 +77,9 @@ class GlPickIndex : public Observable {
   void pickPoint(GlGraphInputData* data, const Coord& point, double tolerance, bool pickNodes,
                  bool pickEdges, bool edgesWhereNoNode, node& foundNode, edge& foundEdge);
   void treatGeometryEvent(const Event& event);
+  // Leaves what box meets in trees->nodeHits and trees->edgeHits, by position in the graph's
+  // lists, topmost first; false when nothing.
+  bool findInBox(GlGraphInputData* data, const BoundingBox& box, bool pickNodes, bool pickEdges);
 
   void refresh(GlGraphInputData* data);
   void rebuild();

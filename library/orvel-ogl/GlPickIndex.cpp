@@ -19,10 +19,13 @@
 #include "ParallelEdges.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
+#include <absl/numeric/bits.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <limits>
@@ -60,23 +63,27 @@ float squaredDistance(Point point, Point from, Point to) {
   return ex * ex + ey * ey;
 }
 
-// The segment and the box share a point when their boxes meet and the box's corners do not all
-// lie strictly on one side of the segment's line (the axes that can separate them). In double,
-// where the products of floats are exact and no division is made: a pick tests hundreds of
-// segments, and whether each meets is too irregular to guess.
-inline bool segmentMeetsBox(Point from, Point to, const Box& box) {
-  if (!(std::min(from.x, to.x) <= box.maxX && box.minX <= std::max(from.x, to.x) &&
-        std::min(from.y, to.y) <= box.maxY && box.minY <= std::max(from.y, to.y)))
-    return false;
+// Whether the box's corners do not all lie strictly on one side of the segment's line: with
+// their boxes meeting, whether the segment and the box share a point (the axes that can
+// separate them). The side is linear in the corner, so the two corners farthest to the left and
+// to the right tell it for all four, and the line's slope names them. In double, where the
+// products of floats are exact and so is the sign of their difference, and no division is
+// made: a pick tests hundreds of segments, and whether each meets is too irregular to guess.
+inline bool lineMeetsBox(Point from, Point to, const Box& box) {
   const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
   auto side = [&](float x, float y) {
     return dx * (double(y) - from.y) - dy * (double(x) - from.x);
   };
-  const double corners[4] = {side(box.minX, box.minY), side(box.maxX, box.minY),
-                             side(box.minX, box.maxY), side(box.maxX, box.maxY)};
-  const bool allLeft = (corners[0] > 0) & (corners[1] > 0) & (corners[2] > 0) & (corners[3] > 0);
-  const bool allRight = (corners[0] < 0) & (corners[1] < 0) & (corners[2] < 0) & (corners[3] < 0);
-  return !allLeft && !allRight;
+  // The side grows with y where dx > 0 and falls with x where dy > 0.
+  const double leftmost = side(dy >= 0 ? box.minX : box.maxX, dx >= 0 ? box.maxY : box.minY);
+  const double rightmost = side(dy >= 0 ? box.maxX : box.minX, dx >= 0 ? box.minY : box.maxY);
+  return (leftmost >= 0) & (rightmost <= 0);
+}
+
+inline bool segmentMeetsBox(Point from, Point to, const Box& box) {
+  return std::min(from.x, to.x) <= box.maxX && box.minX <= std::max(from.x, to.x) &&
+         std::min(from.y, to.y) <= box.maxY && box.minY <= std::max(from.y, to.y) &&
+         lineMeetsBox(from, to, box);
 }
 
 // A node's box and its outline's tests round differently, so that a point a unit in the last
@@ -93,6 +100,22 @@ Box withRoundingSlack(const Box& box) {
   return {float(box.minX - slackX), float(box.minY - slackY), float(box.maxX + slackX),
           float(box.maxY + slackY)};
 }
+
+// A box within the one that withRoundingSlack grew it from: it is shrunk by twice its own slack,
+// which is no less than the slack it was grown by, and far more than a rounding. What meets it
+// meets the box it was grown from. (Shrunk past its centre, it is met only by what spans the
+// middle of that box.)
+Box withoutRoundingSlack(const Box& grown) {
+  const double slackX = 2 * roundingSlack(grown.minX, grown.maxX);
+  const double slackY = 2 * roundingSlack(grown.minY, grown.maxY);
+  return {float(grown.minX + slackX), float(grown.minY + slackY), float(grown.maxX - slackX),
+          float(grown.maxY - slackY)};
+}
+
+// A node entry's mark: the node is an unturned rectangle, whose outline is its box, so that a
+// box it meets well inside is met without reading the graph.
+constexpr unsigned char noMark = 0;
+constexpr unsigned char plainRectangle = 1;
 
 // An entry that is one straight segment outside both ends' outlines (a straight edge clipped by
 // its ends, or a long edge's piece away from them): its box and these marks tell the segment,
@@ -170,6 +193,14 @@ class DrawnElements {
   NodeShape shapeOf(node n) const {
     return NodeShape(shape ? NodeShape::kindNamed(shape->getNodeValue(n)) : NodeShape::Rectangle,
                      layout->getNodeValue(n), size->getNodeValue(n), rotation->getNodeValue(n));
+  }
+
+  // Drawn as its box: a rectangle, not turned.
+  bool isPlainRectangle(node n) const {
+    if (shape && NodeShape::kindNamed(shape->getNodeValue(n)) != NodeShape::Rectangle)
+      return false;
+    const double degrees = rotation->getNodeValue(n);
+    return degrees == 0 || !std::isfinite(degrees);
   }
 
   // Every outline lies within the node's rectangle, so the rectangle's box holds any shape.
@@ -490,8 +521,10 @@ void buildEdgeTrees(const Graph* graph, const LayoutProperty* layout, const Draw
   // In groups by position, so that the search for the topmost edge stops at the first group
   // with one; long edges cross much of the drawing, and wherever it is zoomed out many pass
   // near any point. A search of a box descends every group: a few large groups serve it better
-  // than many small ones, at a small cost to the search at a point.
-  const size_t groupSize = 16384;
+  // than many small ones, at a small cost to the search at a point. (At a million nodes, of
+  // which 2 % have a long edge, a 3 x 3 square is met about 5 % sooner in groups of 32768 than
+  // of 16384, and one group would make the search at a point 60 % slower.)
+  const size_t groupSize = 32768;
   for (size_t first = 0; first < longPositions.size(); first += groupSize) {
     const size_t last = std::min(first + groupSize, longPositions.size());
     const unsigned int start = firstEntry[first];
@@ -518,17 +551,70 @@ bool hasStraightSibling(const Graph* graph, const LayoutProperty* layout, edge e
   return false;
 }
 
+// Orders a few positions from the last drawn to the first: dealt into about twice as many
+// buckets as there are positions, by their offsets below the largest, then put in order by an
+// insertion sort, which moves a position only within its bucket: in a pick a bucket holds one
+// position or none but for neighbours in the drawing's order, so that the sort makes about one
+// guess per position, which it gets right. Where positions crowd into few buckets, the moves
+// past a few per position hand the rest to a comparison sort.
+void sortFewTopmostFirst(std::vector<unsigned int>& positions, std::vector<unsigned int>& scratch,
+                         unsigned int largest, unsigned int smallest) {
+  constexpr int mostBucketBits = 12;
+  std::uint16_t ends[1u << mostBucketBits];
+  static_assert(std::numeric_limits<std::uint16_t>::max() >= 1u << mostBucketBits,
+                "as many positions as buckets are counted in a bucket's end");
+  const int bucketBits = std::min(int(absl::bit_width(positions.size())) + 1, mostBucketBits);
+  const int shift = std::max(int(absl::bit_width(largest - smallest)) - bucketBits, 0);
+  const unsigned int buckets = ((largest - smallest) >> shift) + 1;
+  std::fill(ends, ends + buckets, std::uint16_t(0));
+  for (const unsigned int position : positions)
+    ++ends[(largest - position) >> shift];
+  std::uint16_t start = 0;
+  for (unsigned int bucket = 0; bucket < buckets; ++bucket)
+    start = std::uint16_t(start + std::exchange(ends[bucket], start));
+  scratch.resize(positions.size());
+  for (const unsigned int position : positions)
+    scratch[ends[(largest - position) >> shift]++] = position;
+  const size_t mostMoves = 8 * scratch.size();
+  size_t moves = 0;
+  for (auto next = scratch.begin() + 1; next != scratch.end(); ++next) {
+    const unsigned int position = *next;
+    if (*(next - 1) >= position)
+      continue;
+    auto at = next;
+    for (; at != scratch.begin() && *(at - 1) < position; --at)
+      *at = *(at - 1);
+    *at = position;
+    moves += size_t(next - at);
+    if (moves > mostMoves) {
+      std::sort(scratch.begin(), scratch.end(), std::greater<unsigned int>());
+      break;
+    }
+  }
+  positions.swap(scratch);
+}
+
 // Orders positions from the last drawn to the first. A square pick at a million nodes finds a
 // hundred or so in no order, where a comparison sort guesses wrong at every other comparison:
-// past a few, a radix sort a byte at a time, which makes no guess, is the faster.
+// past a few, buckets, and past a couple of thousand, a radix sort a byte at a time, both of
+// which make no guess.
 void sortTopmostFirst(std::vector<unsigned int>& positions, std::vector<unsigned int>& scratch) {
   if (positions.size() <= 16) {
     std::sort(positions.begin(), positions.end(), std::greater<unsigned int>());
     return;
   }
-  const unsigned int largest = *std::max_element(positions.begin(), positions.end());
+  // Without a branch per position, which minmax_element takes.
+  unsigned int smallest = positions.front(), largestPosition = positions.front();
+  for (const unsigned int position : positions) {
+    smallest = std::min(smallest, position);
+    largestPosition = std::max(largestPosition, position);
+  }
+  if (positions.size() < 2048) {
+    sortFewTopmostFirst(positions, scratch, largestPosition, smallest);
+    return;
+  }
   scratch.resize(positions.size());
-  for (unsigned int shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
+  for (unsigned int shift = 0; shift < 32 && (largestPosition >> shift) != 0; shift += 8) {
     // Each pass keeps the order of the last among equal bytes: the largest byte first.
     size_t starts[256] = {};
     for (const unsigned int position : positions)
@@ -574,6 +660,11 @@ struct GlPickIndex::Trees {
   std::vector<bool> isLooseEdge;
   std::vector<unsigned int> looseNodes;
   std::vector<unsigned int> looseEdges;
+  // What the last search of a box found, by position, topmost first, and the room its sort
+  // used: kept from one search to the next, so that a search allocates nothing.
+  std::vector<unsigned int> nodeHits;
+  std::vector<unsigned int> edgeHits;
+  std::vector<unsigned int> sortScratch;
 
   void clear() { *this = Trees(); }
   // Marks the element changed, to be tested one by one beside the trees.
@@ -600,24 +691,21 @@ struct GlPickIndex::Trees {
   // with its box and mark, or a loose element with an empty box and no mark.
   template <typename Visit>
   void visitNodes(const Box& box, Visit visit) const {
-    visitHeld({&nodes}, isLooseNode, looseNodes, box, visit);
+    const PackedBoxTree* const held = &nodes;
+    visitHeld(&held, 1, isLooseNode, looseNodes, box, visit);
     visitLoose(looseNodes, visit);
   }
   template <typename Visit>
   void visitEdges(const Box& box, Visit visit) const {
-    std::vector<const PackedBoxTree*> held{&edges};
-    for (const PackedBoxTree& group : longEdges)
-      held.push_back(&group);
-    visitHeld(held, isLooseEdge, looseEdges, box, visit);
+    const HeldTrees held = heldTrees(false);
+    visitHeld(held.data(), held.size(), isLooseEdge, looseEdges, box, visit);
     visitLoose(looseEdges, visit);
   }
   // Both, the trees of the nodes and of the edges descended side by side.
   template <typename VisitNode, typename VisitEdge>
   void visitNodesAndEdges(const Box& nodeBox, VisitNode visitNode, const Box& edgeBox,
                           VisitEdge visitEdge) const {
-    std::vector<const PackedBoxTree*> held{&nodes, &edges};
-    for (const PackedBoxTree& group : longEdges)
-      held.push_back(&group);
+    const HeldTrees held = heldTrees(true);
     PackedBoxTree::queryEachIn(
         held.data(), held.size(),
         [&](size_t tree) -> const Box& { return tree == 0 ? nodeBox : edgeBox; },
@@ -665,14 +753,14 @@ struct GlPickIndex::Trees {
   }
   // The tree's entries that meet box, but for the loose elements'.
   template <typename Visit>
-  static void visitHeld(const std::vector<const PackedBoxTree*>& trees,
+  static void visitHeld(const PackedBoxTree* const* trees, size_t count,
                         const std::vector<bool>& isLoose, const std::vector<unsigned int>& loose,
                         const Box& box, Visit& visit) {
     // Nothing changed since the build, the usual case: no flag to read per entry.
     if (loose.empty())
-      PackedBoxTree::queryEach(trees.data(), trees.size(), box, visit);
+      PackedBoxTree::queryEach(trees, count, box, visit);
     else
-      PackedBoxTree::queryEach(trees.data(), trees.size(), box,
+      PackedBoxTree::queryEach(trees, count, box,
                                [&](unsigned int position, const Box& entryBox, unsigned char mark) {
                                  if (!isLoose[position])
                                    visit(position, entryBox, mark);
@@ -682,6 +770,18 @@ struct GlPickIndex::Trees {
   static void visitLoose(const std::vector<unsigned int>& loose, Visit& visit) {
     for (unsigned int position : loose)
       visit(position, Box::empty(), 0);
+  }
+  // The trees of the edges, short then long ones, after that of the nodes if asked; on the
+  // stack unless the long edges fill many groups.
+  using HeldTrees = absl::InlinedVector<const PackedBoxTree*, 8>;
+  HeldTrees heldTrees(bool withNodes) const {
+    HeldTrees held;
+    if (withNodes)
+      held.push_back(&nodes);
+    held.push_back(&edges);
+    for (const PackedBoxTree& group : longEdges)
+      held.push_back(&group);
+    return held;
   }
   template <typename Accept>
   static long long largest(std::initializer_list<const PackedBoxTree*> trees,
@@ -914,8 +1014,14 @@ void GlPickIndex::rebuild() {
   t.isLooseNode.assign(nodes.size(), false);
   t.isLooseEdge.assign(edges.size(), false);
   std::future<void> nodesBuilt = std::async(std::launch::async, [&] {
-    t.nodes.build(unsigned(nodes.size()),
-                  [&](unsigned int position) { return drawn.boxOf(nodes[position]); });
+    auto boxOf = [&](unsigned int position) { return drawn.boxOf(nodes[position]); };
+    t.nodes.build(
+        unsigned(nodes.size()), boxOf, [](unsigned int position) { return position; },
+        [&](unsigned int position) {
+          const node n = nodes[position];
+          return PackedBoxTree::MarkedBox{drawn.boxOf(n),
+                                          drawn.isPlainRectangle(n) ? plainRectangle : noMark};
+        });
   });
   // The edge trees hold parallel edges by their arcs.
   std::vector<ParallelEdge> parallels;
@@ -987,13 +1093,16 @@ void GlPickIndex::pickPoint(GlGraphInputData* data, const Coord& point, double t
   }
 }
 
-void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool pickNodes,
-                          bool pickEdges, std::vector<node>& foundNodes,
-                          std::vector<edge>& foundEdges) {
+bool GlPickIndex::findInBox(GlGraphInputData* data, const BoundingBox& box, bool pickNodes,
+                            bool pickEdges) {
   refresh(data);
+  std::vector<unsigned int>& nodeHits = trees->nodeHits;
+  std::vector<unsigned int>& edgeHits = trees->edgeHits;
+  nodeHits.clear();
+  edgeHits.clear();
   if (!graph || !layout || !size || !rotation || !box.isValid() || !isUsable(box[0]) ||
       !isUsable(box[1]))
-    return;
+    return false;
   const DrawnElements drawn(graph, layout, size, rotation, edgeWidth, shape, trees->bowed);
   const Box query{box[0][0], box[0][1], box[1][0], box[1][1]};
   auto widened = [](const Box& box, float margin) {
@@ -1001,8 +1110,11 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   };
   const std::vector<node>& nodes = graph->nodes();
   const std::vector<edge>& edges = graph->edges();
-  std::vector<unsigned int> nodeHits, edgeHits, sortScratch;
-  auto visitNode = [&](unsigned int position, const Box&, unsigned char) {
+  auto visitNode = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
+    if ((mark & plainRectangle) && withoutRoundingSlack(entryBox).meets(query)) {
+      nodeHits.push_back(position);
+      return;
+    }
     const NodeShape outline = drawn.shapeOf(nodes[position]);
     if (outline.isFinite() && outline.meets(box))
       nodeHits.push_back(position);
@@ -1018,8 +1130,10 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
     Point from{}, to{};
     if (segmentOfPiece(entryBox, mark, from, to)) {
       // Whether a segment is met is too irregular to guess: the answer is kept, not branched
-      // on, where the piece tells it alone.
-      const bool crosses = segmentMeetsBox(from, to, reached);
+      // on, where the piece tells it alone. Without wide lines, the trees were searched with
+      // the box itself, and the piece's box, which is its segment's, met it.
+      const bool crosses =
+          widest > 0 ? segmentMeetsBox(from, to, reached) : lineMeetsBox(from, to, reached);
       if ((mark & clearStraightPiece) || !crosses)
         return crosses;
     }
@@ -1029,6 +1143,7 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
   };
   // Every candidate is written, and counted only when met.
   size_t edgeHitCount = 0;
+  edgeHits.resize(edgeHits.capacity());
   auto visitEdge = [&](unsigned int position, const Box& entryBox, unsigned char mark) {
     if (edgeHitCount == edgeHits.size())
       edgeHits.resize(2 * edgeHitCount + 64);
@@ -1045,15 +1160,27 @@ void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool p
     trees->visitEdges(edgeQuery, visitEdge);
   edgeHits.resize(edgeHitCount);
   // Read once all are found and sorted: their fetches overlap meanwhile.
+  for (unsigned int position : nodeHits)
+    __builtin_prefetch(&nodes[position]);
   for (unsigned int position : edgeHits)
     __builtin_prefetch(&edges[position]);
-  sortTopmostFirst(nodeHits, sortScratch);
-  for (unsigned int position : nodeHits)
-    foundNodes.push_back(nodes[position]);
+  sortTopmostFirst(nodeHits, trees->sortScratch);
   // A long edge is met once per piece.
-  sortTopmostFirst(edgeHits, sortScratch);
+  sortTopmostFirst(edgeHits, trees->sortScratch);
   edgeHits.erase(std::unique(edgeHits.begin(), edgeHits.end()), edgeHits.end());
-  for (unsigned int position : edgeHits)
+  return !nodeHits.empty() || !edgeHits.empty();
+}
+
+void GlPickIndex::pickBox(GlGraphInputData* data, const BoundingBox& box, bool pickNodes,
+                          bool pickEdges, std::vector<node>& foundNodes,
+                          std::vector<edge>& foundEdges) {
+  if (!findInBox(data, box, pickNodes, pickEdges))
+    return;
+  const std::vector<node>& nodes = graph->nodes();
+  const std::vector<edge>& edges = graph->edges();
+  for (unsigned int position : trees->nodeHits)
+    foundNodes.push_back(nodes[position]);
+  for (unsigned int position : trees->edgeHits)
     foundEdges.push_back(edges[position]);
 }
 
@@ -1084,15 +1211,18 @@ bool GlPickIndex::pickIn(GlGraphInputData* data, const Camera& camera, int x, in
   for (int corner = 0; corner < 4; ++corner)
     box.expand(camera.screenToWorld(Coord(float(corner % 2 ? double(x) + width : x),
                                           float(corner / 2 ? double(y) + height : y))));
-  std::vector<node> foundNodes;
-  std::vector<edge> foundEdges;
-  pickBox(data, box, pickNodes, pickEdges, foundNodes, foundEdges);
+  if (!findInBox(data, box, pickNodes, pickEdges))
+    return false;
   Graph* shown = data->getGraph();
-  for (const node n : foundNodes)
-    nodes.emplace_back(shown, n.id, SelectedEntity::NODE_SELECTED);
-  for (const edge e : foundEdges)
-    edges.emplace_back(shown, e.id, SelectedEntity::EDGE_SELECTED);
-  return !foundNodes.empty() || !foundEdges.empty();
+  const std::vector<node>& graphNodes = graph->nodes();
+  const std::vector<edge>& graphEdges = graph->edges();
+  nodes.reserve(nodes.size() + trees->nodeHits.size());
+  for (unsigned int position : trees->nodeHits)
+    nodes.emplace_back(shown, graphNodes[position].id, SelectedEntity::NODE_SELECTED);
+  edges.reserve(edges.size() + trees->edgeHits.size());
+  for (unsigned int position : trees->edgeHits)
+    edges.emplace_back(shown, graphEdges[position].id, SelectedEntity::EDGE_SELECTED);
+  return true;
 }
 
 }  // namespace orv

@@ -19,22 +19,17 @@ void PackedBoxTree::Box::expand(const Box& other) {
 }
 
 void PackedBoxTree::clear() {
-  std::vector<Block>().swap(blocks);
+  decltype(blocks)().swap(blocks);
   std::vector<unsigned int>().swap(levelStart);
-  std::vector<unsigned int>().swap(items);
-  std::vector<unsigned int>().swap(largestItem);
-  std::vector<unsigned char>().swap(marks);
+  decltype(marks)().swap(marks);
+  markShift = 32;
+  itemMask = ~0u;
   bounds = Box::empty();
 }
 
 void PackedBoxTree::pack(std::vector<std::uint64_t>& keyedItems) {
   std::sort(keyedItems.begin(), keyedItems.end());
   const unsigned int count = unsigned(keyedItems.size());
-  // The slots past the last entry, up to a whole block, hold empty boxes and item 0.
-  items.assign(wholeBlocks(count), 0);
-  for (unsigned int slot = 0; slot < count; ++slot)
-    items[slot] = unsigned(keyedItems[slot]);
-  std::vector<std::uint64_t>().swap(keyedItems);
   levelStart.push_back(0);
   unsigned int total = wholeBlocks(count), levelSize = count;
   do {
@@ -49,26 +44,80 @@ void PackedBoxTree::pack(std::vector<std::uint64_t>& keyedItems) {
   std::fill(std::begin(emptyBlock.minY), std::end(emptyBlock.minY), empty.minY);
   std::fill(std::begin(emptyBlock.maxX), std::end(emptyBlock.maxX), empty.maxX);
   std::fill(std::begin(emptyBlock.maxY), std::end(emptyBlock.maxY), empty.maxY);
+  std::fill(std::begin(emptyBlock.item), std::end(emptyBlock.item), 0u);
   blocks.assign(total / fanOut, emptyBlock);
-  largestItem.resize(total - levelStart[1]);
+  // The slots past the last entry, up to a whole block, hold empty boxes and item 0.
+  for (unsigned int slot = 0; slot < count; ++slot)
+    itemSlot(slot) = unsigned(keyedItems[slot]);
+  std::vector<std::uint64_t>().swap(keyedItems);
 }
 
-std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y) {
-  std::uint32_t key = 0;
-  for (std::uint32_t side = 1u << 15; side > 0; side >>= 1) {
-    const std::uint32_t right = (x & side) ? 1 : 0;
-    const std::uint32_t up = (y & side) ? 1 : 0;
-    key += side * side * ((3 * right) ^ up);
-    // Turns the quadrant so that the curve inside it starts and ends where its neighbours meet.
-    if (up == 0) {
-      if (right == 1) {
-        x = side - 1 - x;
-        y = side - 1 - y;
-      }
-      std::swap(x, y);
-    }
+void PackedBoxTree::packMarks(unsigned int count) {
+  unsigned int largest = 0;
+  unsigned char markBits = 0;
+  for (unsigned int slot = 0; slot < count; ++slot) {
+    largest = std::max(largest, itemSlot(slot));
+    markBits |= marks[slot];
   }
-  return key;
+  // Marks all 0 are none.
+  if (markBits == 0) {
+    decltype(marks)().swap(marks);
+    return;
+  }
+  const unsigned int shift = 32 - unsigned(absl::bit_width(markBits));
+  if (unsigned(absl::bit_width(largest)) > shift)
+    return;
+  for (unsigned int slot = 0; slot < count; ++slot)
+    itemSlot(slot) |= unsigned(marks[slot]) << shift;
+  decltype(marks)().swap(marks);
+  markShift = shift;
+  itemMask = (1u << shift) - 1;
+}
+
+namespace {
+
+// The 16 low bits of value, each moved to twice its place: the even bits of the result.
+std::uint32_t spreadBits(std::uint32_t value) {
+  value &= 0xFFFF;
+  value = (value | (value << 8)) & 0x00FF00FF;
+  value = (value | (value << 4)) & 0x0F0F0F0F;
+  value = (value | (value << 2)) & 0x33333333;
+  value = (value | (value << 1)) & 0x55555555;
+  return value;
+}
+
+}  // namespace
+
+// The curve turns each quadrant by a transformation that depends on the quadrants above it:
+// the transformations of all 16 levels are composed at once, as a prefix scan in bitwise
+// operations, the bit of each level in a row of its own. No branch depends on the point, whose
+// bits are as hard to guess as the box centres of a build in the graph's order.
+std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y) {
+  x &= 0xFFFF;
+  y &= 0xFFFF;
+  std::uint32_t A, B, C, D;
+  {
+    const std::uint32_t a = x ^ y;
+    const std::uint32_t b = 0xFFFF ^ a;
+    const std::uint32_t c = 0xFFFF ^ (x | y);
+    const std::uint32_t d = x & (y ^ 0xFFFF);
+    A = a | (b >> 1);
+    B = (a >> 1) ^ a;
+    C = ((c >> 1) ^ (b & (d >> 1))) ^ c;
+    D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
+  }
+  for (const int shift : {2, 4, 8}) {
+    const std::uint32_t a = A, b = B, c = C, d = D;
+    A = (a & (a >> shift)) ^ (b & (b >> shift));
+    B = (a & (b >> shift)) ^ (b & ((a ^ b) >> shift));
+    C ^= (a & (c >> shift)) ^ (b & (d >> shift));
+    D ^= (b & (c >> shift)) ^ ((a ^ b) & (d >> shift));
+  }
+  const std::uint32_t a = C ^ (C >> 1);
+  const std::uint32_t b = D ^ (D >> 1);
+  const std::uint32_t low = x ^ y;
+  const std::uint32_t high = b | (0xFFFF ^ (low | a));
+  return (spreadBits(high) << 1) | spreadBits(low);
 }
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 
 #include <absl/numeric/bits.h>
 #include "ClampedInteger.h"
+#include "HugePageAllocator.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,10 +16,11 @@
 namespace orv {
 
 // A static R-tree over the boxes of items 0 … n-1, bulk loaded in Hilbert order of the boxes'
-// centres and packed in flat arrays: sixteen children per node, no pointers, one allocation per
-// level list. It costs about 21 bytes per item, a third of a pointer-based tree, and is built
+// centres and packed in flat arrays: sixteen children per node, no pointers, one allocation for
+// every level. It costs about 21 bytes per item, a third of a pointer-based tree, and is built
 // in one sort. The sixteen children of a node lie in one block, each bound in a row of its own,
-// so that all sixteen are tested against a query at once. An empty box (see Box::empty) is held but
+// so that all sixteen are tested against a query at once, and their items in a row after them,
+// so that a leaf is read in one run of memory. An empty box (see Box::empty) is held but
 // never met, so that an item whose geometry is unusable keeps its number without widening the boxes
 // above it.
 class PackedBoxTree {
@@ -93,9 +95,15 @@ class PackedBoxTree {
   // Orders the entries by their Hilbert keys and lays the levels out above them.
   void pack(std::vector<std::uint64_t>& keyedItems);
   // Every level is held in whole blocks of a node's children, those past its last box empty.
+  // Beside each box, a leaf's item or, above the leaves, the largest item under the box.
   struct alignas(64) Block {
     float minX[fanOut], minY[fanOut], maxX[fanOut], maxY[fanOut];
+    unsigned int item[fanOut];
   };
+  unsigned int& itemSlot(unsigned int slot) { return blocks[slot / fanOut].item[slot % fanOut]; }
+  unsigned int itemSlot(unsigned int slot) const {
+    return blocks[slot / fanOut].item[slot % fanOut];
+  }
   static unsigned int wholeBlocks(unsigned int boxCount) {
     return (boxCount + fanOut - 1) / fanOut * fanOut;
   }
@@ -125,19 +133,27 @@ class PackedBoxTree {
   template <typename Accept>
   void largestAmongChildren(unsigned int level, unsigned int first, const Box& box, long long& best,
                             Accept& accept) const;
-  unsigned char markAt(unsigned int slot) const { return marks.empty() ? 0 : marks[slot]; }
-  unsigned int largestItemAt(unsigned int level, unsigned int slot) const {
-    return level == 0 ? items[slot] : largestItem[slot - levelStart[1]];
+  unsigned int itemAt(unsigned int slot) const { return itemSlot(slot) & itemMask; }
+  unsigned char markAt(unsigned int slot) const {
+    if (markShift < 32)
+      return static_cast<unsigned char>(itemSlot(slot) >> markShift);
+    return marks.empty() ? 0 : marks[slot];
   }
+  unsigned int largestItemAt(unsigned int level, unsigned int slot) const {
+    return level == 0 ? itemAt(slot) : itemSlot(slot);
+  }
+  // Moves the marks into the items' top bits where both fit, so that a leaf's items and marks
+  // are read together: a search meets dozens of leaves, each a fetch from memory.
+  void packMarks(unsigned int count);
 
   // Every level's boxes, the leaves first, then each level above; levelStart[l] is the first
   // box of level l and levelStart.back() their total.
-  std::vector<Block> blocks;
+  std::vector<Block, HugePageAllocator<Block>> blocks;
   std::vector<unsigned int> levelStart;
-  // The item of each leaf box, and the largest item under each box above the leaves.
-  std::vector<unsigned int> items;
-  std::vector<unsigned int> largestItem;
-  std::vector<unsigned char> marks;
+  // Empty when there are none or when they are held in the items' bits from markShift up.
+  std::vector<unsigned char, HugePageAllocator<unsigned char>> marks;
+  unsigned int markShift = 32;
+  unsigned int itemMask = ~0u;
   Box bounds = Box::empty();
 };
 
@@ -171,14 +187,16 @@ void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
   }
   pack(keyedItems);
   if constexpr (keepMarks)
-    marks.resize(items.size());
+    marks.resize(levelStart[1]);
   for (unsigned int slot = 0; slot < count; ++slot) {
-    const MarkedBox entry = markedBoxOf(items[slot]);
+    const MarkedBox entry = markedBoxOf(itemSlot(slot));
     setBox(slot, entry.box);
     if constexpr (keepMarks)
       marks[slot] = entry.mark;
-    items[slot] = itemOf(items[slot]);
+    itemSlot(slot) = itemOf(itemSlot(slot));
   }
+  if constexpr (keepMarks)
+    packMarks(count);
   for (unsigned int level = 1; level + 1 < levelStart.size(); ++level)
     for (unsigned int slot = levelStart[level]; slot < levelStart[level + 1]; ++slot) {
       const unsigned int child = firstChild(level, slot);
@@ -190,7 +208,7 @@ void PackedBoxTree::fill(unsigned int count, BoundOf boundOf, ItemOf itemOf,
         largest = std::max(largest, largestItemAt(level - 1, i));
       }
       setBox(slot, box);
-      largestItem[slot - levelStart[1]] = largest;
+      itemSlot(slot) = largest;
     }
 }
 
@@ -226,11 +244,9 @@ inline void PackedBoxTree::prefetchChildren(unsigned int level, unsigned int slo
   const char* block = reinterpret_cast<const char*>(&blocks[first / fanOut]);
   for (size_t line = 0; line < sizeof(Block); line += 64)
     __builtin_prefetch(block + line);
-  // A leaf's items and marks may straddle two cache lines: both ends are asked for. The lists
-  // are held in whole blocks, so that the last of them is there.
+  // A leaf's marks, where they are not in its items' bits, may straddle two cache lines: both
+  // ends are asked for. The list is held in whole blocks, so that the last of them is there.
   if (level == 1) {
-    __builtin_prefetch(&items[first]);
-    __builtin_prefetch(&items[first + fanOut - 1]);
     if (!marks.empty()) {
       __builtin_prefetch(&marks[first]);
       __builtin_prefetch(&marks[first + fanOut - 1]);
@@ -271,7 +287,7 @@ void PackedBoxTree::queryEachIn(const PackedBoxTree* const* trees, size_t count,
   for (size_t i = 0; i < count; ++i) {
     const PackedBoxTree& tree = *trees[i];
     const Box& box = boxOf(i);
-    if (tree.items.empty() || !box.meets(tree.bounds))
+    if (tree.blocks.empty() || !box.meets(tree.bounds))
       continue;
     const unsigned int top = unsigned(tree.levelStart.size()) - 2;
     if (currentCount < frontierCapacity) {
@@ -293,7 +309,7 @@ void PackedBoxTree::queryEachIn(const PackedBoxTree* const* trees, size_t count,
       for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
         const unsigned int slot = first + unsigned(absl::countr_zero(bits));
         if (level == 0) {
-          visit(index, tree.items[slot], tree.boxAt(slot), tree.markAt(slot));
+          visit(index, tree.itemAt(slot), tree.boxAt(slot), tree.markAt(slot));
         } else if (nextCount < frontierCapacity) {
           tree.prefetchChildren(level, slot);
           next[nextCount++] = {index, level - 1, tree.firstChild(level, slot)};
@@ -322,7 +338,7 @@ void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const 
   for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
     const unsigned int slot = first + unsigned(absl::countr_zero(bits));
     if (level == 0)
-      visit(items[slot], boxAt(slot), markAt(slot));
+      visit(itemAt(slot), boxAt(slot), markAt(slot));
     else
       visitChildren(level - 1, firstChild(level, slot), box, visit);
   }
@@ -331,7 +347,7 @@ void PackedBoxTree::visitChildren(unsigned int level, unsigned int first, const 
 template <typename Accept>
 long long PackedBoxTree::queryLargest(const Box& box, long long floor, Accept accept) const {
   long long best = floor;
-  if (items.empty() || !box.meets(bounds))
+  if (blocks.empty() || !box.meets(bounds))
     return best;
   const unsigned int top = unsigned(levelStart.size()) - 2;
   largestAmongChildren(top, levelStart[top], box, best, accept);
@@ -345,8 +361,9 @@ void PackedBoxTree::largestAmongChildren(unsigned int level, unsigned int first,
   if (level == 0) {
     for (unsigned int bits = met; bits != 0; bits &= bits - 1) {
       const unsigned int slot = first + unsigned(absl::countr_zero(bits));
-      if (items[slot] > best && accept(items[slot], boxAt(slot), markAt(slot)))
-        best = items[slot];
+      const unsigned int item = itemAt(slot);
+      if (item > best && accept(item, boxAt(slot), markAt(slot)))
+        best = item;
     }
     return;
   }

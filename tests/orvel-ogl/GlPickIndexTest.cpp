@@ -232,6 +232,60 @@ TEST_F(PickIndex, EdgesFollowTheShapesOfTheirEnds) {
   }
 }
 
+// A rising and a falling diagonal between nodes too small to cut them: a box is met when its
+// nearest corner lies on the line and missed when that corner is a unit in the last place off
+// it, on either side of either line. Among many short edges the diagonals are long ones, held
+// in pieces whose ends are rounded onto the line: there the corner is a thousandth in or out.
+TEST_F(PickIndex, MeetsABoxThatTouchesAnEdgeAtACorner) {
+  const Size point(0, 0, 1);
+  const orv::edge rising =
+      graph.addEdge(addNode(Coord(0, 0), point), addNode(Coord(100, 100), point));
+  const orv::edge falling =
+      graph.addEdge(addNode(Coord(0, 100), point), addNode(Coord(100, 0), point));
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  // A unit box at the corner, on the side of the line given by (x, y) from the corner, moved
+  // off the line by offset along x.
+  auto boxAt = [](Coord corner, float x, float y, float offset) {
+    return std::make_pair(Coord(corner[0] + offset, corner[1], 0),
+                          Coord(corner[0] + offset + x, corner[1] + y, 0));
+  };
+  struct Case {
+    const char* name;
+    Coord corner;
+    float x, y;
+    // The way off the line along x.
+    float away;
+    orv::edge edge;
+  };
+  const std::vector<Case> cases{
+      {"under the rising line", Coord(20, 20), 1, -1, 1, rising},
+      {"over the rising line", Coord(20, 20), -1, 1, -1, rising},
+      {"under the falling line", Coord(20, 80), -1, -1, -1, falling},
+      {"over the falling line", Coord(20, 80), 1, 1, 1, falling},
+  };
+  for (const bool isLong : {false, true}) {
+    if (isLong)
+      for (int i = 0; i < 400; ++i)
+        graph.addEdge(addNode(Coord(1000 + i, 1000), Size(0.1f, 0.1f, 1)),
+                      addNode(Coord(1000 + i, 1001), Size(0.1f, 0.1f, 1)));
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + (isLong ? ", long" : ", short"));
+      const float off =
+          isLong ? 1e-3f * k.away : std::nextafter(k.corner[0], k.away * infinity) - k.corner[0];
+      const float in = isLong ? -off : 0;
+      for (const auto& [offset, met] : {std::make_pair(in, true), std::make_pair(off, false)}) {
+        const auto [min, max] = boxAt(k.corner, k.x, k.y, offset);
+        orv::BoundingBox box;
+        box.expand(min);
+        box.expand(max);
+        EXPECT_EQ(inBox(index, box[0], box[1]).second,
+                  met ? std::vector<orv::edge>{k.edge} : std::vector<orv::edge>{})
+            << (met ? "on or across the line" : "off the line");
+      }
+    }
+  }
+}
+
 // Corrupt geometry among sound nodes: the sound ones are found as before, the others never,
 // and nothing of theirs widens or breaks the trees.
 TEST_F(PickIndex, SkipsElementsWithUnusableGeometry) {
@@ -336,8 +390,16 @@ TEST_F(PickIndex, FindsNodesAsAScanOfEveryOutline) {
         topmost = n;
     return topmost;
   };
+  auto metBy = [&](const orv::BoundingBox& box) {
+    std::vector<orv::node> met;
+    for (const orv::node n : graph.nodes())
+      if (const orv::NodeShape outline = outlineOf(n); outline.isFinite() && outline.meets(box))
+        met.insert(met.begin(), n);
+    return met;
+  };
   constexpr float infinity = std::numeric_limits<float>::infinity();
-  // Unturned rectangles, whose boxes are their outlines.
+  // Unturned rectangles, whose boxes are their outlines: a point, and a box reaching out from
+  // it away from the node, a unit in the last place inside, on or outside a border.
   for (size_t i = 5; i < nodes.size(); i += 75) {
     const orv::BoundingBox box = outlineOf(nodes[i]).boundingBox();
     const Coord center = layout->getNodeValue(nodes[i]);
@@ -348,6 +410,18 @@ TEST_F(PickIndex, FindsNodesAsAScanOfEveryOutline) {
           const float x = axis == 0 ? probe : center[0], y = axis == 1 ? probe : center[1];
           SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
           ASSERT_EQ(nodeAt(x, y), topmostAt(x, y));
+          Coord outward(x, y, 0);
+          outward[axis] += bound == box[0][axis] ? -5 : 5;
+          orv::BoundingBox reaching;
+          reaching.expand(Coord(x, y, 0));
+          reaching.expand(outward);
+          for (const orv::BoundingBox& square :
+               {orv::BoundingBox(Coord(x, y), Coord(x, y)), reaching}) {
+            std::vector<orv::node> found;
+            std::vector<orv::edge> noEdges;
+            index.pickBox(&data, square, true, false, found, noEdges);
+            ASSERT_EQ(found, metBy(square));
+          }
         }
   }
   for (int probe = 0; probe < 500; ++probe) {
@@ -382,8 +456,8 @@ double distanceToSegment(double x, double y, const Coord& a, const Coord& b) {
   return std::hypot(a[0] + t * dx - x, a[1] + t * dy - y);
 }
 
-// Short edges on a grid and enough edges across the drawing to fill two groups of long ones
-// (16384 each) and a small third, in one shuffled drawing order, then a band of short edges above
+// Short edges on a grid and enough edges across the drawing to fill a group of long ones (32768)
+// and a small second, in one shuffled drawing order, then a band of short edges above
 // them all: the topmost edge near each probe is the last one in that order passing within the
 // tolerance, whichever tree holds it.
 TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
@@ -451,6 +525,51 @@ TEST_F(PickIndex, FindsTheTopmostEdgeAmongShortAndLongOnes) {
                 edgesMet);
   EXPECT_EQ(nodesMet, std::vector<orv::node>(graph.nodes().rbegin(), graph.nodes().rend()));
   EXPECT_EQ(edgesMet, std::vector<orv::edge>(graph.edges().rbegin(), graph.edges().rend()));
+  // Boxes across the band of short edges drawn last, with the long edges drawn before them that
+  // pass through: many hits close together in the drawing's order and a few far below. Each
+  // edge inside a box is met, none whose ends' box misses it, each once, topmost first.
+  std::vector<unsigned int> positionOf(graph.numberOfEdges());
+  for (unsigned int position = 0; position < graph.edges().size(); ++position)
+    positionOf[graph.edges()[position].id] = position;
+  for (const float width : {3.f, 30.f, 150.f}) {
+    SCOPED_TRACE("box " + std::to_string(width) + " wide");
+    const orv::BoundingBox box(Coord(20.5f, 100.5f), Coord(20.5f + width, 102.5f));
+    std::vector<orv::edge> met;
+    index.pickBox(&data, box, false, true, nodesMet, met);
+    std::vector<bool> isMet(graph.numberOfEdges());
+    for (size_t i = 0; i < met.size(); ++i) {
+      isMet[positionOf[met[i].id]] = true;
+      if (i > 0) {
+        ASSERT_GT(positionOf[met[i - 1].id], positionOf[met[i].id]) << "at " << i;
+      }
+    }
+    for (const orv::edge e : graph.edges()) {
+      const auto& [source, target] = graph.ends(e);
+      orv::BoundingBox ends;
+      ends.expand(layout->getNodeValue(source));
+      ends.expand(layout->getNodeValue(target));
+      const bool inside = box.contains(ends[0]) && box.contains(ends[1]);
+      const bool found = isMet[positionOf[e.id]];
+      if (inside) {
+        ASSERT_TRUE(found);
+      }
+      if (!ends.intersect(box)) {
+        ASSERT_FALSE(found);
+      }
+    }
+  }
+  // Nodes crowded around the first one and drawn after all others: hundreds of hits in a short
+  // run of the drawing's order and one far below it, topmost first.
+  std::vector<orv::node> expected;
+  std::uniform_real_distribution<float> nearOrigin(0, 0.3f);
+  for (int i = 0; i < 300; ++i)
+    expected.insert(expected.begin(),
+                    addNode(Coord(nearOrigin(random), nearOrigin(random)), Size(0.01f, 0.01f, 1)));
+  expected.push_back(nodes.front());
+  std::vector<orv::node> crowded;
+  index.pickBox(&data, orv::BoundingBox(Coord(-0.1f, -0.1f), Coord(0.4f, 0.4f)), true, false,
+                crowded, edgesMet);
+  EXPECT_EQ(crowded, expected);
 }
 
 // After any sequence of changes, the index answers as one built afresh on the same graph.
