@@ -338,14 +338,14 @@ void BM_EnteringAndLeaving(benchmark::State& state) {
       sum += frame;
     return frames.empty() ? 0 : sum / double(frames.size());
   };
-  state.counters["first_entering_median_ms"] = median(firstEntering);
-  state.counters["first_entering_worst_ms"] = worst(firstEntering);
-  state.counters["first_leaving_median_ms"] = median(firstLeaving);
-  state.counters["first_leaving_worst_ms"] = worst(firstLeaving);
-  state.counters["entering_median_ms"] = median(entering);
-  state.counters["entering_worst_ms"] = worst(entering);
-  state.counters["leaving_median_ms"] = median(leaving);
-  state.counters["leaving_worst_ms"] = worst(leaving);
+  auto count = [&state](const std::string& animation, const Frames& frames) {
+    state.counters[animation + "_median_ms"] = median(frames);
+    state.counters[animation + "_worst_ms"] = worst(frames);
+  };
+  count("first_entering", firstEntering);
+  count("first_leaving", firstLeaving);
+  count("entering", entering);
+  count("leaving", leaving);
   state.counters["click_frame_ms"] = median(clicks);
   state.counters["leaving_first_frame_ms"] = median(leavingFirsts);
   state.counters["fading_step_ms"] = mean(fadingSteps);
